@@ -1,0 +1,55 @@
+# Shared compile settings and small helpers for the targets of this tree.
+
+add_library(brisel_options INTERFACE)
+target_compile_options(brisel_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+if(BRISEL_WERROR)
+  target_compile_options(brisel_options INTERFACE -Werror)
+endif()
+if(BRISEL_SANITIZE)
+  target_compile_options(brisel_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                                  -fno-sanitize-recover=undefined)
+  target_link_options(brisel_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# brisel_sources(OUT dir...): every .cpp below the given folders (relative to the caller).
+function(brisel_sources out)
+  set(files)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
+    list(APPEND files ${found})
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# brisel_test(NAME DIRS dir... LIBS lib...): one GoogleTest executable from the folders, if any
+# sources exist yet; each test case becomes a ctest test.
+function(brisel_test name)
+  cmake_parse_arguments(T "" "" "DIRS;LIBS" ${ARGN})
+  brisel_sources(files ${T_DIRS})
+  if(NOT files)
+    return()
+  endif()
+  add_executable(${name} ${files})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock brisel_options)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    BRISEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    BRISEL_CONTENT_DIR="${PROJECT_SOURCE_DIR}/content")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+endfunction()
+
+# brisel_library(NAME SOURCES ... PUBLIC ... PRIVATE ...): a static library, or an interface
+# library carrying only the PUBLIC links while the folders hold no sources yet.
+function(brisel_library name)
+  cmake_parse_arguments(L "" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
+  if(L_SOURCES)
+    add_library(${name} STATIC ${L_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${L_PUBLIC} PRIVATE brisel_options ${L_PRIVATE})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${L_PUBLIC})
+  endif()
+endfunction()

@@ -1,0 +1,43 @@
+#include "engine/core/MainThread.h"
+
+#include <deque>
+#include <mutex>
+
+namespace eng {
+
+namespace {
+std::mutex& queueMutex() {
+    static std::mutex m;
+    return m;
+}
+std::deque<std::function<void()>>& queue() {
+    static std::deque<std::function<void()>> q;
+    return q;
+}
+}  // namespace
+
+void postToMainThread(std::function<void()> task) {
+    std::lock_guard<std::mutex> lock(queueMutex());
+    queue().push_back(std::move(task));
+}
+
+int runMainThreadTasks() {
+    std::deque<std::function<void()>> batch;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex());
+        batch.swap(queue());
+    }
+    int ran = 0;
+    for (auto& task : batch) {
+        if (task) task();
+        ++ran;
+    }
+    return ran;
+}
+
+int pendingMainThreadTasks() {
+    std::lock_guard<std::mutex> lock(queueMutex());
+    return static_cast<int>(queue().size());
+}
+
+}  // namespace eng
