@@ -1,0 +1,244 @@
+#include "scenarios/ProgramRunner.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace scenario {
+
+namespace fs = std::filesystem;
+
+std::string readWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string ProgramRunner::programPath() {
+#ifdef BRISEL_PROGRAM
+    return BRISEL_PROGRAM;
+#else
+    return "briselpuzzle";
+#endif
+}
+
+std::string ProgramRunner::contentDir() {
+#ifdef BRISEL_CONTENT_DIR
+    return BRISEL_CONTENT_DIR;
+#else
+    return "content";
+#endif
+}
+
+ProgramRunner::ProgramRunner() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/brisel-scenario-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (mkdtemp(buffer.data()) == nullptr) {
+        // Still usable: runs will fail visibly with the program's own error about the folder.
+        workspace_ = pattern;
+    } else {
+        workspace_ = buffer.data();
+    }
+    dataDir_ = workspace_ + "/data";
+    std::error_code ignored;
+    fs::create_directories(dataDir_, ignored);
+}
+
+ProgramRunner::~ProgramRunner() {
+    std::error_code ignored;
+    if (!workspace_.empty() && workspace_.find("XXXXXX") == std::string::npos) {
+        fs::remove_all(workspace_, ignored);
+    }
+}
+
+std::string ProgramRunner::writeFile(const std::string& name, const std::string& text) const {
+    std::string path = pathFor(name);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    return path;
+}
+
+namespace {
+
+// The parent's environment with SDL's dummy drivers and a private XDG_DATA_HOME (so that a run
+// never touches the real user's data), then the test's own variables on top.
+std::vector<std::string> childEnvironment(const std::string& workspace,
+                                          const std::vector<std::pair<std::string, std::string>>& extra) {
+    std::map<std::string, std::string> vars;
+    for (char** e = environ; e && *e; ++e) {
+        std::string entry = *e;
+        size_t eq = entry.find('=');
+        if (eq == std::string::npos) continue;
+        vars[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    vars["SDL_VIDEODRIVER"] = "dummy";
+    vars["SDL_AUDIODRIVER"] = "dummy";
+    vars["XDG_DATA_HOME"] = workspace + "/xdg-data";
+    for (const auto& [name, value] : extra) vars[name] = value;
+    std::vector<std::string> out;
+    for (const auto& [name, value] : vars) out.push_back(name + "=" + value);
+    return out;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+    std::vector<char*> out;
+    for (auto& s : strings) out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+}  // namespace
+
+RunResult ProgramRunner::run(const RunOptions& options) {
+    RunResult result;
+    const std::string tag = "run" + std::to_string(runs_++);
+    const std::string outPath = pathFor(tag + ".out");
+    const std::string errPath = pathFor(tag + ".err");
+    const std::string tracePath = pathFor(tag + ".trace");
+    const std::string dumpPath = pathFor(tag + ".dump.json");
+
+    std::vector<std::string> argv{programPath()};
+    if (options.headless) argv.push_back("--headless");
+    if (options.content) argv.insert(argv.end(), {"--content", contentDir()});
+    if (options.dataDir) argv.insert(argv.end(), {"--data-dir", dataDir_});
+    if (options.frames >= 0) argv.insert(argv.end(), {"--frames", std::to_string(options.frames)});
+    if (!options.input.empty()) {
+        std::string text;
+        for (const auto& line : options.input) text += line + "\n";
+        argv.insert(argv.end(), {"--input", writeFile(tag + ".input", text)});
+    }
+    if (options.trace) argv.insert(argv.end(), {"--trace", tracePath});
+    if (options.dumpState) argv.insert(argv.end(), {"--dump-state", dumpPath});
+    if (!options.screenshot.empty()) {
+        result.screenshotPath = pathFor(options.screenshot);
+        argv.insert(argv.end(), {"--screenshot", result.screenshotPath});
+    }
+    argv.insert(argv.end(), options.args.begin(), options.args.end());
+    result.argv = argv;
+
+    std::vector<std::string> env = childEnvironment(workspace_, options.env);
+    std::vector<char*> argvPtrs = pointers(argv);
+    std::vector<char*> envPtrs = pointers(env);
+
+    // Output goes to files, not pipes, so a chatty program can never block on a full pipe.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    pid_t pid = 0;
+    int spawnError = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, argvPtrs.data(),
+                                 envPtrs.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawnError != 0) {
+        result.err = "cannot start " + argv[0] + ": " + std::strerror(spawnError);
+        return result;
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + options.timeLimit;
+    int status = 0;
+    for (;;) {
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (done < 0 && errno != EINTR) break;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            result.timedOut = true;
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (WIFEXITED(status)) {
+        result.exitStatus = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        result.signal = WTERMSIG(status);
+    }
+
+    result.out = readWholeFile(outPath);
+    result.err = readWholeFile(errPath);
+    if (options.dumpState) {
+        std::string dumpText = readWholeFile(dumpPath);
+        if (!dumpText.empty()) {
+            result.dump = nlohmann::json::parse(dumpText, nullptr, false);
+            if (result.dump.is_discarded()) result.dump = nullptr;
+        }
+    }
+    if (options.trace) {
+        std::istringstream lines(readWholeFile(tracePath));
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.empty()) continue;
+            nlohmann::json entry = nlohmann::json::parse(line, nullptr, false);
+            if (entry.is_discarded() || !entry.is_object()) {
+                result.badTraceLines.push_back(line);
+            } else {
+                result.trace.push_back(std::move(entry));
+            }
+        }
+    }
+    return result;
+}
+
+std::vector<nlohmann::json> RunResult::traceEvents(const std::string& event) const {
+    std::vector<nlohmann::json> out;
+    for (const auto& entry : trace) {
+        if (entry.value("event", "") == event) out.push_back(entry);
+    }
+    return out;
+}
+
+std::vector<std::string> RunResult::sceneChanges() const {
+    std::vector<std::string> out;
+    for (const auto& entry : traceEvents("scene")) out.push_back(entry.value("name", ""));
+    return out;
+}
+
+std::vector<nlohmann::json> RunResult::platformCalls(const std::string& method) const {
+    std::vector<nlohmann::json> out;
+    for (const auto& entry : traceEvents("platform")) {
+        if (entry.value("method", "") == method) out.push_back(entry);
+    }
+    return out;
+}
+
+bool RunResult::logged(const std::string& piece) const {
+    for (const auto& entry : traceEvents("log")) {
+        if (entry.value("text", "").find(piece) != std::string::npos) return true;
+    }
+    return false;
+}
+
+std::string RunResult::describe() const {
+    std::ostringstream text;
+    text << "command:";
+    for (const auto& a : argv) text << ' ' << a;
+    text << "\nexit status " << exitStatus;
+    if (signal) text << ", signal " << signal;
+    if (timedOut) text << ", killed after the time limit";
+    constexpr size_t kTail = 4000;
+    text << "\nstderr" << (err.size() > kTail ? " (tail)" : "") << ":\n"
+         << (err.size() > kTail ? err.substr(err.size() - kTail) : err);
+    return text.str();
+}
+
+}  // namespace scenario

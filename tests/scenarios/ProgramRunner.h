@@ -1,0 +1,94 @@
+#pragma once
+// Runs the real briselpuzzle program headless for scenario tests and collects what it wrote.
+//
+//     scenario::ProgramRunner runner;                 // fresh temporary data directory
+//     scenario::RunResult r = runner.run({.frames = 120,
+//                                         .input = {"10 down 360 300", "12 up 360 300"},
+//                                         .args = {"--start", "classic"}});
+//     ASSERT_TRUE(r.ok()) << r.describe();
+//     EXPECT_EQ(r.dump["scene"], "classic");
+//     EXPECT_FALSE(r.traceEvents("sound").empty());
+//
+// Every run of one runner shares its data directory, so a second run sees what the first one
+// stored (a saved game, best scores). The program is started with fork/exec, no shell, with
+// SDL's dummy video and audio drivers, and killed when it runs past the time limit.
+
+#include <nlohmann/json.hpp>
+#include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace scenario {
+
+struct RunOptions {
+    int frames = 60;                       // --frames; negative leaves the option out
+    std::vector<std::string> input;        // lines of the input file; empty: no --input
+    std::vector<std::string> args;         // further arguments, e.g. {"--start", "classic"}
+    bool trace = true;                     // pass --trace and read it back
+    bool dumpState = true;                 // pass --dump-state and read it back
+    bool headless = true;                  // pass --headless
+    bool content = true;                   // pass --content with the repository's content
+    bool dataDir = true;                   // pass --data-dir with the runner's data directory
+    std::string screenshot;                // file name inside the workspace; empty: none
+    std::vector<std::pair<std::string, std::string>> env;  // extra or replaced variables
+    std::chrono::seconds timeLimit{60};
+};
+
+struct RunResult {
+    int exitStatus = -1;  // the program's exit status; -1 when it ended by a signal
+    int signal = 0;       // the signal that ended it, 0 if none
+    bool timedOut = false;
+    std::string out;  // standard output
+    std::string err;  // standard error
+    std::vector<std::string> argv;
+
+    nlohmann::json dump;                     // the state dump, null when absent or unreadable
+    std::vector<nlohmann::json> trace;       // every trace line, in order
+    std::vector<std::string> badTraceLines;  // trace lines that are not JSON objects
+    std::string screenshotPath;              // full path when a screenshot was asked for
+
+    bool ok() const { return exitStatus == 0 && !timedOut; }
+
+    // Trace entries of one kind ("sound", "platform", "scene", ...), in order.
+    std::vector<nlohmann::json> traceEvents(const std::string& event) const;
+    // Names of the trace's "scene" entries, in order.
+    std::vector<std::string> sceneChanges() const;
+    // Trace "platform" entries of one Java method name.
+    std::vector<nlohmann::json> platformCalls(const std::string& method) const;
+    // Trace "log" entries whose text contains the given piece.
+    bool logged(const std::string& piece) const;
+
+    // Command, status and the tail of stderr, for assertion messages.
+    std::string describe() const;
+};
+
+class ProgramRunner {
+public:
+    ProgramRunner();  // makes a fresh temporary workspace with an empty data directory
+    ~ProgramRunner();  // removes the workspace
+    ProgramRunner(const ProgramRunner&) = delete;
+    ProgramRunner& operator=(const ProgramRunner&) = delete;
+
+    RunResult run(const RunOptions& options);
+
+    const std::string& workspace() const { return workspace_; }
+    const std::string& dataDir() const { return dataDir_; }
+    // A path inside the workspace, for files a test wants to hand to the program.
+    std::string pathFor(const std::string& name) const { return workspace_ + "/" + name; }
+    // Writes a file inside the workspace and returns its path.
+    std::string writeFile(const std::string& name, const std::string& text) const;
+
+    static std::string programPath();
+    static std::string contentDir();
+
+private:
+    std::string workspace_;
+    std::string dataDir_;
+    int runs_ = 0;
+};
+
+// Reads a whole file; empty when it cannot be read.
+std::string readWholeFile(const std::string& path);
+
+}  // namespace scenario
