@@ -1,0 +1,124 @@
+#pragma once
+// The director runs the frame loop and shows one scene at a time.
+//
+// step(dt), one frame:
+//   1. run the tasks posted to the main thread (even while stopped),
+//   2. dispatch queued input (touches are dropped during a scene transition),
+//   3. per-frame updates and keyed callbacks, then actions,
+//   4. scene changes and transitions advance,
+//   5. draw the running scene if a renderer is set,
+//   6. drain the auto-release pool.
+// While stopped (stopAnimation) only 1 and 6 happen; queued input waits.
+//
+// replaceScene switches at step 4 of the next frame (or of the current one when called during
+// a frame): old scene onExitTransitionDidStart, onExit; new scene onEnter,
+// onEnterTransitionDidFinish. replaceSceneWithFade fades the old scene to the colour over the
+// first half, switches (the same four notifications, except that onEnterTransitionDidFinish
+// waits), and fades the new scene in over the second half; onEnterTransitionDidFinish follows
+// when the fade ends.
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/Geometry.h"
+#include "engine/core/RefPtr.h"
+
+namespace eng {
+
+class ActionManager;
+class DrawList;
+class EventDispatcher;
+class LayerColor;
+class Renderer;
+class Scene;
+class Scheduler;
+class View;
+
+class Director {
+public:
+    static Director& instance();
+    // Same object, under the name some callers know.
+    static Director* getInstance() { return &instance(); }
+
+    // The view (retained); null until set.
+    View* getOpenGLView() const { return view_.get(); }
+    void setOpenGLView(View* view);
+
+    // Design units after the resolution policy; zero without a view.
+    Size getWinSize() const;
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    // Device pixels; zero without a view.
+    Size getFrameSize() const;
+
+    // Seconds per frame the platform should aim for (default 1/60).
+    void setAnimationInterval(double seconds);
+    double getAnimationInterval() const { return animationInterval_; }
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+
+    // Shows the first scene at once (onEnter, onEnterTransitionDidFinish). With a scene
+    // already running it behaves as replaceScene.
+    void runWithScene(Scene* scene);
+    void replaceScene(Scene* scene);
+    // A duration of 0 or less switches like replaceScene.
+    void replaceSceneWithFade(Scene* scene, float seconds, const Color3B& color = Color3B::BLACK);
+    Scene* getRunningScene() const { return runningScene_.get(); }
+    // True from the start of a fade until its end.
+    bool isInTransition() const;
+
+    // Ends the program: the running scene exits and is released (at the end of the current
+    // frame, or at once when called between frames); later frames do nothing.
+    void end();
+    bool hasEnded() const { return ended_; }
+
+    void step(float dt);
+    // Frames stepped while animating.
+    std::uint64_t getFrameCount() const { return frameCount_; }
+    // dt of the frame being stepped (or the last one).
+    float getDeltaTime() const { return deltaTime_; }
+
+    Scheduler& getScheduler() { return *scheduler_; }
+    ActionManager& getActionManager() { return *actionManager_; }
+    EventDispatcher& getEventDispatcher() { return *eventDispatcher_; }
+
+    // Not owned; null draws nothing.
+    void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+    Renderer* getRenderer() const { return renderer_; }
+
+    // What would be drawn now: the running scene plus the transition's fade.
+    void buildDrawList(DrawList& list);
+
+    // For tests: drops scenes, view, renderer, scheduled callbacks, actions, listeners, queued
+    // input and counters, runs pending main-thread tasks and drains the pool.
+    void reset();
+
+private:
+    Director();
+    ~Director();
+    void applyPendingScene();
+    void advanceTransition(float dt);
+    void switchTo(RefPtr<Scene> next, bool finishNow);
+    void tearDownRunningScene();
+
+    struct Pending;
+    struct Transition;
+
+    RefPtr<View> view_;
+    RefPtr<Scene> runningScene_;
+    std::unique_ptr<Pending> pending_;
+    std::unique_ptr<Transition> transition_;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<ActionManager> actionManager_;
+    std::unique_ptr<EventDispatcher> eventDispatcher_;
+    Renderer* renderer_ = nullptr;
+    double animationInterval_ = 1.0 / 60.0;
+    bool animating_ = true;
+    bool ended_ = false;
+    bool inStep_ = false;
+    std::uint64_t frameCount_ = 0;
+    float deltaTime_ = 0;
+};
+
+}  // namespace eng

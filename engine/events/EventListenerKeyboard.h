@@ -1,0 +1,23 @@
+#pragma once
+// Key presses and releases.
+
+#include <functional>
+
+#include "engine/events/EventListener.h"
+#include "engine/events/KeyCode.h"
+
+namespace eng {
+
+class Event;
+
+class EventListenerKeyboard : public EventListener {
+public:
+    static EventListenerKeyboard* create();
+    EventListenerKeyboard() : EventListener(Type::Keyboard) {}
+    bool init() { return true; }
+
+    std::function<void(KeyCode, Event*)> onKeyPressed;
+    std::function<void(KeyCode, Event*)> onKeyReleased;
+};
+
+}  // namespace eng

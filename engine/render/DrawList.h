@@ -1,0 +1,39 @@
+#pragma once
+// What a frame draws, in order: quads with a full affine transform. A quad covers its local
+// rectangle (0, 0)-(size) mapped to design units by `transform`.
+
+#include <vector>
+
+#include "engine/core/Geometry.h"
+
+namespace eng {
+
+class Texture;
+
+struct DrawQuad {
+    // Null: a flat rectangle of `color`.
+    Texture* texture = nullptr;
+    AffineTransform transform;
+    Size size;
+    // Part of the texture in texture pixels, origin top left.
+    Rect textureRect;
+    // Tint and opacity (straight alpha); multiplied with the texture.
+    Color4B color;
+    bool flipX = false;
+    bool flipY = false;
+};
+
+class DrawList {
+public:
+    void add(const DrawQuad& quad) { quads_.push_back(quad); }
+    void clear() { quads_.clear(); }
+    const std::vector<DrawQuad>& quads() const { return quads_; }
+    std::size_t size() const { return quads_.size(); }
+    bool empty() const { return quads_.empty(); }
+    void reserve(std::size_t n) { quads_.reserve(n); }
+
+private:
+    std::vector<DrawQuad> quads_;
+};
+
+}  // namespace eng

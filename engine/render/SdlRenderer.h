@@ -1,0 +1,47 @@
+#pragma once
+// The SDL backend: SDL_RenderGeometry into a window's renderer, or headless into an SDL_Surface
+// through SDL's software renderer. Straight alpha, SDL_BLENDMODE_BLEND throughout. Keeps one
+// SDL_Texture per engine Texture, made on first draw.
+
+#include <memory>
+#include <string>
+
+#include "engine/render/Renderer.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace eng {
+
+class SdlRenderer : public Renderer {
+public:
+    // Null, with a log line, when SDL cannot make the renderer.
+    static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, bool vsync);
+    static std::unique_ptr<SdlRenderer> createHeadless(int width, int height);
+    // Draws into a fresh software surface; needs no window and no renderer instance.
+    static Image renderOffscreen(const DrawList& list, const Size& area, int width, int height,
+                                 const Color4B& clear);
+    ~SdlRenderer() override;
+
+    void renderFrame(const DrawList& list, const View* view) override;
+    Image renderToImage(const DrawList& list, const Size& area, int width, int height,
+                        const Color4B& clear) override;
+    int getOutputWidth() const override;
+    int getOutputHeight() const override;
+    Image readFrame() override;
+    Color4B readPixel(int x, int y) override;
+    bool saveFramePng(const std::string& path) override;
+
+    SDL_Renderer* sdlRenderer() const;
+    // Headless only; null for a window.
+    SDL_Surface* surface() const;
+
+    struct Impl;
+
+private:
+    explicit SdlRenderer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng

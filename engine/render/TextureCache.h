@@ -1,0 +1,65 @@
+#pragma once
+// One texture per image file, shared. Names are resolved through FileUtils' search paths; the
+// same full path gives the same Texture.
+//
+// addImageAsync decodes on one worker thread; callbacks run on the main thread (at the start
+// of a frame) in the order the requests were made. A file that cannot be read or decoded gets a
+// log line and a null texture.
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+#include "engine/core/RefPtr.h"
+
+namespace eng {
+
+class Texture;
+
+class TextureCache {
+public:
+    static TextureCache& instance();
+    ~TextureCache();
+
+    // Null, with a log line, when the file cannot be read or decoded.
+    Texture* addImage(const std::string& file);
+    void addImageAsync(const std::string& file, std::function<void(Texture*)> callback);
+    // Null when not loaded.
+    Texture* getTextureForKey(const std::string& file) const;
+    // Puts a texture under a key of the caller's (e.g. a rendered image).
+    void addTexture(const std::string& key, Texture* texture);
+
+    void removeTexture(Texture* texture);
+    void removeTextureForKey(const std::string& file);
+    // Drops textures nobody else holds.
+    void removeUnusedTextures();
+    void removeAllTextures();
+    std::size_t textureCount() const { return textures_.size(); }
+    // Async requests not yet answered.
+    int pendingAsyncCount() const { return pendingAsync_; }
+
+private:
+    TextureCache();
+    struct Job {
+        unsigned long long id;
+        std::string path;  // empty: nothing to decode (already cached or not found)
+    };
+    std::string keyFor(const std::string& file) const;
+    void workerLoop();
+
+    std::unordered_map<std::string, RefPtr<Texture>> textures_;
+    int pendingAsync_ = 0;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> jobs_;
+    bool stopping_ = false;
+    std::thread worker_;
+};
+
+}  // namespace eng
