@@ -1,0 +1,180 @@
+#include "desktop/CommandLine.h"
+
+#include <charconv>
+#include <limits>
+
+namespace desktop {
+
+namespace {
+
+template <typename T>
+bool parseWhole(const std::string& text, T& out) {
+    if (text.empty() || text[0] == '+' || text[0] == '-') return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+constexpr int kMaxSide = 16384;
+
+bool parseSize(const std::string& text, int& width, int& height) {
+    size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    int w = 0;
+    int h = 0;
+    if (!parseWhole(text.substr(0, x), w) || !parseWhole(text.substr(x + 1), h)) return false;
+    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+enum class Kind { Flag, Value };
+
+struct OptionSpec {
+    const char* name;
+    Kind kind;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"--headless", Kind::Flag},   {"--help", Kind::Flag},        {"-h", Kind::Flag},
+    {"--version", Kind::Flag},    {"--frames", Kind::Value},     {"--size", Kind::Value},
+    {"--lang", Kind::Value},      {"--data-dir", Kind::Value},   {"--content", Kind::Value},
+    {"--seed", Kind::Value},      {"--input", Kind::Value},      {"--trace", Kind::Value},
+    {"--dump-state", Kind::Value}, {"--screenshot", Kind::Value}, {"--start", Kind::Value},
+};
+
+const OptionSpec* findOption(const std::string& name) {
+    for (const auto& spec : kOptions) {
+        if (name == spec.name) return &spec;
+    }
+    return nullptr;
+}
+
+// Applies one option with its value; answers an error text, empty when good.
+std::string apply(Options& o, const std::string& name, const std::string& value) {
+    auto bad = [&](const char* expected) {
+        return "bad value '" + value + "' for " + name + ": expected " + expected;
+    };
+    if (name == "--headless") {
+        o.headless = true;
+    } else if (name == "--help" || name == "-h") {
+        o.help = true;
+    } else if (name == "--version") {
+        o.version = true;
+    } else if (name == "--frames") {
+        int frames = 0;
+        if (!parseWhole(value, frames)) return bad("a whole number of frames, 0 or more");
+        o.frames = frames;
+    } else if (name == "--size") {
+        if (!parseSize(value, o.width, o.height)) {
+            return bad("WIDTHxHEIGHT in device pixels, each 1 to 16384, e.g. 540x960");
+        }
+    } else if (name == "--lang") {
+        if (value != "en" && value != "zh") return bad("en or zh");
+        o.lang = value;
+    } else if (name == "--seed") {
+        unsigned seed = 0;
+        if (!parseWhole(value, seed)) return bad("a whole number from 0 to 4294967295");
+        o.seed = seed;
+    } else if (name == "--start") {
+        if (value == "classic") {
+            o.start = BoardChoice::Classic;
+        } else if (value == "gem") {
+            o.start = BoardChoice::Gem;
+        } else if (value == "hex") {
+            o.start = BoardChoice::Hex;
+        } else {
+            return bad("classic, gem or hex");
+        }
+    } else {
+        if (value.empty()) return bad("a path");
+        if (name == "--data-dir") o.dataDir = value;
+        if (name == "--content") o.contentDir = value;
+        if (name == "--input") o.inputFile = value;
+        if (name == "--trace") o.traceFile = value;
+        if (name == "--dump-state") o.dumpStateFile = value;
+        if (name == "--screenshot") o.screenshotFile = value;
+    }
+    return {};
+}
+
+}  // namespace
+
+ParseResult parseCommandLine(const std::vector<std::string>& args) {
+    ParseResult result;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        std::string name = arg;
+        std::optional<std::string> inlineValue;
+        if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            inlineValue = arg.substr(eq + 1);
+        }
+        const OptionSpec* spec = findOption(name);
+        if (!spec) {
+            result.error = arg.rfind("-", 0) == 0 ? "unknown option '" + name + "'"
+                                                  : "unexpected argument '" + arg + "'";
+            return result;
+        }
+        std::string value;
+        if (spec->kind == Kind::Flag) {
+            if (inlineValue) {
+                result.error = "option '" + name + "' takes no value";
+                return result;
+            }
+        } else if (inlineValue) {
+            value = *inlineValue;
+        } else if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+            // A following option means the value was forgotten ("--input --trace t.log").
+            value = args[++i];
+        } else {
+            result.error = "option '" + name + "' needs a value";
+            return result;
+        }
+        if (std::string error = apply(result.options, name, value); !error.empty()) {
+            result.error = error;
+            return result;
+        }
+    }
+    return result;
+}
+
+std::string usageText(const std::string& program) {
+    return "Usage: " + program + " [options]\n"
+           "Brisel Puzzle: drag pieces onto the board, fill lines to clear them.\n"
+           "\n"
+           "  --start classic|gem|hex  open that board right after the launch\n"
+           "  --lang en|zh             language of the texts (default: from LANG/LC_ALL)\n"
+           "  --size WxH               frame size in device pixels (default 540x960)\n"
+           "  --data-dir DIR           where the game stores its records\n"
+           "                           (default $XDG_DATA_HOME/briselpuzzle)\n"
+           "  --content DIR            content folder (default: found next to the program)\n"
+           "  --help, -h               this text\n"
+           "  --version                the program's version\n"
+           "\n"
+           "Automation (see docs/automation.md):\n"
+           "  --headless               no window: draw into memory, dummy audio\n"
+           "  --frames N               run exactly N frames of 1/60 s, then end\n"
+           "  --seed S                 fixed random seed\n"
+           "  --input FILE             replay input: one event a line, e.g. '12 down 360 300'\n"
+           "  --trace LOG              write sounds, music, scenes, platform calls, log lines\n"
+           "                           as JSON lines\n"
+           "  --dump-state OUT         write the state at the end of the run as JSON\n"
+           "  --screenshot PNG         save the last frame as a PNG image\n";
+}
+
+int boardMode(BoardChoice choice) { return static_cast<int>(choice); }
+
+const char* boardName(BoardChoice choice) {
+    switch (choice) {
+        case BoardChoice::Classic:
+            return "classic";
+        case BoardChoice::Gem:
+            return "gem";
+        case BoardChoice::Hex:
+            return "hex";
+    }
+    return "classic";
+}
+
+}  // namespace desktop

@@ -1,0 +1,46 @@
+#pragma once
+// The program's command line: every option of the desktop program and of its automation
+// interface, parsed without side effects so that a bad option stops the run before frame 0.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+enum class BoardChoice { Classic = 0, Gem = 1, Hex = 2 };
+
+struct Options {
+    bool headless = false;
+    std::optional<int> frames;  // run exactly this many frames, then end
+    int width = 540;            // frame size in device pixels
+    int height = 960;
+    std::optional<std::string> lang;  // "en" or "zh"; unset: the locale decides
+    std::optional<std::string> dataDir;
+    std::optional<std::string> contentDir;
+    std::optional<unsigned> seed;
+    std::optional<std::string> inputFile;
+    std::optional<std::string> traceFile;
+    std::optional<std::string> dumpStateFile;
+    std::optional<std::string> screenshotFile;
+    std::optional<BoardChoice> start;
+    bool help = false;
+    bool version = false;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // empty when the command line is good
+    bool ok() const { return error.empty(); }
+};
+
+// args excludes the program name. Accepts "--name value" and "--name=value".
+ParseResult parseCommandLine(const std::vector<std::string>& args);
+
+std::string usageText(const std::string& programName);
+
+// Board mode number of a choice (0 classic, 1 gem, 2 hexagonal) and its scene name.
+int boardMode(BoardChoice choice);
+const char* boardName(BoardChoice choice);
+
+}  // namespace desktop

@@ -1,0 +1,67 @@
+#include "desktop/TraceWriter.h"
+
+#include <cmath>
+
+namespace desktop {
+
+bool TraceWriter::open(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    out_.close();
+    out_.clear();
+    out_.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
+    return out_.is_open();
+}
+
+bool TraceWriter::isOpen() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return out_.is_open();
+}
+
+void TraceWriter::close() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    out_.close();
+}
+
+void TraceWriter::write(const std::string& event, const nlohmann::ordered_json& fields) {
+    nlohmann::ordered_json line;
+    line["frame"] = frame_.load();
+    line["event"] = event;
+    if (fields.is_object()) {
+        for (const auto& [key, value] : fields.items()) line[key] = value;
+    }
+    // Invalid UTF-8 (a file name, a log line) is replaced rather than stopping the trace.
+    std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!out_.is_open()) return;
+    // Flushed line by line so that the trace is whole up to the last event even after a crash.
+    out_ << text << '\n';
+    out_.flush();
+}
+
+void TraceWriter::sound(const std::string& file) { write("sound", {{"file", file}}); }
+
+void TraceWriter::music(const std::string& file, bool loop) {
+    write("music", {{"file", file}, {"loop", loop}});
+}
+
+void TraceWriter::musicStop() { write("music-stop"); }
+
+void TraceWriter::volume(const std::string& which, double value) {
+    // Volumes are floats; three decimals keep 0.3 from reading 0.30000001192092896.
+    write("volume", {{"which", which}, {"value", std::round(value * 1000.0) / 1000.0}});
+}
+
+void TraceWriter::platform(const std::string& classPath, const std::string& method,
+                           const nlohmann::json& args) {
+    write("platform", {{"class", classPath}, {"method", method}, {"args", args}});
+}
+
+void TraceWriter::scene(const std::string& name) { write("scene", {{"name", name}}); }
+
+void TraceWriter::storeFlush() { write("store-flush"); }
+
+void TraceWriter::log(const std::string& text) { write("log", {{"text", text}}); }
+
+void TraceWriter::lifecycle(const std::string& state) { write("lifecycle", {{"state", state}}); }
+
+}  // namespace desktop

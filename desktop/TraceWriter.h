@@ -1,0 +1,43 @@
+#pragma once
+// The run's trace: one JSON object a line, written as things happen, each tagged with the frame
+// in which it happened. Safe to call from any thread (log lines may come from workers).
+
+#include <nlohmann/json.hpp>
+#include <atomic>
+#include <fstream>
+#include <mutex>
+#include <string>
+
+namespace desktop {
+
+class TraceWriter {
+public:
+    // Creates or truncates the file; answers false (and leaves the trace closed) when it cannot.
+    bool open(const std::string& path);
+    bool isOpen() const;
+    void close();
+
+    void setFrame(int frame) { frame_.store(frame); }
+    int frame() const { return frame_.load(); }
+
+    void sound(const std::string& file);
+    void music(const std::string& file, bool loop);
+    void musicStop();
+    void volume(const std::string& which, double value);  // which: "music" or "effects"
+    void platform(const std::string& classPath, const std::string& method,
+                  const nlohmann::json& args);
+    void scene(const std::string& name);
+    void storeFlush();
+    void log(const std::string& text);
+    void lifecycle(const std::string& state);  // "background", "foreground", "quit"
+
+    // One line {"frame":F,"event":event, ...fields}; fields must be an object (or null).
+    void write(const std::string& event, const nlohmann::ordered_json& fields = {});
+
+private:
+    mutable std::mutex mutex_;
+    std::ofstream out_;
+    std::atomic<int> frame_{0};
+};
+
+}  // namespace desktop

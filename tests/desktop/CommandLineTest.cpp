@@ -1,0 +1,120 @@
+#include "desktop/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace desktop {
+namespace {
+
+TEST(CommandLine, DefaultsWithoutArguments) {
+    ParseResult r = parseCommandLine({});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_FALSE(r.options.headless);
+    EXPECT_FALSE(r.options.frames);
+    EXPECT_EQ(r.options.width, 540);
+    EXPECT_EQ(r.options.height, 960);
+    EXPECT_FALSE(r.options.lang);
+    EXPECT_FALSE(r.options.seed);
+    EXPECT_FALSE(r.options.start);
+}
+
+TEST(CommandLine, EveryOptionInBothSpellings) {
+    const std::vector<std::string> separate{
+        "--headless", "--frames",     "120",     "--size",    "1080x2248", "--lang",
+        "zh",         "--data-dir",   "/tmp/d",  "--content", "/c",        "--seed",
+        "4294967295", "--input",      "in.txt",  "--trace",   "t.log",     "--dump-state",
+        "out.json",   "--screenshot", "s.png",   "--start",   "hex"};
+    const std::vector<std::string> joined{
+        "--headless",       "--frames=120",     "--size=1080x2248",  "--lang=zh",
+        "--data-dir=/tmp/d", "--content=/c",    "--seed=4294967295", "--input=in.txt",
+        "--trace=t.log",    "--dump-state=out.json", "--screenshot=s.png", "--start=hex"};
+    for (const auto& args : {separate, joined}) {
+        ParseResult r = parseCommandLine(args);
+        ASSERT_TRUE(r.ok()) << r.error;
+        const Options& o = r.options;
+        EXPECT_TRUE(o.headless);
+        EXPECT_EQ(o.frames, 120);
+        EXPECT_EQ(o.width, 1080);
+        EXPECT_EQ(o.height, 2248);
+        EXPECT_EQ(o.lang, "zh");
+        EXPECT_EQ(o.dataDir, "/tmp/d");
+        EXPECT_EQ(o.contentDir, "/c");
+        EXPECT_EQ(o.seed, 4294967295u);
+        EXPECT_EQ(o.inputFile, "in.txt");
+        EXPECT_EQ(o.traceFile, "t.log");
+        EXPECT_EQ(o.dumpStateFile, "out.json");
+        EXPECT_EQ(o.screenshotFile, "s.png");
+        EXPECT_EQ(o.start, BoardChoice::Hex);
+    }
+}
+
+TEST(CommandLine, BoardChoices) {
+    struct Case {
+        const char* name;
+        BoardChoice choice;
+        int mode;
+    };
+    for (const Case& c : {Case{"classic", BoardChoice::Classic, 0}, Case{"gem", BoardChoice::Gem, 1},
+                          Case{"hex", BoardChoice::Hex, 2}}) {
+        ParseResult r = parseCommandLine({"--start", c.name});
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.options.start, c.choice);
+        EXPECT_EQ(boardMode(c.choice), c.mode);
+        EXPECT_STREQ(boardName(c.choice), c.name);
+    }
+}
+
+TEST(CommandLine, HelpAndVersion) {
+    EXPECT_TRUE(parseCommandLine({"--help"}).options.help);
+    EXPECT_TRUE(parseCommandLine({"-h"}).options.help);
+    EXPECT_TRUE(parseCommandLine({"--version"}).options.version);
+    std::string usage = usageText("briselpuzzle");
+    for (const char* option : {"--headless", "--frames", "--size", "--lang", "--data-dir",
+                               "--content", "--seed", "--input", "--trace", "--dump-state",
+                               "--screenshot", "--start", "--help", "--version"}) {
+        EXPECT_NE(usage.find(option), std::string::npos) << option << " missing from --help";
+    }
+}
+
+TEST(CommandLine, BadArgumentsAreNamedInTheError) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* mustMention;
+    };
+    const Case cases[] = {
+        {{"--fullscreen"}, "--fullscreen"},
+        {{"stray"}, "stray"},
+        {{"--frames"}, "--frames"},
+        {{"--frames", "-1"}, "-1"},
+        {{"--frames", "ten"}, "ten"},
+        {{"--frames", "12x"}, "12x"},
+        {{"--frames", "99999999999"}, "99999999999"},
+        {{"--size", "540"}, "540"},
+        {{"--size", "0x960"}, "0x960"},
+        {{"--size", "540x-960"}, "540x-960"},
+        {{"--size", "99999x960"}, "99999x960"},
+        {{"--lang", "fr"}, "fr"},
+        {{"--seed", "-3"}, "-3"},
+        {{"--seed", "4294967296"}, "4294967296"},
+        {{"--start", "tetris"}, "tetris"},
+        {{"--headless=yes"}, "--headless"},
+        {{"--trace="}, "--trace"},
+        // A forgotten value must not swallow the next option as a file name.
+        {{"--input", "--trace", "t.log"}, "--input"},
+    };
+    for (const Case& c : cases) {
+        ParseResult r = parseCommandLine(c.args);
+        EXPECT_FALSE(r.ok()) << "accepted: " << c.args[0];
+        EXPECT_NE(r.error.find(c.mustMention), std::string::npos)
+            << "error '" << r.error << "' does not name " << c.mustMention;
+    }
+}
+
+TEST(CommandLine, LaterOptionWins) {
+    ParseResult r = parseCommandLine({"--frames", "5", "--frames=7", "--lang", "zh", "--lang", "en"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.options.frames, 7);
+    EXPECT_EQ(r.options.lang, "en");
+}
+
+}  // namespace
+}  // namespace desktop

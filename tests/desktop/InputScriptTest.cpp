@@ -1,0 +1,106 @@
+#include "desktop/InputScript.h"
+
+#include <gtest/gtest.h>
+
+namespace desktop {
+namespace {
+
+TEST(InputScript, EveryEventKind) {
+    InputScript s = parseInputScript(
+        "# a comment\n"
+        "\n"
+        "0 down 360 300\n"
+        "1 move 361.5 -20.25\n"
+        "2 up 362 299\n"
+        "3 cancel 0 1280\n"
+        "  4   key   6  \n"
+        "5 background\r\n"
+        "6 foreground\n"
+        "7 quit\n",
+        "in.txt");
+    ASSERT_TRUE(s.ok()) << s.error;
+    struct Expected {
+        int frame;
+        InputKind kind;
+        float x, y;
+        int key;
+        int line;
+    };
+    const Expected expected[] = {
+        {0, InputKind::Down, 360, 300, 0, 3},     {1, InputKind::Move, 361.5f, -20.25f, 0, 4},
+        {2, InputKind::Up, 362, 299, 0, 5},       {3, InputKind::Cancel, 0, 1280, 0, 6},
+        {4, InputKind::Key, 0, 0, 6, 7},          {5, InputKind::Background, 0, 0, 0, 8},
+        {6, InputKind::Foreground, 0, 0, 0, 9},   {7, InputKind::Quit, 0, 0, 0, 10},
+    };
+    ASSERT_EQ(s.events.size(), std::size(expected));
+    for (size_t i = 0; i < s.events.size(); ++i) {
+        const InputEvent& e = s.events[i];
+        SCOPED_TRACE(inputKindName(expected[i].kind));
+        EXPECT_EQ(e.frame, expected[i].frame);
+        EXPECT_EQ(e.kind, expected[i].kind);
+        EXPECT_FLOAT_EQ(e.x, expected[i].x);
+        EXPECT_FLOAT_EQ(e.y, expected[i].y);
+        EXPECT_EQ(e.key, expected[i].key);
+        EXPECT_EQ(e.line, expected[i].line);
+    }
+}
+
+TEST(InputScript, MalformedLinesNameFileAndLine) {
+    struct Case {
+        const char* text;
+        const char* prefix;  // file:line
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"down 1 2\n", "f:1:", "down"},
+        {"0 down 1 2\n-1 up 1 2\n", "f:2:", "-1"},
+        {"0 down 1 2\n\n# c\n3 jump 1 2\n", "f:4:", "jump"},
+        {"3\n", "f:1:", "missing event"},
+        {"3 down 1\n", "f:1:", "X Y"},
+        {"3 down 1 2 3\n", "f:1:", "X Y"},
+        {"3 down one 2\n", "f:1:", "one"},
+        {"3 move 1 nan\n", "f:1:", "nan"},
+        {"3 move 1e9 2\n", "f:1:", "1e9"},
+        {"3 key\n", "f:1:", "key code"},
+        {"3 key back\n", "f:1:", "back"},
+        {"3 key -6\n", "f:1:", "-6"},
+        {"3 quit now\n", "f:1:", "no arguments"},
+        {"3 background 1\n", "f:1:", "no arguments"},
+        {"1.5 up 1 2\n", "f:1:", "1.5"},
+        {"99999999999 up 1 2\n", "f:1:", "99999999999"},
+    };
+    for (const Case& c : cases) {
+        InputScript s = parseInputScript(c.text, "f");
+        EXPECT_FALSE(s.ok()) << "accepted: " << c.text;
+        EXPECT_TRUE(s.events.empty());
+        EXPECT_EQ(s.error.rfind(c.prefix, 0), 0u) << s.error;
+        EXPECT_NE(s.error.find(c.mentions), std::string::npos) << s.error;
+    }
+}
+
+TEST(InputScript, EventsAreOrderedByFrameKeepingFileOrderWithinAFrame) {
+    InputScript s = parseInputScript("5 up 1 1\n2 down 1 1\n5 down 2 2\n2 move 3 3\n", "f");
+    ASSERT_TRUE(s.ok()) << s.error;
+    std::vector<int> lines;
+    for (const auto& e : s.events) lines.push_back(e.line);
+    EXPECT_EQ(lines, (std::vector<int>{2, 4, 1, 3}));
+}
+
+TEST(InputScript, QueueHandsOutEachFramesEventsOnce) {
+    InputScript s = parseInputScript("0 down 1 1\n0 move 2 2\n3 up 2 2\n9 quit\n", "f");
+    ASSERT_TRUE(s.ok()) << s.error;
+    InputQueue queue(s.events);
+    EXPECT_EQ(queue.take(0).size(), 2u);
+    EXPECT_TRUE(queue.take(0).empty());
+    EXPECT_TRUE(queue.take(1).empty());
+    auto third = queue.take(3);
+    ASSERT_EQ(third.size(), 1u);
+    EXPECT_EQ(third[0].kind, InputKind::Up);
+    EXPECT_EQ(queue.remaining(), 1u);
+    // A frame that was never asked for still delivers its events late rather than losing them.
+    EXPECT_EQ(queue.take(20).size(), 1u);
+    EXPECT_EQ(queue.remaining(), 0u);
+}
+
+}  // namespace
+}  // namespace desktop
