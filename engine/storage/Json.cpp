@@ -1,0 +1,132 @@
+#include "engine/storage/Json.h"
+
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+
+namespace eng {
+
+namespace {
+
+template <class Int>
+std::optional<Int> toInteger(const nlohmann::json& node) {
+    if (node.is_number_integer()) {
+        if (node.is_number_unsigned()) {
+            auto value = node.get<uint64_t>();
+            constexpr auto top = static_cast<uint64_t>(std::numeric_limits<Int>::max());
+            return value > top ? std::numeric_limits<Int>::max() : static_cast<Int>(value);
+        }
+        auto value = node.get<int64_t>();
+        if (value > static_cast<int64_t>(std::numeric_limits<Int>::max()))
+            return std::numeric_limits<Int>::max();
+        if (value < static_cast<int64_t>(std::numeric_limits<Int>::min()))
+            return std::numeric_limits<Int>::min();
+        return static_cast<Int>(value);
+    }
+    if (node.is_number_float()) {
+        double value = node.get<double>();
+        if (std::isnan(value)) return std::nullopt;
+        // Compare in double: the limits of int64 are not exact doubles, so clamp first.
+        if (value >= static_cast<double>(std::numeric_limits<Int>::max()))
+            return std::numeric_limits<Int>::max();
+        if (value <= static_cast<double>(std::numeric_limits<Int>::min()))
+            return std::numeric_limits<Int>::min();
+        return static_cast<Int>(value);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool JsonValue::isNull() const { return node_->is_null(); }
+bool JsonValue::isObject() const { return node_->is_object(); }
+bool JsonValue::isArray() const { return node_->is_array(); }
+bool JsonValue::isString() const { return node_->is_string(); }
+bool JsonValue::isNumber() const { return node_->is_number(); }
+bool JsonValue::isInteger() const { return node_->is_number_integer(); }
+bool JsonValue::isBool() const { return node_->is_boolean(); }
+
+std::optional<JsonValue> JsonValue::member(const std::string& name) const {
+    if (!node_->is_object()) return std::nullopt;
+    auto found = node_->find(name);
+    if (found == node_->end()) return std::nullopt;
+    return JsonValue(root_, &*found);
+}
+
+std::string JsonValue::getString(const std::string& name, const std::string& defaultValue) const {
+    auto value = member(name);
+    return value ? value->asString(defaultValue) : defaultValue;
+}
+
+int JsonValue::getInt(const std::string& name, int defaultValue) const {
+    auto value = member(name);
+    return value ? value->asInt(defaultValue) : defaultValue;
+}
+
+int64_t JsonValue::getInt64(const std::string& name, int64_t defaultValue) const {
+    auto value = member(name);
+    return value ? value->asInt64(defaultValue) : defaultValue;
+}
+
+double JsonValue::getDouble(const std::string& name, double defaultValue) const {
+    auto value = member(name);
+    return value ? value->asDouble(defaultValue) : defaultValue;
+}
+
+bool JsonValue::getBool(const std::string& name, bool defaultValue) const {
+    auto value = member(name);
+    return value ? value->asBool(defaultValue) : defaultValue;
+}
+
+std::string JsonValue::asString(const std::string& defaultValue) const {
+    return node_->is_string() ? node_->get_ref<const std::string&>() : defaultValue;
+}
+
+int JsonValue::asInt(int defaultValue) const {
+    return toInteger<int>(*node_).value_or(defaultValue);
+}
+
+int64_t JsonValue::asInt64(int64_t defaultValue) const {
+    return toInteger<int64_t>(*node_).value_or(defaultValue);
+}
+
+double JsonValue::asDouble(double defaultValue) const {
+    return node_->is_number() ? node_->get<double>() : defaultValue;
+}
+
+bool JsonValue::asBool(bool defaultValue) const {
+    return node_->is_boolean() ? node_->get<bool>() : defaultValue;
+}
+
+size_t JsonValue::size() const {
+    return node_->is_array() || node_->is_object() ? node_->size() : 0;
+}
+
+std::optional<JsonValue> JsonValue::at(size_t index) const {
+    if (!node_->is_array() || index >= node_->size()) return std::nullopt;
+    return JsonValue(root_, &(*node_)[index]);
+}
+
+std::string JsonValue::dump() const {
+    // Invalid UTF-8 cannot come from the parser, but replace rather than throw regardless.
+    return node_->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::optional<JsonValue> JsonDocument::parse(const std::string& text, const std::string& source) {
+    const char* what = source.empty() ? "text" : source.c_str();
+    try {
+        auto root = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text));
+        const nlohmann::json* node = root.get();
+        return JsonValue(std::move(root), node);
+    } catch (const std::exception& error) {
+        log("Json: cannot parse %s: %s", what, error.what());
+    } catch (...) {
+        log("Json: cannot parse %s", what);
+    }
+    return std::nullopt;
+}
+
+}  // namespace eng

@@ -1,0 +1,68 @@
+#pragma once
+// A small read-only JSON reader: parse a text into a tree, then walk it by member name and array
+// index with typed reads that fall back to a default. Nothing here throws; a text that does not
+// parse gives nullopt and one log line.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+
+namespace eng {
+
+// One node of a parsed document. Copies are cheap and keep the document alive.
+class JsonValue {
+public:
+    bool isNull() const;
+    bool isObject() const;
+    bool isArray() const;
+    bool isString() const;
+    bool isNumber() const;
+    bool isInteger() const;  // a number without fraction or exponent
+    bool isBool() const;
+
+    // Objects: the member of that name; nullopt when absent or when this is not an object.
+    std::optional<JsonValue> member(const std::string& name) const;
+    bool hasMember(const std::string& name) const { return member(name).has_value(); }
+
+    // Typed member reads: the default when the member is absent or of another type. Integers
+    // outside the range are clamped; a number with a fraction is cut towards zero.
+    std::string getString(const std::string& name, const std::string& defaultValue = "") const;
+    int getInt(const std::string& name, int defaultValue = 0) const;
+    int64_t getInt64(const std::string& name, int64_t defaultValue = 0) const;
+    double getDouble(const std::string& name, double defaultValue = 0.0) const;
+    bool getBool(const std::string& name, bool defaultValue = false) const;
+
+    // The same reads of this node itself.
+    std::string asString(const std::string& defaultValue = "") const;
+    int asInt(int defaultValue = 0) const;
+    int64_t asInt64(int64_t defaultValue = 0) const;
+    double asDouble(double defaultValue = 0.0) const;
+    bool asBool(bool defaultValue = false) const;
+
+    // Arrays and objects: number of elements (members); 0 for anything else.
+    size_t size() const;
+    // Arrays: element i; nullopt when out of range or when this is not an array.
+    std::optional<JsonValue> at(size_t index) const;
+
+    // Compact text of this node (for logs and tests).
+    std::string dump() const;
+
+private:
+    friend class JsonDocument;
+    JsonValue(std::shared_ptr<const nlohmann::json> root, const nlohmann::json* node)
+        : root_(std::move(root)), node_(node) {}
+
+    std::shared_ptr<const nlohmann::json> root_;
+    const nlohmann::json* node_;
+};
+
+class JsonDocument {
+public:
+    // The root of the parsed text; nullopt (and a log line naming source) when it is not JSON.
+    static std::optional<JsonValue> parse(const std::string& text, const std::string& source = "");
+};
+
+}  // namespace eng

@@ -1,0 +1,96 @@
+#include "engine/storage/KeyValueStore.h"
+
+#include "engine/core/Log.h"
+#include "engine/storage/FileUtils.h"
+
+namespace eng {
+
+KeyValueStore& KeyValueStore::instance() {
+    static KeyValueStore store;
+    return store;
+}
+
+KeyValueStore::~KeyValueStore() { close(); }
+
+bool KeyValueStore::open(const std::string& path) {
+    close();
+    opened_ = true;
+    StoreValues loaded;
+    bool ok = database_.open(path, loaded);
+    values_ = std::move(loaded);
+    changed_.clear();
+    return ok;
+}
+
+void KeyValueStore::close() {
+    // No listener here: close also runs at exit, when whoever listened may be gone.
+    if (database_.isOpen()) writePending();
+    database_.close();
+    values_.clear();
+    changed_.clear();
+    opened_ = false;
+}
+
+void KeyValueStore::ensureOpen() {
+    if (!opened_) open(FileUtils::instance().writablePath() + kDefaultFileName);
+}
+
+int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) {
+    ensureOpen();
+    auto found = values_.find(key);
+    if (found == values_.end()) return defaultValue;
+    if (const int* number = std::get_if<int>(&found->second)) return *number;
+    return defaultValue;
+}
+
+void KeyValueStore::setIntegerForKey(const std::string& key, int value) {
+    store(key, value);
+}
+
+std::vector<uint8_t> KeyValueStore::getDataForKey(const std::string& key) {
+    ensureOpen();
+    auto found = values_.find(key);
+    if (found == values_.end()) return {};
+    if (const auto* bytes = std::get_if<std::vector<uint8_t>>(&found->second)) return *bytes;
+    return {};
+}
+
+void KeyValueStore::setDataForKey(const std::string& key, const void* data, size_t size) {
+    if (!data && size > 0) {
+        log("KeyValueStore: no bytes given for %zu-byte value %s; ignored", size, key.c_str());
+        return;
+    }
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    store(key, size ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>());
+}
+
+void KeyValueStore::store(const std::string& key, StoreValue value) {
+    ensureOpen();
+    auto found = values_.find(key);
+    if (found != values_.end() && found->second == value) return;
+    values_[key] = std::move(value);
+    changed_.insert(key);
+}
+
+bool KeyValueStore::writePending() {
+    if (changed_.empty()) return true;
+    if (!database_.isOpen()) {
+        log("KeyValueStore: no database; %zu changed values are kept in memory only",
+            changed_.size());
+        return false;
+    }
+    StoreValues batch;
+    for (const auto& key : changed_) batch.emplace(key, values_.at(key));
+    if (!database_.write(batch)) return false;
+    changed_.clear();
+    return true;
+}
+
+bool KeyValueStore::flush() {
+    ensureOpen();
+    bool ok = writePending();
+    if (flushListener_) flushListener_();
+    return ok;
+}
+
+}  // namespace eng
