@@ -1,0 +1,141 @@
+#include "engine/anim/ArmatureDataManager.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
+#include "engine/storage/FileUtils.h"
+
+namespace eng {
+
+namespace {
+
+std::optional<std::string> readWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return buffer.str();
+}
+
+}  // namespace
+
+ArmatureDataManager& ArmatureDataManager::instance() {
+    static ArmatureDataManager manager;
+    return manager;
+}
+
+ArmatureDataManager::ArmatureDataManager() {
+    // The main-thread queue must outlive the worker that posts into it: touching it here makes
+    // it constructed first, hence destroyed after this manager.
+    pendingMainThreadTasks();
+}
+
+ArmatureDataManager::~ArmatureDataManager() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        jobs_.clear();
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+}
+
+std::string ArmatureDataManager::armatureNameOf(const std::string& file) {
+    size_t slash = file.find_last_of("/\\");
+    std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
+    size_t dot = base.rfind('.');
+    return dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
+}
+
+bool ArmatureDataManager::accept(const std::string& file, std::shared_ptr<const ArmatureData> data,
+                                 const std::string& error,
+                                 const std::vector<std::string>& warnings) {
+    for (const auto& w : warnings) log("Armature: %s: %s", file.c_str(), w.c_str());
+    if (!data) {
+        log("Armature: cannot load %s: %s", file.c_str(), error.c_str());
+        return false;
+    }
+    std::string name = armatureNameOf(file);
+    if (data->name != name)
+        log("Armature: %s names itself \"%s\"; known as \"%s\"", file.c_str(), data->name.c_str(),
+            name.c_str());
+    // A sync load may have won the race; the first data stays, so live armatures agree.
+    loaded_.emplace(name, std::move(data));
+    return true;
+}
+
+bool ArmatureDataManager::addArmatureFileInfo(const std::string& file) {
+    if (loaded_.count(armatureNameOf(file))) return true;
+    std::string path = FileUtils::instance().fullPathForFilename(file);
+    if (path.empty()) {
+        log("Armature: cannot load %s: file not found", file.c_str());
+        return false;
+    }
+    auto text = readWholeFile(path);
+    if (!text) {
+        log("Armature: cannot load %s: cannot read %s", file.c_str(), path.c_str());
+        return false;
+    }
+    std::string error;
+    std::vector<std::string> warnings;
+    auto data = parseArmatureData(*text, error, warnings);
+    return accept(file, std::move(data), error, warnings);
+}
+
+void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& file,
+                                                   std::function<void(bool)> done) {
+    // Search paths belong to the main thread: resolve here, read and parse on the worker.
+    Job job{file, FileUtils::instance().fullPathForFilename(file), std::move(done)};
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.push_back(std::move(job));
+        if (!worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
+    }
+    wake_.notify_one();
+}
+
+void ArmatureDataManager::workerLoop() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (stopping_) return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        std::shared_ptr<const ArmatureData> data;
+        std::string error;
+        std::vector<std::string> warnings;
+        if (job.path.empty()) {
+            error = "file not found";
+        } else if (auto text = readWholeFile(job.path)) {
+            data = parseArmatureData(*text, error, warnings);
+        } else {
+            error = "cannot read " + job.path;
+        }
+        postToMainThread([this, job = std::move(job), data = std::move(data),
+                          error = std::move(error), warnings = std::move(warnings)]() mutable {
+            bool ok = loaded_.count(armatureNameOf(job.file)) != 0 ||
+                      accept(job.file, std::move(data), error, warnings);
+            if (job.done) job.done(ok);
+        });
+    }
+}
+
+std::shared_ptr<const ArmatureData> ArmatureDataManager::getArmatureData(
+    const std::string& name) const {
+    auto it = loaded_.find(name);
+    return it == loaded_.end() ? nullptr : it->second;
+}
+
+void ArmatureDataManager::removeArmatureFileInfo(const std::string& file) {
+    loaded_.erase(armatureNameOf(file));
+}
+
+void ArmatureDataManager::clear() { loaded_.clear(); }
+
+}  // namespace eng

@@ -1,0 +1,65 @@
+#pragma once
+// The loaded skeletal-animation data, by armature name ("MK_xc01" from "MK_xc01.ExportJson").
+// Main thread only, except that asynchronous loads read and parse on a worker thread of their own
+// and hand the result back through the main-thread queue.
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "engine/anim/ArmatureData.h"
+
+namespace eng {
+
+class ArmatureDataManager {
+public:
+    static ArmatureDataManager& instance();
+
+    // Reads and parses the file now. False (and a log line naming the file) when it cannot be
+    // read or parsed. Loading a file that is already loaded does nothing and answers true.
+    bool addArmatureFileInfo(const std::string& file);
+
+    // Reads and parses on the worker; `done` (optional) runs on the main thread, at the start of a
+    // frame, with whether the data is now loaded. Requests complete in the order they were made.
+    void addArmatureFileInfoAsync(const std::string& file, std::function<void(bool)> done = {});
+
+    // Null when no data of that name is loaded.
+    std::shared_ptr<const ArmatureData> getArmatureData(const std::string& name) const;
+
+    // Forgets the data of the file (armatures already built keep theirs).
+    void removeArmatureFileInfo(const std::string& file);
+    // Forgets everything (for tests).
+    void clear();
+
+    // "dir/MK_xc01.ExportJson" -> "MK_xc01".
+    static std::string armatureNameOf(const std::string& file);
+
+    ~ArmatureDataManager();
+
+private:
+    ArmatureDataManager();
+    struct Job {
+        std::string file;
+        std::string path;  // resolved on the main thread; empty when not found
+        std::function<void(bool)> done;
+    };
+    void workerLoop();
+    // Main thread: stores parsed data (or logs why there is none).
+    bool accept(const std::string& file, std::shared_ptr<const ArmatureData> data,
+                const std::string& error, const std::vector<std::string>& warnings);
+
+    std::map<std::string, std::shared_ptr<const ArmatureData>> loaded_;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> jobs_;
+    bool stopping_ = false;
+    std::thread worker_;
+};
+
+}  // namespace eng

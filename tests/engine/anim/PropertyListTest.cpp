@@ -1,0 +1,91 @@
+#include "engine/anim/PropertyList.h"
+
+#include <gtest/gtest.h>
+
+namespace eng {
+namespace {
+
+TEST(PropertyList, ReadsEveryValueKindInFileOrder) {
+    const char* text = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+    <!-- a comment between entries -->
+    <key>maxParticles</key><integer>60</integer>
+    <key>duration</key><real> -1.0 </real>
+    <key>angle</key><real>+90</real>
+    <key>textureFileName</key><string>dot &amp; &lt;glow&gt; &#x41;&#66;.png</string>
+    <key>blendAdditive</key><true/>
+    <key>flip</key><false></false>
+    <key>empty</key><string/>
+    <key>nested</key><dict><key>a</key><array><integer>1</integer><real>2.5</real></array></dict>
+    <key>textureImageData</key><data>H4sIAAAA</data>
+</dict>
+</plist>
+)";
+    std::string error;
+    auto doc = parsePropertyList(text, &error);
+    ASSERT_TRUE(doc) << error;
+    ASSERT_EQ(doc->kind, PlistValue::Kind::Dict);
+    EXPECT_EQ(doc->entries.size(), 9u);
+    EXPECT_EQ(doc->entries.front().first, "maxParticles");
+    EXPECT_EQ(doc->numberFor("maxParticles", 0), 60);
+    EXPECT_EQ(doc->numberFor("duration", 0), -1);
+    EXPECT_EQ(doc->numberFor("angle", 0), 90);
+    EXPECT_EQ(doc->stringFor("textureFileName", ""), "dot & <glow> AB.png");
+    EXPECT_EQ(doc->numberFor("blendAdditive", 0), 1);
+    EXPECT_EQ(doc->numberFor("flip", 7), 0);
+    EXPECT_EQ(doc->stringFor("empty", "x"), "");
+    EXPECT_EQ(doc->numberFor("missing", 3.5), 3.5);
+    EXPECT_EQ(doc->numberFor("textureFileName", 4), 4) << "a string is not a number";
+    const PlistValue* nested = doc->find("nested");
+    ASSERT_TRUE(nested);
+    const PlistValue* array = nested->find("a");
+    ASSERT_TRUE(array);
+    ASSERT_EQ(array->items.size(), 2u);
+    EXPECT_EQ(array->items[1].number, 2.5);
+}
+
+TEST(PropertyList, BareDictWithoutPlistWrapperAndRepeatedKeyLastWins) {
+    auto doc = parsePropertyList("<dict><key>a</key><real>1</real><key>a</key><real>2</real></dict>");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->numberFor("a", 0), 2);
+}
+
+TEST(PropertyList, BrokenDocumentsAreRefusedWithTheLine) {
+    struct Case {
+        const char* text;
+        const char* inError;
+    };
+    const Case cases[] = {
+        {"", "end of file"},
+        {"<plist><dict><key>a</key><real>1</real></plist>", "<key>"},
+        {"<plist><dict>\n<key>a</key>\n<real>fast</real></dict></plist>", "line 3"},
+        {"<plist><dict><key>a</key><real>1e999</real></dict></plist>", "not a number"},
+        {"<plist><dict><key>a</key><real>nan</real></dict></plist>", "not a number"},
+        {"<plist><dict><key>a</key><real></real></dict></plist>", "not a number"},
+        {"<plist><dict><key>a</key><string>x &bogus; y</string></dict></plist>", "&bogus;"},
+        {"<plist><dict><key>a</key><string>&#0;</string></dict></plist>", "character reference"},
+        {"<plist><dict><key>a</key><widget>1</widget></dict></plist>", "<widget>"},
+        {"<plist><dict><real>1</real></dict></plist>", "<key>"},
+        {"<plist><dict><key>a</key><string>open", "unterminated"},
+        {"<plist><dict/></plist> trailing", "after the document"},
+        {"<plist><dict><key>a</key><integer>1</real></dict></plist>", "</integer>"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(parsePropertyList(c.text, &error)) << c.text;
+        EXPECT_NE(error.find(c.inError), std::string::npos) << c.text << " -> " << error;
+    }
+}
+
+TEST(PropertyList, DeepNestingIsRefusedNotOverflowed) {
+    std::string text;
+    for (int i = 0; i < 100000; ++i) text += "<array>";
+    std::string error;
+    EXPECT_FALSE(parsePropertyList(text, &error));
+    EXPECT_NE(error.find("deep"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace eng
