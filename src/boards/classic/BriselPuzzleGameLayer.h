@@ -30,6 +30,7 @@ protected:
     int bestScore() const override;
     void recordBestScore(int score) override;
     void onBestPassed() override;
+    void recordFinalScore(int score) override;
     void playSound(const std::string& file) const override;
     void openPauseOverlay() override;
     void openGameOverOverlay() override;

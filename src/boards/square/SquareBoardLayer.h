@@ -5,6 +5,7 @@
 // (classic, gem) supply their catalogue, their saved-game slots, their best score and the few
 // rules in which they differ, through the hooks at the end of this class.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct SquareBoardSettings {
     int piecesSlot = 183;  // (group, variant) of the three pieces in list order
     SlotLayout freshSlots{175.0f, 182.0f, 245.0f, 91.0f};  // at a fresh start or a resume
     SlotLayout playedSlots = kPlayedSlots;                   // after a placement
+    float nearestSearchStart = 0;  // start of the nearest-cell search; 0: the window height
 };
 
 class SquareBoardLayer : public eng::LayerColor, public BoardStateSource, public SquareCellGrid {
@@ -109,6 +111,7 @@ protected:
     virtual void writeRecords() = 0;    // all records to the store
     virtual int bestScore() const = 0;
     virtual void recordBestScore(int score) = 0;  // stored and reported when higher
+    virtual void recordFinalScore(int score) = 0;  // what the game-over overlay shows
     // The running score has just passed the best for the first time in this game.
     virtual void onBestPassed() {}
     // Movement of the grey-out animation for a cell of that colour.
@@ -129,12 +132,25 @@ protected:
     void removeCells();
     void removePieces();
     void showScoreLabels();
+    // Waiting pieces in the saved record: written when three wait; on resume a pair that names
+    // no shape gives a random piece.
+    virtual void savePieces();
+    virtual void resumePieces();
+    // Clears one cell of a full line with its effect; lineCounter counts the line's cells.
+    virtual void crushCell(SquareGameElement* cell, int& lineCounter);
+    // A random shape from the board's catalogue (null, with a log line, when there is none).
+    const SquarePendingTile* drawTile() const;
+    // Runs fn after a delay, unless a new game has begun by then.
+    void runAfter(float seconds, std::function<void()> fn);
 
 private:
     void setUpLayout(const eng::Size& visible);
     void setUpTouches();
     SquarePendingNode* pieceAt(eng::Vec2 p) const;
     void putBackSelected();
+    void afterPlacement(float seconds);  // the game-over test, once the placement has settled
+    int placedCells() const;
 
     SquareBoardSettings settings_;
+    unsigned gameSerial_ = 0;  // counts games begun on this layer
 };

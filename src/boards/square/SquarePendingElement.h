@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Sprite.h"
+#include "engine/render/Texture.h"  // the sprite holds its texture
 
 class SquarePendingElement : public eng::Sprite {
 public:

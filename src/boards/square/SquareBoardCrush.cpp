@@ -1,0 +1,152 @@
+// Line clearing, scoring and the score counter of a square board.
+#include <algorithm>
+#include <map>
+
+#include "boards/square/SquareBoardEffects.h"
+#include "boards/square/SquareBoardLayer.h"
+#include "boards/square/SquareScoring.h"
+#include "engine/actions/Actions.h"
+#include "engine/core/Director.h"
+#include "engine/core/Sprite.h"
+
+namespace {
+constexpr int kEffectZ = 1000;
+constexpr int kPopupZ = 350;
+constexpr int kNewBestZ = 100;
+}  // namespace
+
+void SquareBoardLayer::checkToCrush() {
+    lineCount = 0;
+    auto checkLine = [this](auto cellAt) {
+        std::vector<SquareGameElement*> line;
+        for (int k = 0; k < kBoardSize; ++k) {
+            SquareGameElement* cell = cellAt(k);
+            if (cell == nullptr) continue;  // outside the board mask
+            if (!cell->filled) return;
+            line.push_back(cell);
+        }
+        pushToCrushList(line);
+        ++lineCount;
+    };
+    for (int r = 0; r < kBoardSize; ++r) checkLine([&](int c) { return cells[r][c]; });
+    for (int c = 0; c < kBoardSize; ++c) checkLine([&](int r) { return cells[r][c]; });
+
+    eng::Vec2 p = selectedNode != nullptr ? selectedNode->getMatchPos() : eng::Vec2();
+    if (!crushList.empty()) {
+        crushPendingTiles(p);
+        return;
+    }
+    int gain = placementPoints(0, placedCells());
+    score += gain;
+    animScore(p, gain, true, false);
+    afterPlacement(0.4f);
+}
+
+int SquareBoardLayer::placedCells() const {
+    return selectedNode != nullptr ? selectedNode->getScore() : 0;
+}
+
+void SquareBoardLayer::pushToCrushList(const std::vector<SquareGameElement*>& line) {
+    for (SquareGameElement* cell : line) {
+        if (std::find(crushList.begin(), crushList.end(), cell) != crushList.end()) continue;
+        cell->lineIndex = lineCount;
+        crushList.push_back(cell);
+    }
+}
+
+void SquareBoardLayer::crushCell(SquareGameElement* cell, int& lineCounter) {
+    cell->stopAllActions();
+    // Within a line the cells burst one after another.
+    int k = lineCounter;
+    eng::Node* effect = createBoardAnimation(cell->getAniName());
+    if (effect != nullptr) {
+        effect->setPosition(cell->getPosition());
+        addChild(effect, kEffectZ);
+        effect->setScale(1.0f);
+        playBoardAnimation(effect, "Animation1", 2 * k);
+    }
+    lineCounter = k + 1;
+    cell->setMyColor(-1);
+    if (effect != nullptr) {
+        effect->runAction(eng::Sequence::create(
+            {eng::DelayTime::create(lineCounter * 0.1f + 0.5f), eng::RemoveSelf::create()}));
+    }
+    cell->filled = false;
+}
+
+void SquareBoardLayer::crushPendingTiles(eng::Vec2 p) {
+    std::map<int, int> counters;  // per line number
+    for (SquareGameElement* cell : crushList) crushCell(cell, counters[cell->lineIndex]);
+    crushList.clear();
+
+    const int lines = lineCount;
+    if (int banner = praiseBannerFor(lines)) {
+        playSound("fk_" + std::to_string(banner) + "_beautiful.mp3");
+        std::string image = "fk_" + std::to_string(banner) + ".png";
+        if (eng::Sprite* praise = eng::Sprite::create(image)) {
+            eng::Size win = eng::Director::instance().getWinSize();
+            praise->setPosition(win.width * 0.5f - 5.0f, win.height * 0.5f + 120.0f);
+            praise->setScale(0.536f);
+            addChild(praise, kEffectZ);
+            praise->runAction(eng::Sequence::create(
+                {eng::ScaleTo::create(0.402f, 1.5f), eng::DelayTime::create(1.0f),
+                 eng::FadeOut::create(0.5f), eng::RemoveSelf::create()}));
+        }
+    }
+    playSound(explodeSoundFor(lines));
+    afterPlacement(0.8f);
+
+    int gain = placementPoints(lines, placedCells());
+    score += gain;
+    animScore(p, gain, true, false);
+}
+
+void SquareBoardLayer::animScore(eng::Vec2& p, int value, bool rise, bool second) {
+    // `second` is accepted for the callers' sake; every popup looks the same.
+    p = popupPoint(p, eng::Director::instance().getWinSize().width);
+    eng::Node* digits = createDigitLabel("jiahao_shuzi_28034.png", 28, 34, "3");
+    if (digits != nullptr) {
+        digits->setAnchorPoint(eng::Vec2(0.0f, 0.5f));
+        digits->setPosition(p.x + 3.0f, p.y);
+        setDigitText(digits, std::to_string(value));
+        addChild(digits, kPopupZ);
+    }
+    eng::Sprite* plus = eng::Sprite::create("jiahao.png");
+    if (plus != nullptr) {
+        plus->setAnchorPoint(eng::Vec2(1.0f, 0.5f));
+        plus->setPosition(p.x - 3.0f, p.y);
+        plus->setScale(1.1f);
+        addChild(plus, kPopupZ);
+    }
+    for (eng::Node* node : {digits, static_cast<eng::Node*>(plus)}) {
+        if (node == nullptr) continue;
+        float lift = rise ? 175.0f : 0.0f;
+        node->runAction(eng::Sequence::create(
+            {eng::EaseExponentialOut::create(eng::MoveBy::create(0.5f, eng::Vec2(0.0f, lift))),
+             eng::Spawn::create(
+                 {eng::EaseSineIn::create(eng::MoveBy::create(0.6f, eng::Vec2(0.0f, -lift))),
+                  eng::FadeOut::create(0.6f)}),
+             eng::RemoveSelf::create()}));
+    }
+}
+
+void SquareBoardLayer::update(float dt) {
+    if (shownScore >= score) return;
+    shownScore = std::min(score, shownScore + kCounterStep);
+    setLabelNumber(curScoreLabel, shownScore);
+
+    const int best = bestScore();
+    if (shownScore > best && best != 0 && !newRecordShown) {
+        newRecordShown = true;
+        onBestPassed();
+        if (eng::Node* cheer = createBoardAnimation("juesAnimation")) {
+            eng::Size visible = eng::Director::instance().getVisibleSize();
+            cheer->setPosition(visible.width * 0.5f, visible.height * 0.5f);
+            addChild(cheer, kNewBestZ);
+            playBoardAnimation(cheer, isChineseDevice() ? "Animation1" : "Animation2");
+            cheer->runAction(
+                eng::Sequence::create({eng::DelayTime::create(2.0f), eng::RemoveSelf::create()}));
+        }
+        playSound("newrecord.mp3");
+    }
+}

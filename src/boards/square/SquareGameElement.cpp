@@ -1,0 +1,46 @@
+#include "boards/square/SquareGameElement.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+
+bool SquareGameElement::initCell(int row_, int col_) {
+    if (!Node::init()) return false;
+    row = row_;
+    col = col_;
+    // The placed block fades in through the cell.
+    setCascadeOpacityEnabled(true);
+    return true;
+}
+
+int SquareGameElement::storedColor(int color) const {
+    if (color >= 9 && color <= 11) return color - 3;
+    return color;
+}
+
+void SquareGameElement::setMyColor(int color) {
+    setLocalZOrder(1);
+    colorIndex = storedColor(color);
+    if (color == -1) {
+        removeAllChildren();
+        blockSprite = nullptr;
+        return;
+    }
+    std::string image = blockImage(colorIndex);
+    eng::Sprite* sprite = eng::Sprite::create(image);
+    if (sprite == nullptr) {
+        eng::log("SquareGameElement::setMyColor: block image \"%s\" is missing; cell (%d, %d) "
+                 "keeps its state but shows no block",
+                 image.c_str(), row, col);
+        return;
+    }
+    blockSprite = sprite;
+    addChild(sprite, 100);
+    sprite->setPosition(0.0f, 0.0f);
+}
+
+void SquareGameElement::setChildOpacity(float opacity) {
+    if (blockSprite == nullptr) return;
+    float clamped = std::clamp(opacity, 0.0f, 255.0f);
+    blockSprite->setOpacity(static_cast<uint8_t>(clamped));
+}
