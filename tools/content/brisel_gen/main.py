@@ -1,0 +1,29 @@
+"""Builds the whole content pack: python3 -m brisel_gen.main OUT_DIR [--preview DOCS_DIR]."""
+import argparse
+import sys
+
+from . import board, layouts, screens
+from .pack import Pack
+
+STEPS = [board, screens, layouts]
+
+
+def main(argv):
+    ap = argparse.ArgumentParser()
+    ap.add_argument("out")
+    ap.add_argument("--preview", help="folder for the preview sheets")
+    ap.add_argument("--only", help="comma-separated steps, for iterating on one part")
+    args = ap.parse_args(argv)
+    pack = Pack(args.out)
+    for step in STEPS:
+        step.generate(pack)
+    pack.write()
+    if args.preview:
+        from . import preview
+        preview.generate(pack, args.preview)
+    print("wrote %d files to %s" % (len(pack.files), args.out))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
