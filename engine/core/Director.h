@@ -39,6 +39,8 @@ public:
     static Director& instance();
     // Same object, under the name some callers know.
     static Director* getInstance() { return &instance(); }
+    // The director if it still exists (null while the program shuts down), for destructors.
+    static Director* existingInstance();
 
     // The view (retained); null until set.
     View* getOpenGLView() const { return view_.get(); }
@@ -100,6 +102,7 @@ private:
     void applyPendingScene();
     void advanceTransition(float dt);
     void switchTo(RefPtr<Scene> next, bool finishNow);
+    void finishTransitionNow();
     void tearDownRunningScene();
 
     struct Pending;
@@ -112,6 +115,7 @@ private:
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actionManager_;
     std::unique_ptr<EventDispatcher> eventDispatcher_;
+    std::unique_ptr<DrawList> frameList_;  // reused every frame
     Renderer* renderer_ = nullptr;
     double animationInterval_ = 1.0 / 60.0;
     bool animating_ = true;

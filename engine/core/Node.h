@@ -218,6 +218,7 @@ private:
     bool cascadeColor_ = false;
     bool visible_ = true;
     bool running_ = false;
+    bool transitionFinished_ = false;
 };
 
 }  // namespace eng

@@ -34,7 +34,7 @@ public:
     void unschedule(const std::string& key, void* target);
     bool isScheduled(const std::string& key, void* target) const;
 
-    // One per-frame update per target; scheduling again only changes nothing.
+    // One per-frame update per target; scheduling it again changes nothing.
     void scheduleUpdate(void* target, int priority, bool paused, Callback fn);
     void unscheduleUpdate(void* target);
     bool hasUpdate(void* target) const;

@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "engine/core/RefPtr.h"
+#include "engine/render/Image.h"
 
 namespace eng {
 
@@ -46,9 +47,12 @@ public:
 private:
     TextureCache();
     struct Job {
-        unsigned long long id;
-        std::string path;  // empty: nothing to decode (already cached or not found)
+        std::string file;  // as asked for, for the log line
+        std::string key;   // full path; empty when the file was not found
+        bool decode;       // false when the texture was already loaded
+        std::function<void(Texture*)> callback;
     };
+    void finishAsync(Job job, bool decoded, Image* image);
     std::string keyFor(const std::string& file) const;
     void workerLoop();
 

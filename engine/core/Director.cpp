@@ -1,0 +1,264 @@
+#include "engine/core/Director.h"
+
+#include <cmath>
+
+#include "engine/actions/ActionManager.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/Layer.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/View.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Renderer.h"
+
+namespace eng {
+
+namespace {
+bool directorAlive = false;
+constexpr double kTimeEpsilon = 1e-6;
+}  // namespace
+
+struct Director::Pending {
+    RefPtr<Scene> scene;
+    float duration = 0;
+    Color3B color;
+    bool fade = false;
+};
+
+struct Director::Transition {
+    RefPtr<Scene> incoming;
+    double duration = 0;
+    double elapsed = 0;
+    Color3B color;
+    bool switched = false;
+};
+
+Director& Director::instance() {
+    static Director director;
+    return director;
+}
+
+Director* Director::existingInstance() { return directorAlive ? &instance() : nullptr; }
+
+Director::Director()
+    : scheduler_(std::make_unique<Scheduler>()),
+      actionManager_(std::make_unique<ActionManager>()),
+      eventDispatcher_(std::make_unique<EventDispatcher>()),
+      frameList_(std::make_unique<DrawList>()) {
+    // Make the statics used at shutdown outlive the director (destroyed in reverse order).
+    AutoreleasePool::instance();
+    pendingMainThreadTasks();
+    setLogSink(setLogSink(nullptr));
+    directorAlive = true;
+}
+
+Director::~Director() {
+    pending_.reset();
+    transition_.reset();
+    tearDownRunningScene();
+    AutoreleasePool::instance().drain();
+    directorAlive = false;
+}
+
+void Director::setOpenGLView(View* view) { view_ = view; }
+
+Size Director::getWinSize() const { return view_ ? view_->getDesignResolutionSize() : Size::ZERO; }
+
+Size Director::getVisibleSize() const { return view_ ? view_->getVisibleSize() : Size::ZERO; }
+
+Vec2 Director::getVisibleOrigin() const { return view_ ? view_->getVisibleOrigin() : Vec2::ZERO; }
+
+Size Director::getFrameSize() const { return view_ ? view_->getFrameSize() : Size::ZERO; }
+
+void Director::setAnimationInterval(double seconds) {
+    if (!(seconds > 0) || !std::isfinite(seconds)) {
+        log("Director::setAnimationInterval: %g is not a frame interval; ignored", seconds);
+        return;
+    }
+    animationInterval_ = seconds;
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) {
+        log("Director::runWithScene: null scene ignored");
+        return;
+    }
+    if (runningScene_ || pending_ || transition_) {
+        replaceScene(scene);
+        return;
+    }
+    switchTo(scene, true);
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) {
+        log("Director::replaceScene: null scene ignored");
+        return;
+    }
+    pending_ = std::make_unique<Pending>();
+    pending_->scene = scene;
+}
+
+void Director::replaceSceneWithFade(Scene* scene, float seconds, const Color3B& color) {
+    if (!scene) {
+        log("Director::replaceSceneWithFade: null scene ignored");
+        return;
+    }
+    pending_ = std::make_unique<Pending>();
+    pending_->scene = scene;
+    pending_->duration = std::isfinite(seconds) ? seconds : 0;
+    pending_->color = color;
+    pending_->fade = true;
+}
+
+bool Director::isInTransition() const { return transition_ != nullptr; }
+
+void Director::end() {
+    ended_ = true;
+    if (!inStep_) {
+        tearDownRunningScene();
+        AutoreleasePool::instance().drain();
+    }
+}
+
+void Director::step(float dt) {
+    if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;
+    inStep_ = true;
+    runMainThreadTasks();
+    if (animating_ && !ended_) {
+        deltaTime_ = dt;
+        eventDispatcher_->dispatchQueuedInput(isInTransition());
+        scheduler_->update(dt);
+        actionManager_->update(dt);
+        advanceTransition(dt);
+        applyPendingScene();
+        if (renderer_) {
+            frameList_->clear();
+            buildDrawList(*frameList_);
+            renderer_->renderFrame(*frameList_, view_.get());
+        }
+        ++frameCount_;
+    }
+    inStep_ = false;
+    if (ended_) tearDownRunningScene();
+    AutoreleasePool::instance().drain();
+}
+
+void Director::buildDrawList(DrawList& list) {
+    if (runningScene_) runningScene_->visit(list);
+    if (!transition_) return;
+    double half = transition_->duration / 2;
+    double e = transition_->elapsed;
+    double alpha = transition_->switched ? 1 - (e - half) / half : e / half;
+    alpha = std::fmax(0.0, std::fmin(1.0, alpha));
+    DrawQuad quad;
+    Size area = getWinSize();
+    if (area.width <= 0 && renderer_) {
+        area = Size(float(renderer_->getOutputWidth()), float(renderer_->getOutputHeight()));
+    }
+    Vec2 origin = getVisibleOrigin();
+    quad.transform = AffineTransform::translation(origin.x, origin.y);
+    quad.size = area;
+    quad.color = Color4B(transition_->color, uint8_t(std::lround(alpha * 255)));
+    list.add(quad);
+}
+
+void Director::applyPendingScene() {
+    if (!pending_) return;
+    std::unique_ptr<Pending> request = std::move(pending_);
+    if (request->scene == runningScene_) {
+        log("Director: the running scene cannot replace itself; ignored");
+        return;
+    }
+    // A new request ends a fade under way at once.
+    if (transition_) finishTransitionNow();
+    if (runningScene_ && request->fade && request->duration > 0) {
+        transition_ = std::make_unique<Transition>();
+        transition_->incoming = request->scene;
+        transition_->duration = request->duration;
+        transition_->color = request->color;
+        return;
+    }
+    switchTo(request->scene, true);
+}
+
+void Director::advanceTransition(float dt) {
+    if (!transition_) return;
+    transition_->elapsed += dt;
+    double half = transition_->duration / 2;
+    if (!transition_->switched && transition_->elapsed >= half - kTimeEpsilon) {
+        transition_->switched = true;
+        switchTo(transition_->incoming, false);
+    }
+    if (transition_->switched && transition_->elapsed >= transition_->duration - kTimeEpsilon) {
+        std::unique_ptr<Transition> done = std::move(transition_);
+        if (runningScene_) runningScene_->onEnterTransitionDidFinish();
+    }
+}
+
+void Director::finishTransitionNow() {
+    if (!transition_) return;
+    std::unique_ptr<Transition> done = std::move(transition_);
+    if (!done->switched) switchTo(done->incoming, false);
+    if (runningScene_) runningScene_->onEnterTransitionDidFinish();
+}
+
+void Director::switchTo(RefPtr<Scene> next, bool finishNow) {
+    RefPtr<Scene> old = std::move(runningScene_);
+    runningScene_ = nullptr;
+    if (old) {
+        old->onExitTransitionDidStart();
+        old->onExit();
+        old->cleanup();
+        // Freed when the frame ends, not in the middle of it.
+        old->retain();
+        old->autorelease();
+    }
+    runningScene_ = std::move(next);
+    if (runningScene_) {
+        runningScene_->onEnter();
+        if (finishNow) runningScene_->onEnterTransitionDidFinish();
+    }
+}
+
+void Director::tearDownRunningScene() {
+    pending_.reset();
+    transition_.reset();
+    if (runningScene_) {
+        RefPtr<Scene> old = std::move(runningScene_);
+        runningScene_ = nullptr;
+        if (old->isRunning()) {
+            old->onExitTransitionDidStart();
+            old->onExit();
+        }
+        old->cleanup();
+    }
+    eventDispatcher_->clearQueuedInput();
+}
+
+void Director::reset() {
+    runMainThreadTasks();
+    tearDownRunningScene();
+    AutoreleasePool::instance().drain();
+    scheduler_->unscheduleAll();
+    scheduler_->setTimeScale(1);
+    actionManager_->removeAllActions();
+    eventDispatcher_->removeAllEventListeners();
+    eventDispatcher_->clearQueuedInput();
+    eventDispatcher_->cancelAllTouches();
+    eventDispatcher_->setEnabled(true);
+    view_ = nullptr;
+    renderer_ = nullptr;
+    animationInterval_ = 1.0 / 60.0;
+    animating_ = true;
+    ended_ = false;
+    frameCount_ = 0;
+    deltaTime_ = 0;
+    frameList_->clear();
+    AutoreleasePool::instance().drain();
+}
+
+}  // namespace eng

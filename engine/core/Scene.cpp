@@ -1,0 +1,15 @@
+#include "engine/core/Scene.h"
+
+#include "engine/core/Director.h"
+
+namespace eng {
+
+Scene* Scene::create() { return createObject<Scene>(); }
+
+bool Scene::init() {
+    if (!Node::init()) return false;
+    setContentSize(Director::instance().getVisibleSize());
+    return true;
+}
+
+}  // namespace eng

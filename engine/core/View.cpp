@@ -1,0 +1,76 @@
+#include "engine/core/View.h"
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+
+namespace eng {
+
+namespace {
+bool validSize(const Size& s) {
+    return s.width > 0 && s.height > 0 && std::isfinite(s.width) && std::isfinite(s.height);
+}
+}  // namespace
+
+View* View::create(const std::string& name, const Size& frameSizePixels) {
+    return createObject<View>(name, frameSizePixels);
+}
+
+bool View::init(const std::string& name, const Size& frameSizePixels) {
+    name_ = name;
+    if (!validSize(frameSizePixels)) {
+        log("View: frame size %gx%g is not usable", frameSizePixels.width, frameSizePixels.height);
+        return false;
+    }
+    frameSize_ = frameSizePixels;
+    recompute();
+    return true;
+}
+
+void View::setFrameSize(const Size& pixels) {
+    if (!validSize(pixels)) {
+        log("View::setFrameSize: %gx%g is not usable; keeping %gx%g", pixels.width, pixels.height,
+            frameSize_.width, frameSize_.height);
+        return;
+    }
+    frameSize_ = pixels;
+    recompute();
+}
+
+void View::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
+    if (!validSize(Size(width, height))) {
+        log("View::setDesignResolutionSize: %gx%g is not usable; ignored", width, height);
+        return;
+    }
+    requestedDesign_ = Size(width, height);
+    policy_ = policy;
+    hasDesign_ = true;
+    recompute();
+}
+
+void View::recompute() {
+    if (!hasDesign_) {
+        designSize_ = frameSize_;
+        scale_ = 1;
+        return;
+    }
+    if (policy_ == ResolutionPolicy::FixedWidth) {
+        scale_ = frameSize_.width / requestedDesign_.width;
+        designSize_ = Size(requestedDesign_.width,
+                           frameSize_.height * requestedDesign_.width / frameSize_.width);
+    } else {
+        scale_ = frameSize_.height / requestedDesign_.height;
+        designSize_ = Size(frameSize_.width * requestedDesign_.height / frameSize_.height,
+                           requestedDesign_.height);
+    }
+}
+
+Vec2 View::convertToDesign(const Vec2& pixel) const {
+    return Vec2(pixel.x / scale_, (frameSize_.height - pixel.y) / scale_);
+}
+
+Vec2 View::convertToPixels(const Vec2& design) const {
+    return Vec2(design.x * scale_, frameSize_.height - design.y * scale_);
+}
+
+}  // namespace eng

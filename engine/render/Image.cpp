@@ -1,0 +1,122 @@
+#include "engine/render/Image.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+#include <mutex>
+
+namespace eng {
+
+Image::Image(int w, int h, const Color4B& fill) : width(w > 0 ? w : 0), height(h > 0 ? h : 0) {
+    pixels.resize(std::size_t(width) * height * 4);
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        pixels[i] = fill.r;
+        pixels[i + 1] = fill.g;
+        pixels[i + 2] = fill.b;
+        pixels[i + 3] = fill.a;
+    }
+}
+
+Color4B Image::pixelAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return Color4B::TRANSPARENT;
+    const uint8_t* p = &pixels[(std::size_t(y) * width + x) * 4];
+    return Color4B(p[0], p[1], p[2], p[3]);
+}
+
+void Image::setPixel(int x, int y, const Color4B& c) {
+    if (x < 0 || y < 0 || x >= width || y >= height) return;
+    uint8_t* p = &pixels[(std::size_t(y) * width + x) * 4];
+    p[0] = c.r;
+    p[1] = c.g;
+    p[2] = c.b;
+    p[3] = c.a;
+}
+
+namespace {
+
+void initImageLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
+}
+
+std::optional<Image> fromSurface(SDL_Surface* loaded) {
+    if (!loaded) return std::nullopt;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return std::nullopt;
+    if (rgba->w <= 0 || rgba->h <= 0) {
+        SDL_FreeSurface(rgba);
+        return std::nullopt;
+    }
+    Image image;
+    image.width = rgba->w;
+    image.height = rgba->h;
+    image.pixels.resize(std::size_t(image.width) * image.height * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < image.height; ++y) {
+        std::memcpy(&image.pixels[std::size_t(y) * image.width * 4],
+                    static_cast<const uint8_t*>(rgba->pixels) + std::size_t(y) * rgba->pitch,
+                    std::size_t(image.width) * 4);
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return image;
+}
+
+// A surface that borrows the image's pixels.
+SDL_Surface* wrap(const Image& image) {
+    return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width,
+                                              image.height, 32, image.width * 4,
+                                              SDL_PIXELFORMAT_RGBA32);
+}
+
+}  // namespace
+
+std::optional<Image> decodeImageFile(const std::string& path) {
+    initImageLibrary();
+    return fromSurface(IMG_Load(path.c_str()));
+}
+
+std::optional<Image> decodeImageData(const void* data, std::size_t size) {
+    if (!data || size == 0 || size > std::size_t(INT32_MAX)) return std::nullopt;
+    initImageLibrary();
+    SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
+    if (!rw) return std::nullopt;
+    return fromSurface(IMG_Load_RW(rw, 1));
+}
+
+bool saveImagePng(const Image& image, const std::string& path) {
+    if (image.empty() || image.pixels.size() < std::size_t(image.width) * image.height * 4) {
+        return false;
+    }
+    initImageLibrary();
+    SDL_Surface* surface = wrap(image);
+    if (!surface) return false;
+    bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+bool saveImageJpeg(const Image& image, const std::string& path, int quality) {
+    if (image.empty() || image.pixels.size() < std::size_t(image.width) * image.height * 4) {
+        return false;
+    }
+    initImageLibrary();
+    // Straight alpha over black, so transparent parts come out black, not their hidden colour.
+    Image flat(image.width, image.height);
+    for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
+        unsigned a = image.pixels[i + 3];
+        for (int k = 0; k < 3; ++k) flat.pixels[i + k] = uint8_t((image.pixels[i + k] * a + 127) / 255);
+        flat.pixels[i + 3] = 255;
+    }
+    SDL_Surface* surface = wrap(flat);
+    if (!surface) return false;
+    if (quality < 0) quality = 0;
+    if (quality > 100) quality = 100;
+    bool ok = IMG_SaveJPG(surface, path.c_str(), quality) == 0;
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+}  // namespace eng

@@ -1,0 +1,295 @@
+#include "engine/render/SdlRenderer.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/RefPtr.h"
+#include "engine/core/View.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Texture.h"
+
+namespace eng {
+
+struct SdlRenderer::Impl {
+    SDL_Window* window = nullptr;
+    SDL_Surface* surface = nullptr;  // owned, headless only
+    SDL_Renderer* renderer = nullptr;
+    std::unordered_set<Texture*> attached;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    // Window mode: what the last frame drew, so it can be drawn again offscreen for reading.
+    DrawList lastList;
+    std::vector<RefPtr<Texture>> lastTextures;
+    Size lastArea;
+
+    ~Impl() {
+        for (Texture* t : attached) {
+            if (auto* handle = static_cast<SDL_Texture*>(t->getBackendHandle(this))) {
+                SDL_DestroyTexture(handle);
+            }
+            t->detachBackend(this);
+        }
+        attached.clear();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+
+    int outputWidth() const {
+        int w = 0, h = 0;
+        if (renderer) SDL_GetRendererOutputSize(renderer, &w, &h);
+        return w;
+    }
+    int outputHeight() const {
+        int w = 0, h = 0;
+        if (renderer) SDL_GetRendererOutputSize(renderer, &w, &h);
+        return h;
+    }
+
+    SDL_Texture* textureFor(Texture* texture) {
+        auto* handle = static_cast<SDL_Texture*>(texture->getBackendHandle(this));
+        if (handle && texture->getBackendVersion(this) == texture->getVersion()) return handle;
+        const Image& image = texture->getImage();
+        if (handle) {
+            int w = 0, h = 0;
+            SDL_QueryTexture(handle, nullptr, nullptr, &w, &h);
+            if (w == image.width && h == image.height) {
+                SDL_UpdateTexture(handle, nullptr, image.pixels.data(), image.width * 4);
+                texture->setBackendHandle(this, handle, texture->getVersion(),
+                                          releaserFor(texture));
+                return handle;
+            }
+            SDL_DestroyTexture(handle);
+            texture->detachBackend(this);
+            attached.erase(texture);
+        }
+        handle = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                   image.width, image.height);
+        if (!handle) {
+            log("SdlRenderer: cannot make a %dx%d texture: %s", image.width, image.height,
+                SDL_GetError());
+            return nullptr;
+        }
+        SDL_UpdateTexture(handle, nullptr, image.pixels.data(), image.width * 4);
+        SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
+        texture->setBackendHandle(this, handle, texture->getVersion(), releaserFor(texture));
+        attached.insert(texture);
+        return handle;
+    }
+
+    std::function<void(void*)> releaserFor(Texture* texture) {
+        return [this, texture](void* handle) {
+            SDL_DestroyTexture(static_cast<SDL_Texture*>(handle));
+            attached.erase(texture);
+        };
+    }
+
+    void flush(SDL_Texture* texture) {
+        if (vertices.empty()) return;
+        SDL_RenderGeometry(renderer, texture, vertices.data(), int(vertices.size()), indices.data(),
+                           int(indices.size()));
+        vertices.clear();
+        indices.clear();
+    }
+
+    // Design units (y up) to pixels (y down): x * sx, height - y * sy.
+    void draw(const DrawList& list, float sx, float sy, float height) {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_Texture* batchTexture = nullptr;
+        Texture* batchSource = nullptr;
+        vertices.clear();
+        indices.clear();
+        for (const DrawQuad& q : list.quads()) {
+            if (q.color.a == 0) continue;
+            SDL_Texture* texture = nullptr;
+            float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+            if (q.texture) {
+                if (q.texture != batchSource) {
+                    texture = textureFor(q.texture);
+                    if (!texture) continue;
+                } else {
+                    texture = batchTexture;
+                }
+                float tw = float(q.texture->getWidth());
+                float th = float(q.texture->getHeight());
+                u0 = q.textureRect.getMinX() / tw;
+                u1 = q.textureRect.getMaxX() / tw;
+                v0 = q.textureRect.getMinY() / th;  // top of the image
+                v1 = q.textureRect.getMaxY() / th;
+                if (q.flipX) std::swap(u0, u1);
+                if (q.flipY) std::swap(v0, v1);
+            }
+            // One SDL call per run of quads with the same texture.
+            if (texture != batchTexture || q.texture != batchSource) {
+                flush(batchTexture);
+                batchTexture = texture;
+                batchSource = q.texture;
+            }
+            SDL_Color color{q.color.r, q.color.g, q.color.b, q.color.a};
+            // Local corners: bottom left, bottom right, top right, top left.
+            const Vec2 corners[4] = {Vec2(0, 0), Vec2(q.size.width, 0),
+                                     Vec2(q.size.width, q.size.height), Vec2(0, q.size.height)};
+            const SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
+            int base = int(vertices.size());
+            for (int i = 0; i < 4; ++i) {
+                Vec2 p = q.transform.apply(corners[i]);
+                vertices.push_back({{p.x * sx, height - p.y * sy}, color, uv[i]});
+            }
+            for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(base + i);
+        }
+        flush(batchTexture);
+    }
+
+    Image read() {
+        int w = outputWidth(), h = outputHeight();
+        Image image(w, h);
+        if (w <= 0 || h <= 0) return image;
+        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.pixels.data(),
+                                 w * 4) != 0) {
+            log("SdlRenderer: cannot read pixels: %s", SDL_GetError());
+        }
+        return image;
+    }
+};
+
+namespace {
+std::unique_ptr<SdlRenderer::Impl> makeSurfaceImpl(int width, int height) {
+    auto impl = std::make_unique<SdlRenderer::Impl>();
+    impl->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!impl->surface) {
+        log("SdlRenderer: cannot make a %dx%d surface: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    impl->renderer = SDL_CreateSoftwareRenderer(impl->surface);
+    if (!impl->renderer) {
+        log("SdlRenderer: no software renderer: %s", SDL_GetError());
+        return nullptr;
+    }
+    return impl;
+}
+
+void clearTo(SDL_Renderer* renderer, const Color4B& c) {
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer);
+}
+}  // namespace
+
+SdlRenderer::SdlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+SdlRenderer::~SdlRenderer() = default;
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool vsync) {
+    if (!window) {
+        log("SdlRenderer: no window");
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->window = window;
+    Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    impl->renderer = SDL_CreateRenderer(window, -1, flags);
+    if (!impl->renderer) {
+        log("SdlRenderer: no accelerated renderer (%s); using the software one", SDL_GetError());
+        impl->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!impl->renderer) {
+        log("SdlRenderer: cannot make a renderer: %s", SDL_GetError());
+        return nullptr;
+    }
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createHeadless(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        log("SdlRenderer: headless size %dx%d is not usable", width, height);
+        return nullptr;
+    }
+    auto impl = makeSurfaceImpl(width, height);
+    if (!impl) return nullptr;
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
+}
+
+Image SdlRenderer::renderOffscreen(const DrawList& list, const Size& area, int width, int height,
+                                   const Color4B& clear) {
+    if (width <= 0 || height <= 0 || !(area.width > 0) || !(area.height > 0)) {
+        log("SdlRenderer: offscreen size %dx%d for %gx%g units is not usable", width, height,
+            area.width, area.height);
+        return Image();
+    }
+    auto impl = makeSurfaceImpl(width, height);
+    if (!impl) return Image();
+    clearTo(impl->renderer, clear);
+    impl->draw(list, width / area.width, height / area.height, float(height));
+    return impl->read();
+}
+
+void SdlRenderer::renderFrame(const DrawList& list, const View* view) {
+    int w = impl_->outputWidth(), h = impl_->outputHeight();
+    float sx = 1, sy = 1;
+    Size area{float(w), float(h)};
+    if (view && view->getFrameSize().width > 0 && view->getFrameSize().height > 0) {
+        // Also right when the output has more pixels than the frame (high-density displays).
+        sx = view->getScaleX() * w / view->getFrameSize().width;
+        sy = view->getScaleY() * h / view->getFrameSize().height;
+        area = Size(w / sx, h / sy);
+    }
+    clearTo(impl_->renderer, Color4B::BLACK);
+    impl_->draw(list, sx, sy, float(h));
+    if (impl_->window) {
+        impl_->lastList = list;
+        impl_->lastArea = area;
+        impl_->lastTextures.clear();
+        for (const DrawQuad& q : list.quads()) {
+            if (q.texture) impl_->lastTextures.emplace_back(q.texture);
+        }
+    }
+    SDL_RenderPresent(impl_->renderer);
+}
+
+Image SdlRenderer::renderToImage(const DrawList& list, const Size& area, int width, int height,
+                                 const Color4B& clear) {
+    return renderOffscreen(list, area, width, height, clear);
+}
+
+int SdlRenderer::getOutputWidth() const { return impl_->outputWidth(); }
+
+int SdlRenderer::getOutputHeight() const { return impl_->outputHeight(); }
+
+Image SdlRenderer::readFrame() {
+    if (!impl_->window) return impl_->read();
+    // A window's back buffer is undefined after presenting: draw the last frame again.
+    if (impl_->lastArea.width <= 0) return Image(impl_->outputWidth(), impl_->outputHeight(), Color4B::BLACK);
+    return renderOffscreen(impl_->lastList, impl_->lastArea, impl_->outputWidth(),
+                           impl_->outputHeight(), Color4B::BLACK);
+}
+
+Color4B SdlRenderer::readPixel(int x, int y) {
+    if (impl_->surface) {
+        if (x < 0 || y < 0 || x >= impl_->surface->w || y >= impl_->surface->h) {
+            return Color4B::TRANSPARENT;
+        }
+        SDL_Rect rect{x, y, 1, 1};
+        uint8_t p[4] = {0, 0, 0, 0};
+        SDL_RenderReadPixels(impl_->renderer, &rect, SDL_PIXELFORMAT_RGBA32, p, 4);
+        return Color4B(p[0], p[1], p[2], p[3]);
+    }
+    return readFrame().pixelAt(x, y);
+}
+
+bool SdlRenderer::saveFramePng(const std::string& path) {
+    Image frame = readFrame();
+    if (frame.empty() || !saveImagePng(frame, path)) {
+        log("SdlRenderer: cannot save the frame to '%s'", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+SDL_Renderer* SdlRenderer::sdlRenderer() const { return impl_->renderer; }
+
+SDL_Surface* SdlRenderer::surface() const { return impl_->surface; }
+
+}  // namespace eng

@@ -1,0 +1,147 @@
+#include "engine/render/TextureCache.h"
+
+#include <memory>
+
+#include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
+#include "engine/render/Texture.h"
+#include "engine/storage/FileUtils.h"
+
+namespace eng {
+
+TextureCache& TextureCache::instance() {
+    static TextureCache cache;
+    return cache;
+}
+
+TextureCache::TextureCache() {
+    // The worker posts to the main-thread queue and the log until it is joined here, so those
+    // statics must be built first (and so destroyed after us).
+    pendingMainThreadTasks();
+    setLogSink(setLogSink(nullptr));
+    FileUtils::instance();
+}
+
+TextureCache::~TextureCache() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        jobs_.clear();
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+}
+
+std::string TextureCache::keyFor(const std::string& file) const {
+    if (file.empty()) return {};
+    return FileUtils::instance().fullPathForFilename(file);
+}
+
+Texture* TextureCache::addImage(const std::string& file) {
+    std::string key = keyFor(file);
+    if (key.empty()) {
+        log("TextureCache: image '%s' not found", file.c_str());
+        return nullptr;
+    }
+    auto it = textures_.find(key);
+    if (it != textures_.end()) return it->second.get();
+    std::optional<Image> image = decodeImageFile(key);
+    if (!image) {
+        log("TextureCache: cannot decode image '%s' (%s)", file.c_str(), key.c_str());
+        return nullptr;
+    }
+    Texture* texture = Texture::create(std::move(*image), key);
+    if (!texture) return nullptr;
+    textures_[key] = texture;
+    return texture;
+}
+
+void TextureCache::addImageAsync(const std::string& file, std::function<void(Texture*)> callback) {
+    Job job;
+    job.file = file;
+    job.key = keyFor(file);
+    job.decode = !job.key.empty() && textures_.find(job.key) == textures_.end();
+    job.callback = std::move(callback);
+    ++pendingAsync_;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        // Every request passes through the worker, even the ones with nothing to decode, so the
+        // answers keep the order of the requests.
+        jobs_.push_back(std::move(job));
+        if (!worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
+    }
+    wake_.notify_one();
+}
+
+void TextureCache::workerLoop() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (stopping_) return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        auto image = std::make_shared<std::optional<Image>>();
+        if (job.decode) *image = decodeImageFile(job.key);
+        auto shared = std::make_shared<Job>(std::move(job));
+        postToMainThread([this, shared, image] {
+            bool decoded = shared->decode;
+            Image* result = image->has_value() ? &**image : nullptr;
+            finishAsync(std::move(*shared), decoded, result);
+        });
+    }
+}
+
+void TextureCache::finishAsync(Job job, bool decoded, Image* image) {
+    --pendingAsync_;
+    Texture* texture = nullptr;
+    if (job.key.empty()) {
+        log("TextureCache: image '%s' not found", job.file.c_str());
+    } else if (auto it = textures_.find(job.key); it != textures_.end()) {
+        // Loaded meanwhile (or before): share it.
+        texture = it->second.get();
+    } else if (decoded && image) {
+        texture = Texture::create(std::move(*image), job.key);
+        if (texture) textures_[job.key] = texture;
+    } else if (decoded) {
+        log("TextureCache: cannot decode image '%s' (%s)", job.file.c_str(), job.key.c_str());
+    } else {
+        // Was loaded at request time but removed since: load it now.
+        texture = addImage(job.file);
+    }
+    if (job.callback) job.callback(texture);
+}
+
+Texture* TextureCache::getTextureForKey(const std::string& file) const {
+    auto it = textures_.find(file);
+    if (it != textures_.end()) return it->second.get();
+    std::string key = keyFor(file);
+    if (key.empty()) return nullptr;
+    it = textures_.find(key);
+    return it == textures_.end() ? nullptr : it->second.get();
+}
+
+void TextureCache::addTexture(const std::string& key, Texture* texture) {
+    if (key.empty() || !texture) return;
+    textures_[key] = texture;
+}
+
+void TextureCache::removeTexture(Texture* texture) {
+    std::erase_if(textures_, [texture](const auto& kv) { return kv.second.get() == texture; });
+}
+
+void TextureCache::removeTextureForKey(const std::string& file) {
+    if (textures_.erase(file)) return;
+    std::string key = keyFor(file);
+    if (!key.empty()) textures_.erase(key);
+}
+
+void TextureCache::removeUnusedTextures() {
+    std::erase_if(textures_, [](const auto& kv) { return kv.second->referenceCount() == 1; });
+}
+
+void TextureCache::removeAllTextures() { textures_.clear(); }
+
+}  // namespace eng
