@@ -1,0 +1,157 @@
+#include "desktop/DesktopJavaHost.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/Log.h"
+#include "engine/java/JavaHostRegistry.h"
+
+extern char** environ;
+
+namespace desktop {
+
+namespace {
+
+struct MethodName {
+    const char* name;
+    const char* signature;
+};
+
+constexpr MethodName kMethods[] = {
+    {"isZh", "()I"},
+    {"playAd", "(Z)V"},
+    {"showLeaderboards", "()V"},
+    {"reportScore", "(Ljava/lang/String;I)V"},
+    {"showFullAd", "()V"},
+    {"showExit", "()V"},
+    {"share", "(Ljava/lang/String;)V"},
+    {"openURL", "(Ljava/lang/String;)V"},
+};
+
+std::string stringArg(const std::vector<eng::JavaArg>& args, size_t i) {
+    if (i < args.size()) {
+        if (const auto* s = std::get_if<std::string>(&args[i])) return *s;
+    }
+    return {};
+}
+
+int intArg(const std::vector<eng::JavaArg>& args, size_t i) {
+    if (i < args.size()) {
+        if (const auto* v = std::get_if<int>(&args[i])) return *v;
+    }
+    return 0;
+}
+
+bool boolArg(const std::vector<eng::JavaArg>& args, size_t i) {
+    if (i < args.size()) {
+        if (const auto* v = std::get_if<bool>(&args[i])) return *v;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool isOpenableLink(const std::string& url) {
+    if (url.empty() || url.size() > 4096) return false;
+    for (unsigned char c : url) {
+        if (c < 0x20 || c == 0x7f || c == ' ') return false;
+    }
+    for (const char* scheme : {"http://", "https://", "market://"}) {
+        if (url.rfind(scheme, 0) == 0 && url.size() > std::strlen(scheme)) return true;
+    }
+    return false;
+}
+
+DesktopJavaHost::DesktopJavaHost(HostSettings settings) : settings_(std::move(settings)) {
+    auto& registry = eng::JavaHostRegistry::instance();
+    const char* cls = kUtilsClass;
+    registry.add(cls, "isZh", "()I",
+                 [this](const std::vector<eng::JavaArg>&) { return settings_.chinese ? 1 : 0; });
+    registry.add(cls, "playAd", "(Z)V", [](const std::vector<eng::JavaArg>& args) {
+        eng::log("platform: banner advertisement %s", boolArg(args, 0) ? "shown" : "hidden");
+    });
+    registry.add(cls, "showFullAd", "()V", [](const std::vector<eng::JavaArg>&) {
+        eng::log("platform: full-screen advertisement requested");
+    });
+    registry.add(cls, "showLeaderboards", "()V", [](const std::vector<eng::JavaArg>&) {
+        eng::log("platform: leaderboards opened");
+    });
+    registry.add(cls, "reportScore", "(Ljava/lang/String;I)V",
+                 [](const std::vector<eng::JavaArg>& args) {
+                     eng::log("platform: score %d reported to leaderboard %s", intArg(args, 1),
+                              stringArg(args, 0).c_str());
+                 });
+    registry.add(cls, "showExit", "()V", [this](const std::vector<eng::JavaArg>&) {
+        eng::log("platform: exit prompt; the desktop program ends");
+        if (settings_.exitApp) settings_.exitApp();
+    });
+    registry.add(cls, "share", "(Ljava/lang/String;)V",
+                 [this](const std::vector<eng::JavaArg>& args) {
+                     print("share: " + stringArg(args, 0));
+                     print("share picture: " + settings_.writablePath + "share.jpg");
+                 });
+    registry.add(cls, "openURL", "(Ljava/lang/String;)V",
+                 [this](const std::vector<eng::JavaArg>& args) { openLink(stringArg(args, 0)); });
+}
+
+DesktopJavaHost::~DesktopJavaHost() {
+    auto& registry = eng::JavaHostRegistry::instance();
+    for (const auto& m : kMethods) registry.remove(kUtilsClass, m.name, m.signature);
+    // Openers still running (some wait for the browser to close) are left to finish on their
+    // own; the system adopts them when the program ends.
+    reapChildren();
+}
+
+void DesktopJavaHost::print(const std::string& line) const {
+    if (settings_.print) {
+        settings_.print(line);
+    } else {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    }
+}
+
+void DesktopJavaHost::openLink(const std::string& url) {
+    if (!isOpenableLink(url)) {
+        eng::log("platform: not opening '%s': only http, https and market links are opened",
+                 url.c_str());
+        return;
+    }
+    if (!settings_.openLinks) {
+        print("open: " + url);
+        return;
+    }
+    // The address is one argument of xdg-open, never part of a shell command line.
+    std::vector<char> program(std::begin("xdg-open"), std::end("xdg-open"));
+    std::vector<char> address(url.begin(), url.end());
+    address.push_back('\0');
+    char* argv[] = {program.data(), address.data(), nullptr};
+    pid_t pid = 0;
+    int error = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
+    if (error != 0) {
+        eng::log("platform: cannot start xdg-open for %s: %s", url.c_str(), std::strerror(error));
+        print("open: " + url);
+        return;
+    }
+    children_.push_back(pid);
+}
+
+void DesktopJavaHost::reapChildren() {
+    for (size_t i = 0; i < children_.size();) {
+        int status = 0;
+        pid_t done = waitpid(children_[i], &status, WNOHANG);
+        if (done != 0) {
+            if (done > 0 && WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+                eng::log("platform: xdg-open ended with status %d", WEXITSTATUS(status));
+            }
+            children_.erase(children_.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+}  // namespace desktop

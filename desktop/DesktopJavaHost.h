@@ -1,0 +1,49 @@
+#pragma once
+// What the Android app's Java utility class does, done the desktop way: answers the language,
+// opens links in the desktop's browser, prints what would be shared, and notes advertisement and
+// leaderboard requests in the log (the trace sees every call through the bridge's observer).
+
+#include <functional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace desktop {
+
+struct HostSettings {
+    bool chinese = false;  // isZh answers 1
+    bool openLinks = true;  // false (headless): links are printed, not opened
+    std::string writablePath;  // where the share flow leaves "share.jpg"
+    // The exit prompt: on the desktop leaving is simply ending.
+    std::function<void()> exitApp;
+    // Where printed lines go (standard output by default).
+    std::function<void(const std::string&)> print;
+};
+
+// A link the desktop may hand to the browser: http, https or the store's market scheme, and
+// nothing that xdg-open could read as one of its own options or that carries control characters.
+bool isOpenableLink(const std::string& url);
+
+class DesktopJavaHost {
+public:
+    // Registers every method of "com/Velmora/tools/utils" in the engine's host registry.
+    explicit DesktopJavaHost(HostSettings settings);
+    // Takes the methods out again.
+    ~DesktopJavaHost();
+    DesktopJavaHost(const DesktopJavaHost&) = delete;
+    DesktopJavaHost& operator=(const DesktopJavaHost&) = delete;
+
+    // Collects link openers that have finished (called once a frame).
+    void reapChildren();
+
+    static constexpr const char* kUtilsClass = "com/Velmora/tools/utils";
+
+private:
+    void openLink(const std::string& url);
+    void print(const std::string& line) const;
+
+    HostSettings settings_;
+    std::vector<pid_t> children_;
+};
+
+}  // namespace desktop

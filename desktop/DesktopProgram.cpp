@@ -1,0 +1,378 @@
+#include "desktop/DesktopProgram.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "app/AppDelegate.h"
+#include "app/BoardLauncher.h"
+#include "app/Random.h"
+#include "desktop/AudioTrace.h"
+#include "desktop/DesktopJavaHost.h"
+#include "desktop/DesktopWindow.h"
+#include "desktop/InputTranslator.h"
+#include "desktop/RunSetup.h"
+#include "desktop/StateCollector.h"
+#include "desktop/TraceWriter.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/java/JavaBridge.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/storage/KeyValueStore.h"
+
+#ifndef BRISEL_INSTALLED_CONTENT_DIR
+#define BRISEL_INSTALLED_CONTENT_DIR "/usr/local/share/briselpuzzle/content"
+#endif
+
+namespace desktop {
+
+namespace {
+
+constexpr float kFixedStep = 1.0f / 60.0f;
+// After a stall (a dragged window, a debugger) the game takes one long step, not a jump.
+constexpr float kMaxStep = 0.1f;
+
+nlohmann::json argsToJson(const std::vector<eng::JavaArg>& args) {
+    auto out = nlohmann::json::array();
+    for (const auto& arg : args) {
+        std::visit([&out](const auto& value) { out.push_back(value); }, arg);
+    }
+    return out;
+}
+
+class Program {
+public:
+    Program(std::string name, RunSetup setup)
+        : name_(std::move(name)), setup_(std::move(setup)), queue_(setup_.input) {}
+    ~Program() { tearDown(); }
+
+    int run();
+
+private:
+    const Options& options() const { return setup_.options; }
+    bool headless() const { return options().headless; }
+    void error(const std::string& message) const {
+        std::fprintf(stderr, "%s: %s\n", name_.c_str(), message.c_str());
+    }
+
+    bool startSdl();
+    void connectObservers();
+    void applyScripted(const InputEvent& event);
+    void applyHost(const HostInput& input);
+    void pollWindow();
+    void enterBackground();
+    void enterForeground();
+    void quit();
+    void traceSceneChange();
+    int finish();
+    void tearDown();
+
+    std::string name_;
+    RunSetup setup_;
+    InputQueue queue_;
+    TraceWriter trace_;
+    bool tracing_ = false;
+    bool logSinkSet_ = false;
+    int callObserver_ = -1;
+    bool sdlStarted_ = false;
+    std::unique_ptr<DesktopWindow> window_;
+    std::unique_ptr<DesktopJavaHost> host_;
+    std::unique_ptr<AppDelegate> app_;
+    InputTranslator translator_;
+    bool background_ = false;
+    bool quitRequested_ = false;
+    int framesRun_ = 0;
+    const eng::Scene* lastScene_ = nullptr;
+    bool sceneTraced_ = false;
+    bool tornDown_ = false;
+};
+
+bool Program::startSdl() {
+    if (headless()) {
+        // No display and no sound card needed; audio files are still decoded.
+        SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    // One source for each gesture: touches as finger events, the mouse as mouse events.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error(std::string("cannot start SDL: ") + SDL_GetError());
+        return false;
+    }
+    sdlStarted_ = true;
+    std::string reason;
+    window_ = headless() ? DesktopWindow::openHeadless(options().width, options().height, reason)
+                         : DesktopWindow::openWindow("Brisel Puzzle", options().width,
+                                                     options().height, reason);
+    if (!window_) {
+        error(reason);
+        return false;
+    }
+    return true;
+}
+
+void Program::connectObservers() {
+    if (!tracing_) return;
+    eng::KeyValueStore::instance().setFlushListener([this] { trace_.storeFlush(); });
+    traceAudio(&trace_);
+    callObserver_ = eng::JavaBridge::addCallObserver([this](const eng::JavaCall& call) {
+        trace_.platform(call.classPath, call.method, argsToJson(call.args));
+    });
+}
+
+void Program::enterBackground() {
+    if (background_) return;
+    background_ = true;
+    trace_.lifecycle("background");
+    app_->applicationDidEnterBackground();
+}
+
+void Program::enterForeground() {
+    if (!background_) return;
+    background_ = false;
+    trace_.lifecycle("foreground");
+    app_->applicationWillEnterForeground();
+}
+
+void Program::quit() {
+    if (quitRequested_) return;
+    trace_.lifecycle("quit");
+    // Leaving is going to the background for good: a game in progress is saved first.
+    if (!background_) {
+        background_ = true;
+        app_->applicationDidEnterBackground();
+    }
+    quitRequested_ = true;
+}
+
+void Program::applyScripted(const InputEvent& e) {
+    auto& dispatcher = eng::Director::instance().getEventDispatcher();
+    switch (e.kind) {
+        case InputKind::Down:
+            dispatcher.queueTouch(eng::TouchPhase::Began, {e.x, e.y});
+            break;
+        case InputKind::Move:
+            dispatcher.queueTouch(eng::TouchPhase::Moved, {e.x, e.y});
+            break;
+        case InputKind::Up:
+            dispatcher.queueTouch(eng::TouchPhase::Ended, {e.x, e.y});
+            break;
+        case InputKind::Cancel:
+            dispatcher.queueTouch(eng::TouchPhase::Cancelled, {e.x, e.y});
+            break;
+        case InputKind::Key:
+            dispatcher.queueKey(static_cast<eng::KeyCode>(e.key), true);
+            dispatcher.queueKey(static_cast<eng::KeyCode>(e.key), false);
+            break;
+        case InputKind::Background:
+            enterBackground();
+            break;
+        case InputKind::Foreground:
+            enterForeground();
+            break;
+        case InputKind::Quit:
+            quit();
+            break;
+    }
+}
+
+void Program::applyHost(const HostInput& in) {
+    auto& dispatcher = eng::Director::instance().getEventDispatcher();
+    switch (in.type) {
+        case HostInput::Type::Touch:
+            dispatcher.queueTouch(in.phase, in.point);
+            break;
+        case HostInput::Type::Key:
+            dispatcher.queueKey(in.key, in.pressed);
+            break;
+        case HostInput::Type::Background:
+            enterBackground();
+            break;
+        case HostInput::Type::Foreground:
+            enterForeground();
+            break;
+        case HostInput::Type::Quit:
+            quit();
+            break;
+        case HostInput::Type::Resized:
+            applyFrameSize(window_->frameWidth(), window_->frameHeight());
+            break;
+    }
+}
+
+void Program::pollWindow() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        eng::View* view = eng::Director::instance().getOpenGLView();
+        for (const HostInput& in : translator_.translate(event, window_->metrics(), view)) {
+            applyHost(in);
+        }
+    }
+}
+
+void Program::traceSceneChange() {
+    const eng::Scene* scene = eng::Director::instance().getRunningScene();
+    if (sceneTraced_ && scene == lastScene_) return;
+    sceneTraced_ = true;
+    lastScene_ = scene;
+    trace_.scene(runningSceneName());
+}
+
+int Program::run() {
+    if (options().traceFile) {
+        if (!trace_.open(*options().traceFile)) {
+            error("cannot write the trace file '" + *options().traceFile + "'");
+            return 2;
+        }
+        tracing_ = true;
+        // Log lines still reach standard error; the trace gets a copy.
+        eng::setLogSink([this](const std::string& line) {
+            std::fprintf(stderr, "%s\n", line.c_str());
+            trace_.log(line);
+        });
+        logSinkSet_ = true;
+    }
+    for (const auto& note : setup_.notes) eng::log("%s", note.c_str());
+
+    if (!startSdl()) return 1;
+    applyFrameSize(window_->frameWidth(), window_->frameHeight());
+    auto& director = eng::Director::instance();
+    director.setRenderer(&window_->renderer());
+
+    auto& files = eng::FileUtils::instance();
+    files.setContentRoot(setup_.contentDir.empty() ? "." : setup_.contentDir);
+    files.setWritablePath(setup_.writableDir);
+    connectObservers();
+
+    HostSettings host;
+    host.chinese = setup_.chinese;
+    host.openLinks = !headless();
+    host.writablePath = files.writablePath();
+    // The Java side's answer to its own exit prompt is the quit call; on the desktop, at once.
+    host.exitApp = [] { Java_com_Velmora_tools_VelmoraJavaBridge_callFunctionQuit(nullptr, nullptr); };
+    host_ = std::make_unique<DesktopJavaHost>(std::move(host));
+
+    if (options().seed) setFixedRandomSeed(*options().seed);
+
+    app_ = std::make_unique<AppDelegate>();
+    app_->initGLContextAttrs();
+    app_->applicationDidFinishLaunching();
+    traceSceneChange();
+
+    if (options().start) {
+        const char* board = boardName(*options().start);
+        if (!startBoard(boardMode(*options().start))) {
+            error(std::string("cannot start the ") + board + " board: it is not available");
+            return 3;
+        }
+    }
+
+    const bool limited = options().frames.has_value();
+    const double interval = std::max(director.getAnimationInterval(), 1.0 / 240.0);
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    for (int frame = 0; !limited || frame < *options().frames; ++frame) {
+        trace_.setFrame(frame);
+        for (const InputEvent& e : queue_.take(frame)) {
+            applyScripted(e);
+            if (quitRequested_) break;
+        }
+        if (!headless()) pollWindow();
+        if (quitRequested_ || director.hasEnded()) break;
+
+        float dt = kFixedStep;
+        if (!headless()) {
+            Uint64 now = SDL_GetPerformanceCounter();
+            dt = static_cast<float>(static_cast<double>(now - last) / ticksPerSecond);
+            dt = std::clamp(dt, 0.0f, kMaxStep);
+            last = now;
+        }
+        director.step(dt);
+        ++framesRun_;
+        host_->reapChildren();
+        traceSceneChange();
+        if (director.hasEnded()) break;
+
+        if (!headless()) {
+            // vsync normally paces the loop; without it (or in the background) wait out the rest.
+            double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / ticksPerSecond;
+            double wait = (background_ ? 0.1 : interval) - spent;
+            if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+        }
+    }
+    trace_.setFrame(framesRun_);
+    if (queue_.remaining() > 0) {
+        eng::log("input: %zu event(s) after the last frame were not delivered", queue_.remaining());
+    }
+    return finish();
+}
+
+int Program::finish() {
+    int status = 0;
+    if (options().dumpStateFile) {
+        if (!writeStateDump(collectState(framesRun_), *options().dumpStateFile)) {
+            error("cannot write the state dump '" + *options().dumpStateFile + "'");
+            status = 1;
+        }
+    }
+    if (options().screenshotFile) {
+        if (framesRun_ == 0) {
+            eng::log("screenshot: no frame was drawn; the image is empty");
+        }
+        if (!window_->renderer().saveFramePng(*options().screenshotFile)) {
+            error("cannot write the screenshot '" + *options().screenshotFile + "'");
+            status = 1;
+        }
+    }
+    return status;
+}
+
+void Program::tearDown() {
+    if (tornDown_) return;
+    tornDown_ = true;
+    auto& director = eng::Director::instance();
+    // The game's own shutdown (a board destroyed with a game in progress saves it) runs while
+    // the store, the trace and the host are all still there.
+    if (app_) {
+        director.end();
+        eng::AutoreleasePool::instance().drain();
+    }
+    director.setRenderer(nullptr);
+    eng::KeyValueStore::instance().setFlushListener(nullptr);
+    traceAudio(nullptr);
+    if (callObserver_ >= 0) eng::JavaBridge::removeCallObserver(callObserver_);
+    host_.reset();
+    if (logSinkSet_) eng::setLogSink(nullptr);
+    trace_.close();
+    window_.reset();
+    app_.reset();
+    if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+}  // namespace
+
+int runProgram(const std::string& programName, const std::vector<std::string>& args) {
+    SetupResult prepared = prepareRun(args, programName, processEnv, executableDirectory(),
+                                      BRISEL_INSTALLED_CONTENT_DIR);
+    switch (prepared.outcome) {
+        case SetupOutcome::Done:
+            std::fputs(prepared.message.c_str(), stdout);
+            return 0;
+        case SetupOutcome::Failed:
+            std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", programName.c_str(),
+                         prepared.message.c_str(), programName.c_str());
+            return 2;
+        case SetupOutcome::Run:
+            break;
+    }
+    Program program(programName, std::move(prepared.setup));
+    return program.run();
+}
+
+}  // namespace desktop

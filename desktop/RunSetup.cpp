@@ -1,0 +1,119 @@
+#include "desktop/RunSetup.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace desktop {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+#ifndef BRISEL_VERSION
+#define BRISEL_VERSION "unknown"
+#endif
+
+// An output file is only written at the end; check its folder now so a typo fails at once.
+bool outputFolderExists(const std::string& file) {
+    fs::path parent = fs::path(file).parent_path();
+    std::error_code ec;
+    return parent.empty() || fs::is_directory(parent, ec);
+}
+
+bool readText(const std::string& path, std::string& text) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream out;
+    out << in.rdbuf();
+    text = out.str();
+    return !in.bad();
+}
+
+}  // namespace
+
+SetupResult prepareRun(const std::vector<std::string>& args, const std::string& programName,
+                       const EnvLookup& env, const std::string& executableDir,
+                       const std::string& installedContent) {
+    SetupResult result;
+    auto fail = [&](const std::string& message) {
+        result.outcome = SetupOutcome::Failed;
+        result.message = message;
+        return result;
+    };
+
+    ParseResult parsed = parseCommandLine(args);
+    if (!parsed.ok()) return fail(parsed.error);
+    RunSetup& s = result.setup;
+    s.options = parsed.options;
+    const Options& o = s.options;
+    if (o.help) {
+        result.outcome = SetupOutcome::Done;
+        result.message = usageText(programName);
+        return result;
+    }
+    if (o.version) {
+        result.outcome = SetupOutcome::Done;
+        result.message = programName + " " + BRISEL_VERSION + "\n";
+        return result;
+    }
+
+    if (o.inputFile) {
+        std::string text;
+        if (!readText(*o.inputFile, text)) return fail("cannot read the input file '" + *o.inputFile + "'");
+        InputScript script = parseInputScript(text, *o.inputFile);
+        if (!script.ok()) return fail(script.error);
+        s.input = std::move(script.events);
+    }
+    if (o.headless && !o.frames) {
+        bool quits = false;
+        for (const auto& e : s.input) quits = quits || e.kind == InputKind::Quit;
+        // Nobody can close a window that is not there: such a run would never end.
+        if (!quits) return fail("--headless needs --frames N (or an input file with a quit line)");
+    }
+    for (const auto* output : {&o.traceFile, &o.dumpStateFile, &o.screenshotFile}) {
+        if (*output && !outputFolderExists(**output)) {
+            return fail("the folder of '" + **output + "' does not exist");
+        }
+    }
+
+    if (o.contentDir) {
+        std::error_code ec;
+        if (!fs::is_directory(*o.contentDir, ec)) {
+            return fail("the content folder '" + *o.contentDir + "' does not exist");
+        }
+        s.contentDir = fs::absolute(*o.contentDir, ec).lexically_normal().string();
+        if (!looksLikeContent(s.contentDir)) {
+            s.notes.push_back("content: '" + s.contentDir +
+                              "' holds none of the game's folders; images and sounds will be missing");
+        }
+    } else {
+        for (const auto& candidate : contentCandidates(executableDir, installedContent)) {
+            if (looksLikeContent(candidate)) {
+                s.contentDir = candidate;
+                break;
+            }
+        }
+        if (s.contentDir.empty()) {
+            s.notes.push_back("content: no content folder found next to the program or in " +
+                              installedContent + "; use --content DIR. Images and sounds will be missing");
+        }
+    }
+
+    s.writableDir = writableDirectory(o.dataDir, env);
+    std::string reason;
+    if (!makeWritableDirectory(s.writableDir, reason)) {
+        if (o.dataDir) return fail("cannot use the data folder '" + s.writableDir + "': " + reason);
+        s.writableOk = false;
+        s.notes.push_back("data: cannot use '" + s.writableDir + "' (" + reason +
+                          "); nothing will be kept after this run");
+    }
+    std::error_code ec;
+    s.writableDir = fs::absolute(s.writableDir, ec).lexically_normal().string();
+    s.chinese = chineseLanguage(o.lang, env);
+    return result;
+}
+
+}  // namespace desktop

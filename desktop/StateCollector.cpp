@@ -1,0 +1,100 @@
+#include "desktop/StateCollector.h"
+
+#include <array>
+
+#include "app/Environment.h"
+#include "boards/classic/BriselPuzzleGameLayer.h"
+#include "engine/core/Director.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Widget.h"
+#include "state/GameManage.h"
+
+namespace desktop {
+
+namespace {
+
+constexpr std::array<const char*, 4> kOverlayNames{"pause", "over", "rate", "desc"};
+
+bool isOverlayName(const std::string& name) {
+    for (const char* overlay : kOverlayNames) {
+        if (name == overlay) return true;
+    }
+    return false;
+}
+
+// Children with a negative z are drawn before their parent, the others after it.
+void visitInDrawingOrder(eng::Node* node, bool parentsVisible, StateDump& dump) {
+    const bool visible = parentsVisible && node->isVisible();
+    const auto& children = node->getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
+        visitInDrawingOrder(children[i], visible, dump);
+    }
+    const std::string& name = node->getName();
+    if (!name.empty()) {
+        if (isOverlayName(name) && visible) dump.overlays.push_back(name);
+        if (dynamic_cast<eng::ui::Widget*>(node) != nullptr) {
+            eng::Size size = node->getContentSize();
+            eng::Rect world =
+                node->getNodeToWorldTransform().apply(eng::Rect(0, 0, size.width, size.height));
+            dump.widgets.push_back({name, world.origin.x, world.origin.y, world.size.width,
+                                    world.size.height, visible});
+        }
+    }
+    for (; i < children.size(); ++i) visitInDrawingOrder(children[i], visible, dump);
+}
+
+// The live layer of the board being played, if it is on screen.
+const BoardStateSource* liveBoard() {
+    eng::Node* node = nullptr;
+    const BoardStateSource* source = nullptr;
+    switch (GameManage::gameMode) {
+        case 0:
+            node = gEnv->classicLayer;
+            source = gEnv->classicLayer;
+            break;
+        default:
+            // The gem and hexagonal layers answer here once their boards are built.
+            break;
+    }
+    if (!node || !source || !node->isRunning()) return nullptr;
+    return source;
+}
+
+template <typename Record>
+std::vector<int> asInts(const Record& record) {
+    return std::vector<int>(record.begin(), record.end());
+}
+
+}  // namespace
+
+std::string runningSceneName() {
+    eng::Scene* scene = eng::Director::instance().getRunningScene();
+    if (!scene || scene->getName().empty()) return "none";
+    return scene->getName();
+}
+
+void collectSceneContents(eng::Node* root, StateDump& dump) {
+    if (root) visitInDrawingOrder(root, true, dump);
+}
+
+StateDump collectState(int framesRun) {
+    StateDump dump;
+    dump.frame = framesRun;
+    dump.scene = runningSceneName();
+    dump.gameMode = GameManage::gameMode;
+    collectSceneContents(eng::Director::instance().getRunningScene(), dump);
+    if (const BoardStateSource* board = liveBoard()) dump.board = board->boardState();
+    dump.bestClassic = GameManage::getGameMaxScore();
+    dump.bestHex = GameManage::getHexGameMaxScore();
+    dump.bestGem = GameManage::getGemGameMaxScore();
+    dump.soundOn = GameManage::SoundOn;
+    dump.musicOn = GameManage::MusicOn;
+    dump.recordData = asInts(GameManage::playerData);
+    dump.recordMatrix = asInts(GameManage::playerMatrixData);
+    dump.recordGemMatrix = asInts(GameManage::playerGemMatrixData);
+    return dump;
+}
+
+}  // namespace desktop
