@@ -1,0 +1,103 @@
+// The test after each placement: pieces that fit nowhere are dimmed, and when none of the three
+// fits the game ends, its saved game is erased at once and the board greys out.
+#include "game/classic/ClassicBoardFixture.h"
+
+namespace {
+
+using ClassicGameOverTest = ClassicBoardFixture;
+
+// The board full but for the 3 × 3 corner, in which (1, 1) is filled as well.
+std::vector<Cell> cornerWithCentre() {
+    std::vector<Cell> cells;
+    for (int r = 0; r < 10; ++r) {
+        for (int c = 0; c < 10; ++c) {
+            if (r >= 3 || c >= 3 || (r == 1 && c == 1)) cells.emplace_back(r, c);
+        }
+    }
+    return cells;
+}
+
+TEST_F(ClassicGameOverTest, UnplayablePiecesAreDimmedUntilRoomIsMade) {
+    saveGame(cornerWithCentre(), {Shape{8, 0}, Shape{0, 0}, Shape{0, 0}}, 100);
+    BriselPuzzleGameLayer* board = openBoard();
+    SquarePendingNode* square = board->pendingNodes[0];
+    EXPECT_FALSE(square->isDimmed());  // nothing is dimmed before the first test
+
+    dragPiece(board, 1, 1, 0);
+    seconds(0.5f);
+    EXPECT_TRUE(square->isDimmed());
+    EXPECT_FALSE(board->gameOver);
+    for (eng::Node* cell : square->getChildren()) EXPECT_EQ(cell->getOpacity(), 100);
+
+    // Filling (1, 2) completes row 1, which opens the whole corner for the square.
+    dragPiece(board, 1, 1, 2);
+    ASSERT_EQ(filledCount(board), 100 - 9 + 1 + 2 - 10);
+    seconds(0.9f);
+    EXPECT_FALSE(square->isDimmed());
+    for (eng::Node* cell : square->getChildren()) EXPECT_EQ(cell->getOpacity(), 255);
+    EXPECT_FALSE(board->gameOver);
+}
+
+TEST_F(ClassicGameOverTest, GameEndsOnlyWhenNoneOfTheThreeFits) {
+    struct Case {
+        const char* what;
+        std::array<Shape, 3> pieces;
+        bool over;
+    };
+    // Free cells: (0, 0) and the 2 × 1 gap (5, 4)-(5, 5).
+    std::vector<Cell> filled =
+        rowsExcept({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {{0, 0}, {5, 4}, {5, 5}});
+    const Case cases[] = {
+        {"one single cell fits", {Shape{8, 0}, Shape{6, 0}, Shape{0, 0}}, false},
+        {"two in a row fits the gap", {Shape{8, 0}, Shape{1, 0}, Shape{4, 1}}, false},
+        {"nothing fits", {Shape{8, 0}, Shape{6, 0}, Shape{1, 1}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameManage::playerData[PlayerSlot::kClassicBest] = 700;
+        saveGame(filled, c.pieces, 900);
+        BriselPuzzleGameLayer* board = openBoard();
+        board->checkGameOver();
+        EXPECT_EQ(board->gameOver, c.over);
+        EXPECT_EQ(GameManage::validMatrixData(), !c.over);  // erased at once on a verdict
+        if (c.over) {
+            for (SquarePendingNode* piece : board->pendingNodes) EXPECT_TRUE(piece->isDimmed());
+            EXPECT_EQ(filledCount(board), 0);  // greying out: no cell counts as filled
+            seconds(1.0f);
+            EXPECT_EQ(GameManage::TotalScore, 0);
+            seconds(1.7f);
+            EXPECT_EQ(GameManage::TotalScore, 900);
+            EXPECT_EQ(GameManage::getGameMaxScore(), 900);
+            for (auto& row : board->cells) {
+                for (auto* cell : row) EXPECT_EQ(cell->blockSprite, nullptr);
+            }
+            // Touches while the game is over pick nothing up.
+            touch(eng::TouchPhase::Began, slotPoint(board->pendingNodes[2]));
+            EXPECT_EQ(board->selectedNode, nullptr);
+        }
+        freshRun();
+    }
+}
+
+TEST_F(ClassicGameOverTest, RestartDuringTheGreyOutStartsCleanAndStaysPlayable) {
+    std::vector<Cell> filled = rowsExcept({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {{0, 0}});
+    saveGame(filled, {Shape{8, 0}, Shape{6, 0}, Shape{1, 1}}, 900);
+    BriselPuzzleGameLayer* board = openBoard();
+    board->checkGameOver();
+    ASSERT_TRUE(board->gameOver);
+    seconds(0.5f);
+    board->restart();
+    EXPECT_FALSE(board->gameOver);
+    EXPECT_EQ(board->score, 0);
+    EXPECT_EQ(board->pendingNodes.size(), 3u);
+    for (SquarePendingNode* piece : board->pendingNodes) EXPECT_LE(piece->tile->group, 7);
+    // What the ended game had scheduled does not reach the new one.
+    seconds(3.0f);
+    EXPECT_EQ(GameManage::TotalScore, 0);
+    EXPECT_EQ(childrenAtZ(board, 40), 0);
+    EXPECT_FALSE(board->gameOver);
+    dragPiece(board, 0, 4, 4);
+    EXPECT_GT(board->score, 0);
+}
+
+}  // namespace
