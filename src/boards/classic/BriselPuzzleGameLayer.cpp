@@ -5,10 +5,7 @@
 #include "boards/classic/BriselPuzzleGameElement.h"
 #include "boards/classic/BriselPuzzlePendingNode.h"
 #include "boards/classic/BriselPuzzlePendingTileManager.h"
-#if __has_include("engine/audio/AudioEngine.h")
 #include "engine/audio/AudioEngine.h"
-#define BRISEL_HAVE_AUDIO 1
-#endif
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/storage/KeyValueStore.h"
@@ -116,8 +113,4 @@ bool BriselPuzzleGameLayer::isTallScreen() const { return BriselPuzzleGlobalPlat
 
 void BriselPuzzleGameLayer::showBanner() { BriselPuzzleGlobalPlatform::playAd(true); }
 
-void BriselPuzzleGameLayer::stopMusic() {
-#ifdef BRISEL_HAVE_AUDIO
-    eng::AudioEngine::instance().stopBackgroundMusic();
-#endif
-}
+void BriselPuzzleGameLayer::stopMusic() { eng::AudioEngine::instance().stopBackgroundMusic(); }

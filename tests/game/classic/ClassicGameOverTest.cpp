@@ -6,12 +6,15 @@ namespace {
 
 using ClassicGameOverTest = ClassicBoardFixture;
 
-// The board full but for the 3 × 3 corner, in which (1, 1) is filled as well.
+// The board full but for the 3 × 3 corner, in which (1, 1) is filled as well, and single gaps on
+// the diagonal from (3, 3), so that no line is full and nothing larger than a cell fits elsewhere.
 std::vector<Cell> cornerWithCentre() {
     std::vector<Cell> cells;
     for (int r = 0; r < 10; ++r) {
         for (int c = 0; c < 10; ++c) {
-            if (r >= 3 || c >= 3 || (r == 1 && c == 1)) cells.emplace_back(r, c);
+            bool corner = r < 3 && c < 3 && !(r == 1 && c == 1);
+            bool diagonal = r >= 3 && r == c;
+            if (!corner && !diagonal) cells.emplace_back(r, c);
         }
     }
     return cells;
@@ -31,7 +34,7 @@ TEST_F(ClassicGameOverTest, UnplayablePiecesAreDimmedUntilRoomIsMade) {
 
     // Filling (1, 2) completes row 1, which opens the whole corner for the square.
     dragPiece(board, 1, 1, 2);
-    ASSERT_EQ(filledCount(board), 100 - 9 + 1 + 2 - 10);
+    ASSERT_EQ(filledCount(board), 100 - 8 - 7 + 2 - 10);
     seconds(0.9f);
     EXPECT_FALSE(square->isDimmed());
     for (eng::Node* cell : square->getChildren()) EXPECT_EQ(cell->getOpacity(), 255);

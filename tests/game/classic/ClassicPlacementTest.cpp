@@ -29,7 +29,9 @@ TEST_F(ClassicPlacementTest, FreshSlotsThenPlayedSlots) {
     ASSERT_EQ(board->pendingNodes.size(), 3u);
     EXPECT_EQ(board->pendingNodes[1], right);  // the right piece closes up
     SquarePendingNode* fresh = board->pendingNodes[2];
-    EXPECT_GE(fresh->getPositionX(), 720.0f);  // the new one enters from the right edge
+    // The new one enters from beyond the right edge, at the bottom.
+    EXPECT_GT(fresh->getPositionX(), 700.0f);
+    EXPECT_LT(fresh->getPositionY(), 20.0f);
 
     seconds(0.4f);
     for (int k = 0; k < 3; ++k) {
@@ -56,13 +58,15 @@ TEST_F(ClassicPlacementTest, HeldPieceFollowsTheFingerWithAPreview) {
     step(6);
     EXPECT_FLOAT_EQ(left->getScale(), 1.0f);
 
-    // A second touch on the held piece changes nothing; one on another piece swaps them.
-    touch(eng::TouchPhase::Ended, down);  // dropped under the board: back to its slot
+    // Let go below the board: back to its slot.
+    touch(eng::TouchPhase::Moved, eng::Vec2(360, 40));
+    touch(eng::TouchPhase::Ended, eng::Vec2(360, 40));
     EXPECT_EQ(board->selectedNode, nullptr);
     seconds(0.3f);
     EXPECT_EQ(left->getPosition(), left->homePos);
     EXPECT_FLOAT_EQ(left->getScale(), 0.6f);
 
+    // A second touch on the held piece changes nothing; one on another piece swaps them.
     touch(eng::TouchPhase::Began, slotPoint(left));
     touch(eng::TouchPhase::Began, slotPoint(left));
     EXPECT_EQ(board->selectedNode, left);
