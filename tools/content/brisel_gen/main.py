@@ -2,10 +2,10 @@
 import argparse
 import sys
 
-from . import board, layouts, screens
+from . import anims, board, layouts, screens, sounds
 from .pack import Pack
 
-STEPS = [board, screens, layouts]
+STEPS = [board, screens, layouts, anims, sounds]
 
 
 def main(argv):
