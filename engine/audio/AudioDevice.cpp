@@ -1,0 +1,55 @@
+#include "engine/audio/AudioDevice.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "engine/core/Log.h"
+
+namespace eng {
+
+namespace {
+
+constexpr int kMixChannels = 16;
+
+bool openMixer(AudioSpec& spec) {
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return false;
+    Mix_QuerySpec(&spec.frequency, &spec.format, &spec.channels);
+    Mix_AllocateChannels(kMixChannels);
+    return true;
+}
+
+bool openWith(AudioSpec& spec) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (openMixer(spec)) return true;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+}
+
+}  // namespace
+
+bool openAudioDevice(AudioSpec& spec, std::string& driver) {
+    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
+        log("AudioEngine: no MP3 decoder: %s", Mix_GetError());
+    if (!openWith(spec)) {
+        log("AudioEngine: no audio device (%s); continuing silently on the dummy driver",
+            SDL_GetError());
+        // Override: a plain hint loses to an SDL_AUDIODRIVER naming the driver that just failed.
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        if (!openWith(spec)) {
+            log("AudioEngine: cannot open even the dummy audio driver: %s", SDL_GetError());
+            Mix_Quit();
+            return false;
+        }
+    }
+    const char* name = SDL_GetCurrentAudioDriver();
+    driver = name ? name : "";
+    return true;
+}
+
+void closeAudioDevice() {
+    Mix_CloseAudio();
+    Mix_Quit();
+    if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+}  // namespace eng

@@ -1,0 +1,20 @@
+#pragma once
+// Opening and closing SDL's audio and the mixer. When no real device can be opened the dummy
+// driver is used: nothing is heard, but files are still decoded and channels still run.
+
+#include <cstdint>
+#include <string>
+
+namespace eng {
+
+struct AudioSpec {
+    int frequency = 0;
+    uint16_t format = 0;  // SDL audio format of decoded chunks
+    int channels = 0;
+};
+
+// True when the mixer is open (on a real device or the dummy driver); logs what it chose.
+bool openAudioDevice(AudioSpec& spec, std::string& driver);
+void closeAudioDevice();
+
+}  // namespace eng

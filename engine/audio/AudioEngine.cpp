@@ -1,0 +1,281 @@
+#include "engine/audio/AudioEngine.h"
+
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/SoundCache.h"
+#include "engine/core/Log.h"
+#include "engine/storage/FileUtils.h"
+
+namespace eng {
+
+namespace {
+
+// NaN keeps the previous value; everything else is held to the range.
+float clampOr(float value, float low, float high, float fallback) {
+    if (std::isnan(value)) return fallback;
+    return std::clamp(value, low, high);
+}
+
+AudioEvent makeEvent(AudioEventKind kind, const std::string& file = {}, bool loop = false) {
+    AudioEvent event;
+    event.kind = kind;
+    event.file = file;
+    event.loop = loop;
+    return event;
+}
+
+int mixVolume(float volume) { return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)); }
+
+}  // namespace
+
+const char* audioEventName(AudioEventKind kind) {
+    switch (kind) {
+        case AudioEventKind::Effect:
+            return "sound";
+        case AudioEventKind::EffectStop:
+            return "sound-stop";
+        case AudioEventKind::EffectsPause:
+            return "sounds-pause";
+        case AudioEventKind::EffectsResume:
+            return "sounds-resume";
+        case AudioEventKind::EffectsStop:
+            return "sounds-stop";
+        case AudioEventKind::EffectsVolume:
+        case AudioEventKind::MusicVolume:
+            return "volume";
+        case AudioEventKind::Music:
+            return "music";
+        case AudioEventKind::MusicStop:
+            return "music-stop";
+        case AudioEventKind::MusicPause:
+            return "music-pause";
+        case AudioEventKind::MusicResume:
+            return "music-resume";
+    }
+    return "audio";
+}
+
+AudioEngine& AudioEngine::instance() {
+    static AudioEngine engine;
+    return engine;
+}
+
+AudioEngine::AudioEngine() = default;
+
+AudioEngine::~AudioEngine() { shutdown(); }
+
+bool AudioEngine::ensureOpen() {
+    if (device_ == DeviceState::Open) return true;
+    if (device_ == DeviceState::Failed) return false;
+    AudioSpec spec;
+    if (!openAudioDevice(spec, driver_)) {
+        device_ = DeviceState::Failed;
+        return false;
+    }
+    device_ = DeviceState::Open;
+    sounds_ = std::make_unique<SoundCache>(spec);
+    Mix_VolumeMusic(mixVolume(musicVolume_));
+    Mix_Volume(-1, mixVolume(effectsVolume_));
+    return true;
+}
+
+bool AudioEngine::isAvailable() { return ensureOpen(); }
+
+void AudioEngine::shutdown() {
+    if (device_ == DeviceState::Open) {
+        Mix_HaltMusic();
+        if (music_) Mix_FreeMusic(music_);
+        sounds_.reset();
+        closeAudioDevice();
+    }
+    music_ = nullptr;
+    musicPath_.clear();
+    driver_.clear();
+    channels_.clear();
+    device_ = DeviceState::Closed;
+}
+
+void AudioEngine::report(const AudioEvent& event) {
+    if (listener_) listener_(event);
+}
+
+void AudioEngine::reportOnce(const std::string& file, const std::string& problem) {
+    if (reported_.insert(file).second) log("AudioEngine: %s", problem.c_str());
+}
+
+std::string AudioEngine::resolve(const std::string& file, const char* what) {
+    std::string path = FileUtils::instance().fullPathForFilename(file);
+    if (path.empty()) reportOnce(file, std::string("cannot find ") + what + " " + file);
+    return path;
+}
+
+// --- music ---
+
+void AudioEngine::preloadBackgroundMusic(const std::string& file) {
+    if (!ensureOpen()) return;
+    std::string path = resolve(file, "music");
+    if (path.empty() || (music_ && path == musicPath_)) return;
+    Mix_Music* loaded = Mix_LoadMUS(path.c_str());
+    if (!loaded) {
+        reportOnce(path, "cannot decode music " + path + ": " + Mix_GetError());
+        return;
+    }
+    if (music_) {
+        Mix_HaltMusic();
+        Mix_FreeMusic(music_);
+    }
+    music_ = loaded;
+    musicPath_ = path;
+}
+
+void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
+    AudioEvent event = makeEvent(AudioEventKind::Music, file, loop);
+    if (ensureOpen()) {
+        std::string path = FileUtils::instance().fullPathForFilename(file);
+        if (!music_ || path.empty() || path != musicPath_) preloadBackgroundMusic(file);
+        if (music_ && path == musicPath_) {
+            if (Mix_PlayMusic(music_, loop ? -1 : 0) == 0) {
+                event.audible = true;
+            } else {
+                reportOnce(path, "cannot play music " + path + ": " + Mix_GetError());
+            }
+        }
+    }
+    report(event);
+}
+
+void AudioEngine::stopBackgroundMusic() {
+    // The music stays loaded, so playing it again needs no decoding.
+    if (device_ == DeviceState::Open) Mix_HaltMusic();
+    report(makeEvent(AudioEventKind::MusicStop));
+}
+
+void AudioEngine::pauseBackgroundMusic() {
+    if (device_ == DeviceState::Open) Mix_PauseMusic();
+    report(makeEvent(AudioEventKind::MusicPause));
+}
+
+void AudioEngine::resumeBackgroundMusic() {
+    if (device_ == DeviceState::Open) Mix_ResumeMusic();
+    report(makeEvent(AudioEventKind::MusicResume));
+}
+
+bool AudioEngine::isBackgroundMusicPlaying() const {
+    return device_ == DeviceState::Open && Mix_PlayingMusic() && !Mix_PausedMusic();
+}
+
+void AudioEngine::setBackgroundMusicVolume(float volume) {
+    musicVolume_ = clampOr(volume, 0.0f, 1.0f, musicVolume_);
+    if (device_ == DeviceState::Open) Mix_VolumeMusic(mixVolume(musicVolume_));
+    AudioEvent event = makeEvent(AudioEventKind::MusicVolume);
+    event.value = musicVolume_;
+    report(event);
+}
+
+// --- effects ---
+
+void AudioEngine::preloadEffect(const std::string& file) {
+    if (!ensureOpen()) return;
+    std::string path = resolve(file, "sound");
+    if (path.empty()) return;
+    std::string problem;
+    if (!sounds_->get(path, 1.0f, problem))
+        reportOnce(path, "cannot decode sound " + path + ": " + problem);
+}
+
+void AudioEngine::unloadEffect(const std::string& file) {
+    if (device_ != DeviceState::Open) return;
+    std::string path = FileUtils::instance().fullPathForFilename(file);
+    if (!path.empty()) sounds_->unload(path);
+}
+
+int AudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan,
+                            float gain) {
+    AudioEvent event = makeEvent(AudioEventKind::Effect, file, loop);
+    event.pitch = clampOr(pitch, 0.25f, 4.0f, 1.0f);
+    event.pan = clampOr(pan, -1.0f, 1.0f, 0.0f);
+    event.gain = clampOr(gain, 0.0f, 1.0f, 1.0f);
+    event.id = -1;
+
+    Mix_Chunk* chunk = nullptr;
+    if (ensureOpen()) {
+        std::string path = resolve(file, "sound");
+        std::string problem;
+        if (!path.empty()) chunk = sounds_->get(path, event.pitch, problem);
+        if (!path.empty() && !chunk)
+            reportOnce(path, "cannot decode sound " + path + ": " + problem);
+    }
+    if (chunk) {
+        int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        if (channel < 0) {
+            // Every channel busy: the oldest effect gives way to the new one.
+            int oldest = Mix_GroupOldest(-1);
+            if (oldest >= 0) {
+                Mix_HaltChannel(oldest);
+                channel = Mix_PlayChannel(oldest, chunk, loop ? -1 : 0);
+            }
+        }
+        if (channel >= 0) {
+            channels_[channel] = Playing{nextEffectId_++, event.gain};
+            applyChannelVolume(channel);
+            // Panning stays on a channel until changed, so every start sets it (centre included).
+            auto left = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f - event.pan)));
+            auto right = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f + event.pan)));
+            Mix_SetPanning(channel, left, right);
+            event.id = channels_[channel].id;
+            event.audible = true;
+        }
+    }
+    report(event);
+    return event.id;
+}
+
+void AudioEngine::applyChannelVolume(int channel) {
+    auto found = channels_.find(channel);
+    float gain = found == channels_.end() ? 1.0f : found->second.gain;
+    Mix_Volume(channel, mixVolume(effectsVolume_ * gain));
+}
+
+void AudioEngine::stopEffect(int id) {
+    if (device_ == DeviceState::Open) {
+        for (const auto& [channel, playing] : channels_) {
+            if (playing.id == id) Mix_HaltChannel(channel);
+        }
+    }
+    AudioEvent event = makeEvent(AudioEventKind::EffectStop);
+    event.id = id;
+    report(event);
+}
+
+void AudioEngine::pauseAllEffects() {
+    if (device_ == DeviceState::Open) Mix_Pause(-1);
+    report(makeEvent(AudioEventKind::EffectsPause));
+}
+
+void AudioEngine::resumeAllEffects() {
+    if (device_ == DeviceState::Open) Mix_Resume(-1);
+    report(makeEvent(AudioEventKind::EffectsResume));
+}
+
+void AudioEngine::stopAllEffects() {
+    if (device_ == DeviceState::Open) Mix_HaltChannel(-1);
+    report(makeEvent(AudioEventKind::EffectsStop));
+}
+
+void AudioEngine::setEffectsVolume(float volume) {
+    effectsVolume_ = clampOr(volume, 0.0f, 1.0f, effectsVolume_);
+    if (device_ == DeviceState::Open) {
+        // Each channel keeps its effect's own gain under the new volume.
+        for (int channel = 0, count = Mix_AllocateChannels(-1); channel < count; ++channel)
+            applyChannelVolume(channel);
+    }
+    AudioEvent event = makeEvent(AudioEventKind::EffectsVolume);
+    event.value = effectsVolume_;
+    report(event);
+}
+
+}  // namespace eng

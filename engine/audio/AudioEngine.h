@@ -1,0 +1,88 @@
+#pragma once
+// Background music and sound effects over SDL2_mixer. Files are content names resolved through
+// the FileUtils search paths; decoded effects are cached. A file that is missing or cannot be
+// decoded is logged once and then stays silent. Without an audio device the dummy driver is
+// used, so files are still decoded. Main thread only.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "engine/audio/AudioEvent.h"
+
+struct _Mix_Music;
+
+namespace eng {
+
+class SoundCache;
+
+class AudioEngine {
+public:
+    static AudioEngine& instance();
+    ~AudioEngine();
+
+    // Music. Playing the file already loaded reuses its data; stop keeps it loaded.
+    void playBackgroundMusic(const std::string& file, bool loop = false);
+    void preloadBackgroundMusic(const std::string& file);
+    void stopBackgroundMusic();
+    void pauseBackgroundMusic();
+    void resumeBackgroundMusic();
+    bool isBackgroundMusicPlaying() const;  // started, not paused, not stopped or finished
+    void setBackgroundMusicVolume(float volume);  // 0..1, clamped
+    float getBackgroundMusicVolume() const { return musicVolume_; }
+
+    // Effects. pitch 1 is the file as it is (2 an octave up, 0.5 down; clamped to 0.25..4), pan
+    // -1 left .. 1 right, gain 0..1 on top of the effects volume. Returns the effect's id, or -1
+    // when nothing plays.
+    int playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
+                   float gain = 1.0f);
+    void preloadEffect(const std::string& file);
+    void unloadEffect(const std::string& file);
+    void stopEffect(int id);
+    void pauseAllEffects();
+    void resumeAllEffects();
+    void stopAllEffects();
+    void setEffectsVolume(float volume);  // 0..1, clamped
+    float getEffectsVolume() const { return effectsVolume_; }
+
+    void setListener(std::function<void(const AudioEvent&)> listener) {
+        listener_ = std::move(listener);
+    }
+
+    // Whether a device (real or dummy) is open; opened on first use.
+    bool isAvailable();
+    // SDL's name of the driver in use ("dummy" when silent); empty while closed.
+    const std::string& driverName() const { return driver_; }
+    // Stops everything, frees the decoded data and closes the device (the next call reopens).
+    void shutdown();
+
+private:
+    AudioEngine();
+    bool ensureOpen();
+    std::string resolve(const std::string& file, const char* what);
+    void reportOnce(const std::string& file, const std::string& problem);
+    void report(const AudioEvent& event);
+    void applyChannelVolume(int channel);
+
+    struct Playing {
+        int id;
+        float gain;
+    };
+
+    enum class DeviceState { Closed, Open, Failed };
+    DeviceState device_ = DeviceState::Closed;
+    std::string driver_;
+    std::unique_ptr<SoundCache> sounds_;
+    _Mix_Music* music_ = nullptr;
+    std::string musicPath_;
+    float musicVolume_ = 1.0f;
+    float effectsVolume_ = 1.0f;
+    int nextEffectId_ = 1;
+    std::map<int, Playing> channels_;  // channel -> the effect last started on it
+    std::set<std::string> reported_;   // files whose problem was logged already
+    std::function<void(const AudioEvent&)> listener_;
+};
+
+}  // namespace eng

@@ -1,0 +1,76 @@
+#include "engine/audio/SoundCache.h"
+
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/PitchShift.h"
+
+namespace eng {
+
+int SoundCache::pitchKey(float pitch) { return static_cast<int>(std::lround(pitch * 100.0f)); }
+
+Mix_Chunk* SoundCache::get(const std::string& path, float pitch, std::string& problem) {
+    const int key = pitchKey(pitch);
+    auto found = entries_.find({path, key});
+    if (found != entries_.end()) return found->second.chunk;
+
+    if (key == 100) {
+        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        if (!chunk) {
+            problem = Mix_GetError();
+            return nullptr;
+        }
+        entries_[{path, key}].chunk = chunk;
+        return chunk;
+    }
+    Mix_Chunk* original = get(path, 1.0f, problem);
+    if (!original) return nullptr;
+    if (spec_.format != AUDIO_S16SYS || spec_.channels <= 0) {
+        // Only 16-bit output is resampled; other formats play at their own pitch.
+        return original;
+    }
+    const size_t frames = original->alen / (sizeof(int16_t) * static_cast<size_t>(spec_.channels));
+    Entry entry;
+    entry.samples = resampleForPitch(reinterpret_cast<const int16_t*>(original->abuf), frames,
+                                     spec_.channels, key / 100.0);
+    if (entry.samples.empty()) return original;
+    auto& stored = entries_[{path, key}] = std::move(entry);
+    stored.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(stored.samples.data()),
+                                     static_cast<Uint32>(stored.samples.size() * sizeof(int16_t)));
+    if (!stored.chunk) {
+        entries_.erase({path, key});
+        return original;
+    }
+    return stored.chunk;
+}
+
+void SoundCache::release(Entry& entry) {
+    if (!entry.chunk) return;
+    for (int channel = 0, count = Mix_AllocateChannels(-1); channel < count; ++channel) {
+        if (Mix_GetChunk(channel) == entry.chunk) Mix_HaltChannel(channel);
+    }
+    Mix_FreeChunk(entry.chunk);
+    entry.chunk = nullptr;
+}
+
+void SoundCache::unload(const std::string& path) {
+    // Resampled chunks point into their own samples, so the order of freeing does not matter.
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->first.first == path) {
+            release(it->second);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SoundCache::clear() {
+    Mix_HaltChannel(-1);
+    for (auto& [key, entry] : entries_) release(entry);
+    entries_.clear();
+}
+
+}  // namespace eng

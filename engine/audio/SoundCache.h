@@ -1,0 +1,43 @@
+#pragma once
+// Decoded sound effects by file path and pitch. The chunk at pitch 1 is the file decoded into the
+// device's format; other pitches are resampled from it once and kept too.
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/audio/AudioDevice.h"
+
+struct Mix_Chunk;
+
+namespace eng {
+
+class SoundCache {
+public:
+    explicit SoundCache(const AudioSpec& spec) : spec_(spec) {}
+    ~SoundCache() { clear(); }
+    SoundCache(const SoundCache&) = delete;
+    SoundCache& operator=(const SoundCache&) = delete;
+
+    // The decoded effect at that pitch; null when the file cannot be decoded, with the reason.
+    Mix_Chunk* get(const std::string& path, float pitch, std::string& problem);
+    // Frees every pitch of the file, first stopping the channels that play one of them.
+    void unload(const std::string& path);
+    void clear();
+
+    // Pitches are kept to the hundredth, so near-equal requests share one chunk.
+    static int pitchKey(float pitch);
+
+private:
+    struct Entry {
+        Mix_Chunk* chunk = nullptr;
+        std::vector<int16_t> samples;  // owns the data of a resampled chunk
+    };
+    void release(Entry& entry);
+
+    AudioSpec spec_;
+    std::map<std::pair<std::string, int>, Entry> entries_;
+};
+
+}  // namespace eng
