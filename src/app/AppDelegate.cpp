@@ -1,0 +1,111 @@
+#include "app/AppDelegate.h"
+
+#include "app/BoardLauncher.h"
+#include "app/Environment.h"
+#include "app/Random.h"
+#include "boards/classic/BriselPuzzleGameLayer.h"
+#include "boards/classic/BriselPuzzlePendingTileManager.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/core/View.h"
+#include "engine/storage/FileUtils.h"
+#include "platform/BriselPuzzleGlobalPlatform.h"
+#include "state/GameManage.h"
+
+namespace {
+constexpr float kDesignWidth = 720;
+constexpr float kDesignHeight = 1280;
+}  // namespace
+
+void AppDelegate::initGLContextAttrs() {
+    eng::GLContextAttrs attrs;
+    attrs.red = 8;
+    attrs.green = 8;
+    attrs.blue = 8;
+    attrs.alpha = 8;
+    attrs.depth = 24;
+    attrs.stencil = 8;
+    setGLContextAttrs(attrs);
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    seedRandom();
+
+    auto& director = eng::Director::instance();
+    if (director.getOpenGLView() == nullptr) {
+        // The platform normally hands over a view of its window; without one, assume a frame
+        // of the design size so that the game still lays itself out.
+        director.setOpenGLView(eng::View::create("Brisel Puzzle", {kDesignWidth, kDesignHeight}));
+    }
+    // Tall screens see the whole width, the others the whole height.
+    auto policy = BriselPuzzleGlobalPlatform::isIphoneX() ? eng::ResolutionPolicy::FixedWidth
+                                                          : eng::ResolutionPolicy::FixedHeight;
+    director.getOpenGLView()->setDesignResolutionSize(kDesignWidth, kDesignHeight, policy);
+    director.setAnimationInterval(1.0 / 60.0);
+
+    setResourceSearchPath();
+    GameManage::getInstance();
+
+    director.runWithScene(createFirstScene());
+    return true;
+}
+
+void AppDelegate::setResourceSearchPath() {
+    const char* languageFolder = BriselPuzzleGlobalPlatform::isZh() != 0 ? "ui_cn" : "ui_en";
+    eng::FileUtils::instance().setSearchPaths(
+        {"data", "gameui", "sound", "snd", "loading", "rate", "common", languageFolder});
+    GameManage::loadData();
+    postInitialize();
+}
+
+void AppDelegate::postInitialize() {
+    // Created once for the life of the process, even if the launch should run again.
+    if (gEnv->classicTileManager == nullptr) {
+        gEnv->classicTileManager = new BriselPuzzlePendingTileManager();
+        gEnv->classicTileManager->init();
+    }
+    // The hexagonal (PendingTileManager) and gem (GemPendingTileManager) catalogues join here,
+    // in that order after the classic one, when their boards are built; until then
+    // gEnv->hexTileManager and gEnv->gemTileManager stay null.
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    eng::Director::instance().stopAnimation();
+
+    if (BriselPuzzleGameLayer* classic = gEnv->classicLayer) {
+        // The game-over path has already erased the saved game; only the records are written.
+        if (!classic->gameOver) {
+            classic->saveMatrixData();
+        }
+        GameManage::saveData();
+    }
+    // The hexagonal board joins here when it is built: if gEnv->hexLayer is set, save its board
+    // unless its game is over, then GameManage::saveData(). The gem board saves itself on its
+    // own occasions.
+
+    auto& audio = eng::AudioEngine::instance();
+    audio.pauseBackgroundMusic();
+    audio.pauseAllEffects();
+
+    registerPushMessage();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    eng::Director::instance().startAnimation();
+    auto& audio = eng::AudioEngine::instance();
+    if (GameManage::MusicOn) {
+        audio.resumeBackgroundMusic();
+    }
+    // Effects paused on the way out resume whatever the sound switch says: with sound off none
+    // were started anyway.
+    audio.resumeAllEffects();
+}
+
+// No push messages in this game; kept as the place where they would be registered.
+void AppDelegate::registerPushMessage() {}
+
+extern "C" void Java_com_Velmora_tools_VelmoraJavaBridge_callFunctionQuit(void* /*env*/,
+                                                                         void* /*clazz*/) {
+    eng::Director::instance().end();
+}

@@ -1,0 +1,49 @@
+#include "app/BoardLauncher.h"
+
+#include "app/Random.h"
+#include "boards/classic/BriselPuzzleGameLayer.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "state/GameManage.h"
+
+namespace {
+constexpr float kSceneFadeSeconds = 0.36f;
+
+void showScene(eng::Scene* scene) {
+    auto& director = eng::Director::instance();
+    if (director.getRunningScene() == nullptr) {
+        director.runWithScene(scene);  // nothing to fade from
+    } else {
+        director.replaceSceneWithFade(scene, kSceneFadeSeconds);
+    }
+}
+}  // namespace
+
+bool startBoard(int mode) {
+    // The gem and hexagonal boards join here when they are built.
+    if (mode != kClassicBoard) {
+        eng::log("startBoard: no board for mode %d; the scene is left as it is", mode);
+        return false;
+    }
+
+    GameManage::gameMode = mode;
+    seedRandom();
+
+    eng::Scene* scene = eng::Scene::create();
+    scene->setName("classic");
+    BriselPuzzleGameLayer* layer = BriselPuzzleGameLayer::create();
+    if (layer != nullptr) {
+        scene->addChild(layer);
+    } else {
+        eng::log("startBoard: the classic board failed to set itself up; showing an empty scene");
+    }
+    // As the menu's play button does: a board that fails to set up leaves an empty scene.
+    showScene(scene);
+    return layer != nullptr;
+}
+
+eng::Scene* createFirstScene() {
+    // The main menu joins here: a scene named "menu" holding BriselPuzzleMainMenuLayer.
+    return eng::Scene::create();
+}

@@ -1,0 +1,67 @@
+#include "platform/BriselPuzzleGlobalPlatform.h"
+
+#include <optional>
+#include <vector>
+
+#include "engine/java/JavaBridge.h"
+
+// Build settings, from src/CMakeLists.txt.
+#if !defined(BRISEL_STORE_LINK) || !defined(BRISEL_LEADERBOARD_CLASSIC) || \
+    !defined(BRISEL_LEADERBOARD_GEM) || !defined(BRISEL_LEADERBOARD_HEX)
+#error "store link and leaderboard identifiers are build settings: see src/CMakeLists.txt"
+#endif
+
+namespace {
+
+// Looked up anew at every call: the Java side may come and go (and tests register hosts).
+std::optional<eng::JavaMethod> javaMethod(const char* name, const char* signature) {
+    return eng::JavaBridge::findStaticMethod(BriselPuzzleGlobalPlatform::kJavaClass, name,
+                                             signature);
+}
+
+void callVoid(const char* name, const char* signature, std::vector<eng::JavaArg> args = {}) {
+    if (auto method = javaMethod(name, signature)) {
+        method->callVoid(std::move(args));
+    }
+}
+
+}  // namespace
+
+const char* BriselPuzzleGlobalPlatform::storeLink() { return BRISEL_STORE_LINK; }
+const char* BriselPuzzleGlobalPlatform::classicLeaderboard() { return BRISEL_LEADERBOARD_CLASSIC; }
+const char* BriselPuzzleGlobalPlatform::gemLeaderboard() { return BRISEL_LEADERBOARD_GEM; }
+const char* BriselPuzzleGlobalPlatform::hexLeaderboard() { return BRISEL_LEADERBOARD_HEX; }
+
+int BriselPuzzleGlobalPlatform::isZh() {
+    auto method = javaMethod("isZh", "()I");
+    if (!method) return 1;  // no Java part to ask: search the Chinese folder
+    return method->callInt({});
+}
+
+void BriselPuzzleGlobalPlatform::playAd(bool show) { callVoid("playAd", "(Z)V", {show}); }
+
+void BriselPuzzleGlobalPlatform::showLeaderboards() { callVoid("showLeaderboards", "()V"); }
+
+void BriselPuzzleGlobalPlatform::reportScore(const std::string& leaderboardId, int score) {
+    callVoid("reportScore", "(Ljava/lang/String;I)V", {leaderboardId, score});
+}
+
+void BriselPuzzleGlobalPlatform::showFullAd() { callVoid("showFullAd", "()V"); }
+
+void BriselPuzzleGlobalPlatform::showExit() { callVoid("showExit", "()V"); }
+
+std::string BriselPuzzleGlobalPlatform::shareText(const std::string& scoreText) {
+    return "I got " + scoreText + " score in Rodaduz Edaze Dore <Quandrel>-->Google Play: " +
+           storeLink();
+}
+
+void BriselPuzzleGlobalPlatform::share(int /*kind*/, const std::string& scoreText) {
+    callVoid("share", "(Ljava/lang/String;)V", {shareText(scoreText)});
+}
+
+void BriselPuzzleGlobalPlatform::openURL(const char* address) {
+    if (address == nullptr) return;
+    callVoid("openURL", "(Ljava/lang/String;)V", {std::string(address)});
+}
+
+void BriselPuzzleGlobalPlatform::jumpToCommentArea() { openURL(storeLink()); }

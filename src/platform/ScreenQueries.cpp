@@ -1,0 +1,20 @@
+// The tall-or-narrow screen test, asked at launch before the design resolution is set and by the
+// screens that adapt their layout afterwards.
+
+#include "engine/core/Director.h"
+#include "engine/core/View.h"
+#include "platform/BriselPuzzleGlobalPlatform.h"
+
+bool BriselPuzzleGlobalPlatform::isIphoneX() {
+    auto& director = eng::Director::instance();
+    if (eng::View* view = director.getOpenGLView()) {
+        eng::Size frame = view->getFrameSize();
+        // A frame with no width yet has no aspect to speak of; fall through to the width test.
+        if (frame.width > 0) {
+            float ratio = static_cast<float>(frame.height) / static_cast<float>(frame.width);
+            if (static_cast<double>(ratio) > 2.08) return true;
+        }
+    }
+    int winWidth = static_cast<int>(director.getWinSize().width);
+    return winWidth <= 619;
+}

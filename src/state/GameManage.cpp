@@ -1,0 +1,71 @@
+// GameManage: the instance's start-up work, the switches and sound playing.
+
+#include "state/GameManage.h"
+
+#include "engine/anim/ArmatureDataManager.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/storage/KeyValueStore.h"
+#include "state/AsynAddImage.h"
+
+bool GameManage::SoundOn = true;
+bool GameManage::MusicOn = true;
+int GameManage::gameMode = 0;
+int GameManage::TotalScore = 0;
+int GameManage::PlayTimes = 0;
+
+namespace {
+
+// The praise images of the boards, warmed in the texture cache in the background.
+constexpr const char* kPreloadImages[] = {"fk_2.png", "fk_3.png", "fk_4.png", "fk_5.png"};
+
+constexpr const char* kPreloadAnimations[] = {
+    "jiangbei.ExportJson",     "SZXC_tx.ExportJson", "juesAnimation.ExportJson",
+    "tx_button2.ExportJson",   "MK_xc01.ExportJson", "Huidiao.ExportJson",
+};
+
+}  // namespace
+
+GameManage::~GameManage() = default;
+
+GameManage* GameManage::getInstance() {
+    // Lives until the process ends: everything else about GameManage is class-wide anyway.
+    static GameManage* instance = [] {
+        auto* created = new GameManage();
+        created->initGame();
+        return created;
+    }();
+    return instance;
+}
+
+void GameManage::initGame() {
+    loadSwitches();
+
+    AsynAddImage* queue = AsynAddImage::getInstance();
+    for (const char* image : kPreloadImages) {
+        queue->addImage(image, AsynAddImage::PixelFormat::Automatic);
+    }
+    queue->startLoad();
+
+    // Nobody waits for these: the first screens are built while they load.
+    for (const char* animation : kPreloadAnimations) {
+        eng::ArmatureDataManager::instance().addArmatureFileInfoAsync(animation);
+    }
+}
+
+void GameManage::loadSwitches() {
+    auto& store = eng::KeyValueStore::instance();
+    SoundOn = store.getIntegerForKey("soundeffect", 1) == 1;
+    MusicOn = store.getIntegerForKey("soundmusic", 1) == 1;
+}
+
+void GameManage::playSoundEffect(std::string file) {
+    if (!SoundOn) return;
+    eng::AudioEngine::instance().playEffect(file, false, 1.0f, 0.0f, 1.0f);
+}
+
+void GameManage::playMusic(std::string file, bool loop) {
+    eng::AudioEngine::instance().stopBackgroundMusic();
+    if (MusicOn) {
+        eng::AudioEngine::instance().playBackgroundMusic(file, loop);
+    }
+}

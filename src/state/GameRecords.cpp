@@ -1,0 +1,125 @@
+// The saved records of GameManage: their storage, validity tests, resets and best scores.
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/storage/KeyValueStore.h"
+#include "platform/BriselPuzzleGlobalPlatform.h"
+#include "state/GameManage.h"
+
+PlayerRecord GameManage::playerData = initialPlayerRecord();
+MatrixRecord GameManage::playerMatrixData = initialMatrixRecord();
+GemMatrixRecord GameManage::playerGemMatrixData = initialGemMatrixRecord();
+
+namespace {
+
+constexpr const char* kPlayerKey = "data";
+constexpr const char* kMatrixKey = "matrixdata";
+constexpr const char* kGemMatrixKey = "gemmatrixdata";
+
+// Stored values are read only up to this many bytes.
+constexpr size_t kReadLimit = 2048;
+
+// A value of the wrong size is accepted: what is missing reads as zero bytes, what is too much
+// is cut off. Copying at most the record's size keeps a corrupt value from reading or writing
+// out of bounds.
+template <typename Record>
+void readRecord(const char* key, Record& record) {
+    std::vector<uint8_t> stored = eng::KeyValueStore::instance().getDataForKey(key);
+    if (stored.empty()) {
+        return;  // absent: the record keeps what it holds
+    }
+    size_t length = std::min({stored.size(), kReadLimit, sizeof(Record)});
+    Record fresh{};
+    std::memcpy(fresh.data(), stored.data(), length);
+    record = fresh;
+}
+
+template <typename Record>
+void writeRecord(const char* key, const Record& record) {
+    eng::KeyValueStore::instance().setDataForKey(key, record.data(), sizeof(Record));
+}
+
+bool anyCellFilled(const int32_t* cells, int count) {
+    return std::any_of(cells, cells + count, [](int32_t v) { return v != kEmptyCell; });
+}
+
+}  // namespace
+
+void GameManage::loadData() {
+    readRecord(kPlayerKey, playerData);
+    readRecord(kMatrixKey, playerMatrixData);
+    readRecord(kGemMatrixKey, playerGemMatrixData);
+}
+
+void GameManage::saveData() {
+    writeRecord(kPlayerKey, playerData);
+    writeRecord(kMatrixKey, playerMatrixData);
+    writeRecord(kGemMatrixKey, playerGemMatrixData);
+    eng::KeyValueStore::instance().flush();
+}
+
+// The classic setter saves before it reports; the other two report first. Both orders are kept
+// as they are: a report never depends on the save.
+void GameManage::setGameMaxScore(int score) {
+    if (score <= playerData[PlayerSlot::kClassicBest]) return;
+    playerData[PlayerSlot::kClassicBest] = score;
+    saveData();
+    BriselPuzzleGlobalPlatform::reportScore(BriselPuzzleGlobalPlatform::classicLeaderboard(),
+                                            score);
+}
+
+void GameManage::setHexGameMaxScore(int score) {
+    if (score <= playerData[PlayerSlot::kHexBest]) return;
+    playerData[PlayerSlot::kHexBest] = score;
+    BriselPuzzleGlobalPlatform::reportScore(BriselPuzzleGlobalPlatform::hexLeaderboard(), score);
+    saveData();
+}
+
+void GameManage::setGemGameMaxScore(int score) {
+    if (score <= playerData[PlayerSlot::kGemBest]) return;
+    playerData[PlayerSlot::kGemBest] = score;
+    BriselPuzzleGlobalPlatform::reportScore(BriselPuzzleGlobalPlatform::gemLeaderboard(), score);
+    saveData();
+}
+
+bool GameManage::validMatrixData() {
+    return playerMatrixData[MatrixSlot::kClassicScore] > 0 ||
+           anyCellFilled(&playerMatrixData[MatrixSlot::kClassicCells],
+                         MatrixSlot::kClassicCellCount);
+}
+
+bool GameManage::validHexMatrixData() {
+    return playerMatrixData[MatrixSlot::kHexScore] > 0 ||
+           anyCellFilled(&playerMatrixData[MatrixSlot::kHexCells], MatrixSlot::kHexCellCount);
+}
+
+bool GameManage::validGemMatrixData() {
+    return playerGemMatrixData[GemSlot::kScore] > 0 ||
+           anyCellFilled(&playerGemMatrixData[GemSlot::kCells], GemSlot::kCellCount);
+}
+
+void GameManage::resetMatrixData() {
+    auto& r = playerMatrixData;
+    std::fill_n(&r[MatrixSlot::kClassicCells], MatrixSlot::kClassicCellCount, kEmptyCell);
+    r[MatrixSlot::kClassicScore] = 0;
+    std::fill_n(&r[MatrixSlot::kClassicPieces], MatrixSlot::kPieceSlots, 0);
+    saveData();
+}
+
+void GameManage::resetHexMatrixData() {
+    auto& r = playerMatrixData;
+    std::fill_n(&r[MatrixSlot::kHexCells], MatrixSlot::kHexCellCount, kEmptyCell);
+    r[MatrixSlot::kHexScore] = 0;
+    std::fill_n(&r[MatrixSlot::kHexPieces], MatrixSlot::kPieceSlots, 0);
+    saveData();
+}
+
+void GameManage::resetGemMatrixData() {
+    auto& r = playerGemMatrixData;
+    std::fill_n(&r[GemSlot::kCells], GemSlot::kCellCount, kEmptyCell);
+    r[GemSlot::kScore] = 0;
+    std::fill_n(&r[GemSlot::kPieces], GemSlot::kPieceSlots, 0);  // the reserved slot stays
+    saveData();
+}

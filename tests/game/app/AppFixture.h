@@ -1,0 +1,49 @@
+#pragma once
+// The application launched headless on a fresh store: the real content, a stand-in for the
+// app's Java utility class (an English device unless told otherwise), and a view of a phone's
+// frame. Frames are stepped by hand, 1/60 s each.
+
+#include <memory>
+
+#include "app/AppDelegate.h"
+#include "engine/core/Director.h"
+#include "engine/core/View.h"
+#include "engine/storage/FileUtils.h"
+#include "game/platform/JavaUtilsHost.h"
+#include "game/state/GameStateFixture.h"
+
+class AppFixture : public GameStateFixture {
+protected:
+    void SetUp() override {
+        GameStateFixture::SetUp();
+        eng::Director::instance().reset();
+        eng::FileUtils::instance().setContentRoot(BRISEL_CONTENT_DIR);
+        host_ = std::make_unique<JavaUtilsHost>(0);
+        app_ = std::make_unique<AppDelegate>();
+    }
+
+    void TearDown() override {
+        eng::Director::instance().reset();
+        app_.reset();
+        host_.reset();
+        GameStateFixture::TearDown();
+    }
+
+    static eng::Director& director() { return eng::Director::instance(); }
+    AppDelegate& app() { return *app_; }
+    JavaUtilsHost& javaHost() { return *host_; }
+
+    // The platform's part: a view of the window, then the launch.
+    void launch(eng::Size frame = {1080, 1920}) {
+        director().setOpenGLView(eng::View::create("test", frame));
+        ASSERT_TRUE(app().applicationDidFinishLaunching());
+    }
+
+    static void stepFrames(int frames) {
+        for (int i = 0; i < frames; ++i) director().step(1.0f / 60.0f);
+    }
+
+private:
+    std::unique_ptr<JavaUtilsHost> host_;
+    std::unique_ptr<AppDelegate> app_;
+};

@@ -1,0 +1,80 @@
+// Starting a board as the menu's play button does, on the real classic board.
+
+#include <gtest/gtest.h>
+
+#include "app/AppDelegate.h"
+#include "app/BoardLauncher.h"
+#include "app/Environment.h"
+#include "app/Random.h"
+#include "boards/classic/BriselPuzzleGameLayer.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/core/View.h"
+#include "game/app/AppFixture.h"
+
+namespace {
+
+using BoardLauncher = AppFixture;
+
+TEST_F(BoardLauncher, FirstSceneIsEmptyAndUnnamed) {
+    eng::Scene* scene = createFirstScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->getName(), "");
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+TEST_F(BoardLauncher, BoardsThatDoNotExistLeaveEverythingAsItIs) {
+    launch();
+    eng::Scene* first = director().getRunningScene();
+    GameManage::gameMode = 0;
+    for (int mode : {1, 2, -1, 3}) {
+        SCOPED_TRACE(mode);
+        EXPECT_FALSE(startBoard(mode));
+        stepFrames(30);
+        EXPECT_EQ(director().getRunningScene(), first);
+        EXPECT_EQ(GameManage::gameMode, 0);
+    }
+}
+
+TEST_F(BoardLauncher, ClassicBoardFadesInAsTheSceneNamedClassic) {
+    launch();
+    GameManage::gameMode = 2;
+    ASSERT_TRUE(startBoard(kClassicBoard));
+    EXPECT_EQ(GameManage::gameMode, 0);
+    stepFrames(1);
+    EXPECT_TRUE(director().isInTransition());  // a fade, not a cut
+
+    stepFrames(30);  // the 0.36 s fade is over
+    eng::Scene* scene = director().getRunningScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_FALSE(director().isInTransition());
+    EXPECT_EQ(scene->getName(), "classic");
+    ASSERT_EQ(scene->getChildrenCount(), 1u);
+    EXPECT_EQ(scene->getChildren()[0], static_cast<eng::Node*>(gEnv->classicLayer));
+}
+
+// Every start reseeds through seedRandom, so with a fixed seed two starts deal the same pieces.
+TEST_F(BoardLauncher, FixedSeedDealsTheSamePiecesOnEveryStart) {
+    launch();
+    setFixedRandomSeed(77);
+    auto dealt = [&] {
+        EXPECT_TRUE(startBoard(kClassicBoard));
+        stepFrames(30);
+        EXPECT_NE(gEnv->classicLayer, nullptr);
+        std::vector<std::pair<int, int>> pieces;
+        if (gEnv->classicLayer) {
+            for (const auto& p : gEnv->classicLayer->boardState().pieces) {
+                pieces.emplace_back(p.group, p.variant);
+            }
+        }
+        return pieces;
+    };
+    auto first = dealt();
+    std::srand(1);  // whatever the generator did in between
+    auto second = dealt();
+    clearFixedRandomSeed();
+    EXPECT_EQ(first.size(), 3u);
+    EXPECT_EQ(first, second);
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+// The tall-or-narrow screen test, on views of given frames and design resolutions.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "engine/core/Director.h"
+#include "engine/core/View.h"
+#include "platform/BriselPuzzleGlobalPlatform.h"
+
+namespace {
+
+struct ScreenCase {
+    const char* name;
+    eng::Size frame;
+    std::optional<eng::ResolutionPolicy> policy;  // 720 x 1280 design with this policy, if set
+    bool tall;
+};
+
+class ScreenQueries : public ::testing::Test {
+protected:
+    void TearDown() override { eng::Director::instance().reset(); }
+};
+
+TEST_F(ScreenQueries, TallWhenTheFrameIsLongerThan208PercentOrTheWindowNarrowerThan620) {
+    using P = eng::ResolutionPolicy;
+    const ScreenCase cases[] = {
+        // 2248 / 1080 is about 2.0815: tall; 2246 / 1080 about 2.0796: not.
+        {"1080 x 2248", {1080, 2248}, std::nullopt, true},
+        {"1080 x 2246, window 1080 wide", {1080, 2246}, std::nullopt, false},
+        // Fixed height makes the window 1080 * 1280 / 2246 = 615.5 units wide.
+        {"1080 x 2246, fixed height", {1080, 2246}, P::FixedHeight, true},
+        {"1080 x 2246, fixed width", {1080, 2246}, P::FixedWidth, false},
+        {"1080 x 1920, fixed height", {1080, 1920}, P::FixedHeight, false},
+        {"window 619 wide", {619, 900}, std::nullopt, true},
+        {"window 619.9 wide truncates to 619", {619.9f, 900}, std::nullopt, true},
+        {"window 620 wide", {620, 900}, std::nullopt, false},
+        {"tablet, fixed height", {1536, 2048}, P::FixedHeight, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& director = eng::Director::instance();
+        director.reset();
+        director.setOpenGLView(eng::View::create("test", c.frame));
+        if (c.policy) director.getOpenGLView()->setDesignResolutionSize(720, 1280, *c.policy);
+        EXPECT_EQ(BriselPuzzleGlobalPlatform::isIphoneX(), c.tall);
+    }
+}
+
+}  // namespace

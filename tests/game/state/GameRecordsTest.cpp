@@ -1,0 +1,227 @@
+// The saved records: their storage byte for byte, reading values of the wrong size, validity
+// tests and the resets of one board.
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <numeric>
+
+#include "game/state/GameStateFixture.h"
+
+namespace {
+
+using Records = GameStateFixture;
+
+std::vector<uint8_t> storedBytes(const char* key) {
+    return eng::KeyValueStore::instance().getDataForKey(key);
+}
+
+void storeBytes(const char* key, const std::vector<uint8_t>& bytes) {
+    eng::KeyValueStore::instance().setDataForKey(key, bytes.data(), bytes.size());
+}
+
+std::vector<uint8_t> intsAsBytes(const std::vector<int32_t>& values) {
+    std::vector<uint8_t> bytes(values.size() * sizeof(int32_t));
+    std::memcpy(bytes.data(), values.data(), bytes.size());
+    return bytes;
+}
+
+// Every slot a distinct value, so a slot that moves or is touched shows.
+template <typename Record>
+Record numbered(int32_t start) {
+    Record r{};
+    std::iota(r.begin(), r.end(), start);
+    return r;
+}
+
+TEST_F(Records, FirstLaunchFindsNoSavedGame) {
+    GameManage::loadData();
+
+    EXPECT_EQ(GameManage::playerData, initialPlayerRecord());
+    EXPECT_EQ(GameManage::playerMatrixData, initialMatrixRecord());
+    EXPECT_EQ(GameManage::playerGemMatrixData, initialGemMatrixRecord());
+    EXPECT_FALSE(GameManage::validMatrixData());
+    EXPECT_FALSE(GameManage::validHexMatrixData());
+    EXPECT_FALSE(GameManage::validGemMatrixData());
+}
+
+TEST_F(Records, SavedRecordsAreTheBytesOfTheRecordsAndReadBackUnchanged) {
+    GameManage::playerData = numbered<PlayerRecord>(-2);
+    GameManage::playerMatrixData = numbered<MatrixRecord>(1000);
+    GameManage::playerGemMatrixData = numbered<GemMatrixRecord>(-50);
+    int flushes = 0;
+    eng::KeyValueStore::instance().setFlushListener([&] { ++flushes; });
+
+    GameManage::saveData();
+    EXPECT_EQ(flushes, 1);
+
+    reopenStore(storePath());
+    EXPECT_EQ(storedBytes("data"), bytesOf(numbered<PlayerRecord>(-2)));
+    EXPECT_EQ(storedBytes("matrixdata"), bytesOf(numbered<MatrixRecord>(1000)));
+    EXPECT_EQ(storedBytes("gemmatrixdata"), bytesOf(numbered<GemMatrixRecord>(-50)));
+
+    resetGameState();
+    GameManage::loadData();
+    EXPECT_EQ(GameManage::playerData, numbered<PlayerRecord>(-2));
+    EXPECT_EQ(GameManage::playerMatrixData, numbered<MatrixRecord>(1000));
+    EXPECT_EQ(GameManage::playerGemMatrixData, numbered<GemMatrixRecord>(-50));
+}
+
+TEST_F(Records, AbsentKeyLeavesItsRecordAsItIs) {
+    GameManage::playerMatrixData = numbered<MatrixRecord>(7);
+    storeBytes("data", intsAsBytes({1, 2, 3, 4, 5}));
+
+    GameManage::loadData();
+
+    EXPECT_EQ(GameManage::playerData, (PlayerRecord{1, 2, 3, 4, 5}));
+    EXPECT_EQ(GameManage::playerMatrixData, numbered<MatrixRecord>(7));
+    EXPECT_EQ(GameManage::playerGemMatrixData, initialGemMatrixRecord());
+}
+
+// A 400-byte "matrixdata" holds the classic cells only: everything after them reads as zero,
+// the hexagonal cells included (0, not -1).
+TEST_F(Records, ShortMatrixValueFillsTheClassicCellsAndZeroesTheRest) {
+    std::vector<int32_t> cells(100);
+    for (int i = 0; i < 100; ++i) cells[i] = i % 3 == 0 ? -1 : i % 9;
+    storeBytes("matrixdata", intsAsBytes(cells));
+
+    GameManage::loadData();
+
+    const auto& m = GameManage::playerMatrixData;
+    EXPECT_TRUE(std::equal(cells.begin(), cells.end(), m.begin()));
+    EXPECT_TRUE(std::all_of(m.begin() + 100, m.end(), [](int32_t v) { return v == 0; }));
+    EXPECT_TRUE(GameManage::validMatrixData());
+}
+
+struct OddSizeCase {
+    const char* name;
+    const char* key;
+    size_t storedSize;
+};
+
+// Values of the wrong size are taken as far as they go: the first bytes of the record, the rest
+// zero; bytes beyond the record are cut. None may read or write out of bounds.
+TEST_F(Records, ValuesOfTheWrongSizeAreZeroFilledOrCut) {
+    const OddSizeCase cases[] = {
+        {"one byte of data", "data", 1},
+        {"seven bytes of data", "data", 7},
+        {"data too long", "data", 21},
+        {"data far beyond the read limit", "data", 5000},
+        {"matrix cut within a slot", "matrixdata", 779},
+        {"matrix too long", "matrixdata", 2100},
+        {"gem cut short", "gemmatrixdata", 430},
+        {"gem too long", "gemmatrixdata", 433},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetGameState();
+        std::vector<uint8_t> stored(c.storedSize);
+        for (size_t i = 0; i < stored.size(); ++i) stored[i] = static_cast<uint8_t>(i * 7 + 1);
+        storeBytes(c.key, stored);
+
+        GameManage::loadData();
+
+        std::vector<uint8_t> record;
+        if (std::strcmp(c.key, "data") == 0) record = bytesOf(GameManage::playerData);
+        if (std::strcmp(c.key, "matrixdata") == 0) record = bytesOf(GameManage::playerMatrixData);
+        if (std::strcmp(c.key, "gemmatrixdata") == 0) {
+            record = bytesOf(GameManage::playerGemMatrixData);
+        }
+        std::vector<uint8_t> expected(record.size(), 0);
+        std::copy_n(stored.begin(), std::min(stored.size(), expected.size()), expected.begin());
+        EXPECT_EQ(record, expected);
+    }
+}
+
+struct ValidityCase {
+    const char* name;
+    std::function<void()> arrange;
+    bool classic, hex, gem;
+};
+
+TEST_F(Records, SavedGameIsAScoreAboveZeroOrAnyFilledCell) {
+    auto& m = GameManage::playerMatrixData;
+    auto& g = GameManage::playerGemMatrixData;
+    const ValidityCase cases[] = {
+        {"empty boards", [] {}, false, false, false},
+        {"classic score only", [&] { m[181] = 1; }, true, false, false},
+        {"classic negative score", [&] { m[181] = -5; }, false, false, false},
+        {"last classic cell", [&] { m[99] = 0; }, true, false, false},
+        {"hex score only", [&] { m[182] = 3; }, false, true, false},
+        {"first hex cell", [&] { m[100] = 2; }, false, true, false},
+        {"last hex cell", [&] { m[180] = 5; }, false, true, false},
+        {"classic pieces alone", [&] { m[183] = 7; m[184] = 3; }, false, false, false},
+        {"gem score only", [&] { g[100] = 10; }, false, false, true},
+        {"gem cross cell", [&] { g[55] = 100; }, false, false, true},
+        {"gem reserved slot", [&] { g[101] = 9; }, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetGameState();
+        c.arrange();
+        EXPECT_EQ(GameManage::validMatrixData(), c.classic);
+        EXPECT_EQ(GameManage::validHexMatrixData(), c.hex);
+        EXPECT_EQ(GameManage::validGemMatrixData(), c.gem);
+    }
+}
+
+struct ResetCase {
+    const char* name;
+    void (*reset)();
+    bool gemRecord;
+    std::vector<std::pair<int, int>> emptiedCells;  // [first, last] set to -1
+    std::vector<std::pair<int, int>> zeroed;        // [first, last] set to 0
+};
+
+// A reset erases one board's saved game and stores the records; every other slot, the other
+// board's included, keeps its value.
+TEST_F(Records, ResetErasesOneBoardAndLeavesTheOtherSlots) {
+    const ResetCase cases[] = {
+        {"classic", &GameManage::resetMatrixData, false, {{0, 99}}, {{181, 181}, {183, 188}}},
+        {"hexagonal", &GameManage::resetHexMatrixData, false, {{100, 180}},
+         {{182, 182}, {189, 194}}},
+        {"gem", &GameManage::resetGemMatrixData, true, {{0, 99}}, {{100, 100}, {102, 107}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetGameState();
+        GameManage::playerData = numbered<PlayerRecord>(11);
+        GameManage::playerMatrixData = numbered<MatrixRecord>(500);
+        GameManage::playerGemMatrixData = numbered<GemMatrixRecord>(2000);
+
+        c.reset();
+
+        std::vector<int32_t> expected;
+        if (c.gemRecord) {
+            auto r = numbered<GemMatrixRecord>(2000);
+            expected.assign(r.begin(), r.end());
+        } else {
+            auto r = numbered<MatrixRecord>(500);
+            expected.assign(r.begin(), r.end());
+        }
+        for (auto [first, last] : c.emptiedCells) {
+            std::fill(expected.begin() + first, expected.begin() + last + 1, -1);
+        }
+        for (auto [first, last] : c.zeroed) {
+            std::fill(expected.begin() + first, expected.begin() + last + 1, 0);
+        }
+        std::vector<int32_t> actual;
+        if (c.gemRecord) {
+            actual.assign(GameManage::playerGemMatrixData.begin(),
+                          GameManage::playerGemMatrixData.end());
+            EXPECT_EQ(GameManage::playerMatrixData, numbered<MatrixRecord>(500));
+        } else {
+            actual.assign(GameManage::playerMatrixData.begin(), GameManage::playerMatrixData.end());
+            EXPECT_EQ(GameManage::playerGemMatrixData, numbered<GemMatrixRecord>(2000));
+        }
+        EXPECT_EQ(actual, expected);
+        EXPECT_EQ(GameManage::playerData, numbered<PlayerRecord>(11));
+
+        // Stored at once: a later launch reads the erased board.
+        reopenStore(storePath());
+        EXPECT_EQ(storedBytes("matrixdata"), bytesOf(GameManage::playerMatrixData));
+        EXPECT_EQ(storedBytes("gemmatrixdata"), bytesOf(GameManage::playerGemMatrixData));
+    }
+}
+
+}  // namespace
