@@ -16,6 +16,7 @@
 #include "desktop/RunSetup.h"
 #include "desktop/StateCollector.h"
 #include "desktop/TraceWriter.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
@@ -350,6 +351,8 @@ void Program::tearDown() {
     host_.reset();
     if (logSinkSet_) eng::setLogSink(nullptr);
     trace_.close();
+    // Audio and drawing go before SDL does.
+    eng::AudioEngine::instance().shutdown();
     window_.reset();
     app_.reset();
     if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

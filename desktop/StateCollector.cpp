@@ -34,10 +34,8 @@ void visitInDrawingOrder(eng::Node* node, bool parentsVisible, StateDump& dump) 
     const std::string& name = node->getName();
     if (!name.empty()) {
         if (isOverlayName(name) && visible) dump.overlays.push_back(name);
-        if (dynamic_cast<eng::ui::Widget*>(node) != nullptr) {
-            eng::Size size = node->getContentSize();
-            eng::Rect world =
-                node->getNodeToWorldTransform().apply(eng::Rect(0, 0, size.width, size.height));
+        if (auto* widget = dynamic_cast<eng::ui::Widget*>(node)) {
+            eng::Rect world = widget->getWorldBoundingBox();
             dump.widgets.push_back({name, world.origin.x, world.origin.y, world.size.width,
                                     world.size.height, visible});
         }

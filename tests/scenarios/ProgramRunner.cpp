@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -130,6 +131,11 @@ RunResult ProgramRunner::run(const RunOptions& options) {
         result.screenshotPath = pathFor(options.screenshot);
         argv.insert(argv.end(), {"--screenshot", result.screenshotPath});
     }
+    const bool sizeGiven =
+        std::find(options.args.begin(), options.args.end(), "--size") != options.args.end() ||
+        std::any_of(options.args.begin(), options.args.end(),
+                    [](const std::string& a) { return a.rfind("--size=", 0) == 0; });
+    if (!options.size.empty() && !sizeGiven) argv.insert(argv.end(), {"--size", options.size});
     argv.insert(argv.end(), options.args.begin(), options.args.end());
     result.argv = argv;
 

@@ -33,6 +33,10 @@ struct RunOptions {
     std::string screenshot;                // file name inside the workspace; empty: none
     std::vector<std::pair<std::string, std::string>> env;  // extra or replaced variables
     std::chrono::seconds timeLimit{60};
+    // --size; small by default because drawing in software is most of a run's time. The design
+    // (720 x 1280 units, fixed width) is the same as at the program's own 540 x 960. Empty, or a
+    // --size in args, leaves it to those.
+    std::string size = "270x480";
 };
 
 struct RunResult {
