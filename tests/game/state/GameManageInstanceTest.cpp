@@ -1,0 +1,76 @@
+// The instance's start-up work: switches from the store, the praise images queued in order and
+// the six animations loading in the background.
+
+#include <chrono>
+#include <thread>
+
+#include "engine/anim/ArmatureDataManager.h"
+#include "engine/core/MainThread.h"
+#include "engine/render/TextureCache.h"
+#include "game/state/GameStateFixture.h"
+#include "state/AsynAddImage.h"
+
+namespace {
+
+class GameManageInstance : public GameStateFixture {
+protected:
+    void SetUp() override {
+        GameStateFixture::SetUp();
+        auto& files = eng::FileUtils::instance();
+        files.setContentRoot(BRISEL_CONTENT_DIR);
+        files.setSearchPaths({"data", "gameui", "sound", "snd", "loading", "rate", "common", "ui_en"});
+        finishBackgroundWork();  // whatever an earlier launch in this process started
+        eng::ArmatureDataManager::instance().clear();
+    }
+    void TearDown() override {
+        finishBackgroundWork();
+        eng::ArmatureDataManager::instance().clear();
+        eng::TextureCache::instance().removeAllTextures();
+        GameStateFixture::TearDown();
+    }
+
+    static bool animationsLoaded() {
+        auto& anims = eng::ArmatureDataManager::instance();
+        for (const char* name : {"jiangbei", "SZXC_tx", "juesAnimation", "tx_button2", "MK_xc01",
+                                 "Huidiao"}) {
+            if (!anims.getArmatureData(name)) return false;
+        }
+        return true;
+    }
+
+    static void finishBackgroundWork(bool waitForAnimations = false) {
+        for (int i = 0; i < 20000; ++i) {
+            eng::runMainThreadTasks();
+            bool done = !AsynAddImage::getInstance()->isLoading() &&
+                        (!waitForAnimations || animationsLoaded());
+            if (done) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+};
+
+TEST_F(GameManageInstance, StartUpReadsSwitchesAndPreloadsImagesAndAnimations) {
+    eng::KeyValueStore::instance().setIntegerForKey("soundeffect", 2);
+    eng::KeyValueStore::instance().setIntegerForKey("soundmusic", 1);
+    GameManage* instance = GameManage::getInstance();
+    ASSERT_EQ(instance, GameManage::getInstance());
+    finishBackgroundWork();  // the instance may have been made, and its loads run, earlier
+
+    instance->initGame();
+
+    EXPECT_FALSE(GameManage::SoundOn);
+    EXPECT_TRUE(GameManage::MusicOn);
+    AsynAddImage* queue = AsynAddImage::getInstance();
+    EXPECT_TRUE(queue->isLoading());
+    EXPECT_EQ(queue->queuedPaths(),
+              (std::vector<std::string>{"fk_2.png", "fk_3.png", "fk_4.png", "fk_5.png"}));
+
+    finishBackgroundWork(true);
+    EXPECT_FALSE(queue->isLoading());
+    EXPECT_TRUE(animationsLoaded());
+    for (const char* image : {"fk_2.png", "fk_3.png", "fk_4.png", "fk_5.png"}) {
+        EXPECT_NE(eng::TextureCache::instance().getTextureForKey(image), nullptr) << image;
+    }
+}
+
+}  // namespace
