@@ -45,6 +45,7 @@ bool RenderTexture::init(int width, int height) {
 void RenderTexture::begin(const Color4B& clear) {
     clear_ = clear;
     list_.clear();
+    flattened_ = Image();
     drawing_ = true;
 }
 
@@ -69,11 +70,8 @@ void RenderTexture::end() {
         return;
     }
     drawing_ = false;
-    Size area(static_cast<float>(width_), static_cast<float>(height_));
-    Renderer* renderer = Director::instance().getRenderer();
-    image_ = renderer ? renderer->renderToImage(list_, area, width_, height_, clear_)
-                      : SdlRenderer::renderOffscreen(list_, area, width_, height_, clear_);
-    list_.clear();
+    image_ = render(clear_);
+    flattened_ = Image();
     if (image_.empty()) {
         log("RenderTexture: drawing the %d x %d picture failed", width_, height_);
         texture_ = nullptr;
@@ -83,6 +81,30 @@ void RenderTexture::end() {
     std::vector<PendingSave> saves;
     saves.swap(pending_);
     for (const auto& save : saves) writeFile(save);
+}
+
+Image RenderTexture::render(const Color4B& clear) const {
+    Size area(static_cast<float>(width_), static_cast<float>(height_));
+    Renderer* renderer = Director::instance().getRenderer();
+    return renderer ? renderer->renderToImage(list_, area, width_, height_, clear)
+                    : SdlRenderer::renderOffscreen(list_, area, width_, height_, clear);
+}
+
+const Image& RenderTexture::opaqueImage() {
+    if (flattened_.empty()) {
+        if (clear_.a == 255) {
+            flattened_ = image_;
+        } else {
+            // Drawn again from a clear already laid over black: exact whatever the renderer
+            // does with alpha, where flattening the finished pixels would darken
+            // half-transparent ones twice.
+            auto over = [this](uint8_t c) { return static_cast<uint8_t>(c * clear_.a / 255); };
+            flattened_ = render(Color4B(over(clear_.r), over(clear_.g), over(clear_.b), 255));
+        }
+        // Blending rounds an opaque pixel's alpha to 253 now and then; without alpha means 255.
+        for (size_t i = 3; i < flattened_.pixels.size(); i += 4) flattened_.pixels[i] = 255;
+    }
+    return flattened_;
 }
 
 bool RenderTexture::saveToFile(const std::string& fileName, ImageFormat format, bool keepAlpha,
@@ -119,21 +141,14 @@ bool RenderTexture::writeFile(const PendingSave& save) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     bool written = false;
-    if (save.format == ImageFormat::PNG) {
-        if (save.keepAlpha) {
-            written = saveImagePng(image_, path);
-        } else {
-            Image flat = image_;
-            for (size_t i = 0; i + 3 < flat.pixels.size(); i += 4) {
-                unsigned a = flat.pixels[i + 3];
-                for (size_t c = 0; c < 3; ++c)
-                    flat.pixels[i + c] = static_cast<uint8_t>(flat.pixels[i + c] * a / 255);
-                flat.pixels[i + 3] = 255;
-            }
-            written = saveImagePng(flat, path);
-        }
+    if (save.format == ImageFormat::PNG && save.keepAlpha) {
+        written = saveImagePng(image_, path);
     } else {
-        written = saveImageJpeg(image_, path);
+        // JPEG has no alpha, and PNG without it is the picture over black.
+        const Image& opaque = opaqueImage();
+        written = !opaque.empty() && (save.format == ImageFormat::PNG
+                                          ? saveImagePng(opaque, path)
+                                          : saveImageJpeg(opaque, path));
     }
     if (!written) {
         log("RenderTexture: cannot write %s", path.c_str());

@@ -68,13 +68,17 @@ private:
         SaveCallback callback;
     };
     bool writeFile(const PendingSave& save);
+    Image render(const Color4B& clear) const;
+    // The picture over black, for formats without alpha.
+    const Image& opaqueImage();
 
     int width_ = 0;
     int height_ = 0;
     Color4B clear_;
-    DrawList list_;
+    DrawList list_;  // kept after end(): a picture without alpha is drawn again from it
     bool drawing_ = false;
     Image image_;
+    Image flattened_;
     RefPtr<Texture> texture_;
     std::vector<PendingSave> pending_;
 };
