@@ -3,12 +3,11 @@
 
 #include <functional>
 
+#include "engine/events/Event.h"
 #include "engine/events/EventListener.h"
 #include "engine/events/KeyCode.h"
 
 namespace eng {
-
-class Event;
 
 class EventListenerKeyboard : public EventListener {
 public:

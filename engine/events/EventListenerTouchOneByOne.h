@@ -5,12 +5,11 @@
 
 #include <functional>
 
+#include "engine/events/Event.h"
 #include "engine/events/EventListener.h"
+#include "engine/events/Touch.h"
 
 namespace eng {
-
-class Event;
-class Touch;
 
 class EventListenerTouchOneByOne : public EventListener {
 public:

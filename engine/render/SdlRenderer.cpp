@@ -98,6 +98,9 @@ struct SdlRenderer::Impl {
     // Design units (y up) to pixels (y down): x * sx, height - y * sy.
     void draw(const DrawList& list, float sx, float sy, float height) {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_RendererInfo info;
+        bool software = SDL_GetRendererInfo(renderer, &info) == 0 &&
+                        (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         SDL_Texture* batchTexture = nullptr;
         Texture* batchSource = nullptr;
         vertices.clear();
@@ -138,7 +141,18 @@ struct SdlRenderer::Impl {
                 Vec2 p = q.transform.apply(corners[i]);
                 vertices.push_back({{p.x * sx, height - p.y * sy}, color, uv[i]});
             }
-            for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(base + i);
+            const AffineTransform& t = q.transform;
+            if (software && (t.b != 0 || t.c != 0 || t.a < 0 || t.d < 0)) {
+                // SDL's software renderer turns two triangles that cover an upright rectangle
+                // into a plain copy and loses a quarter turn or mirror of the texture. A fan
+                // around the centre is never taken for a rectangle.
+                Vec2 p = t.apply(Vec2(q.size.width / 2, q.size.height / 2));
+                vertices.push_back(
+                    {{p.x * sx, height - p.y * sy}, color, {(u0 + u1) / 2, (v0 + v1) / 2}});
+                for (int i : {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0}) indices.push_back(base + i);
+            } else {
+                for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(base + i);
+            }
         }
         flush(batchTexture);
     }
