@@ -119,7 +119,9 @@ void ArmatureAnimation::update(float dt) {
 
 // --- Armature ------------------------------------------------------------------------------
 
-Armature* Armature::create(const std::string& name) { return createObject<Armature>(name); }
+Armature* Armature::create(const std::string& name) {
+    return createObject<Armature>(name);
+}
 
 Armature::~Armature() = default;
 
@@ -147,7 +149,9 @@ bool Armature::init(const std::string& name) {
     return true;
 }
 
-void Armature::update(float dt) { animation_->update(dt); }
+void Armature::update(float dt) {
+    animation_->update(dt);
+}
 
 const BonePose* Armature::getBonePose(const std::string& bone) const {
     int i = data_ ? data_->boneIndex(bone) : -1;
@@ -212,10 +216,10 @@ void Armature::draw(DrawList& list, const AffineTransform& world, uint8_t opacit
         const Vec2& anchor = data_->bones[i].anchor;
         DrawQuad quad;
         quad.texture = texture;
-        quad.transform = AffineTransform::translation(-anchor.x * size.width,
-                                                      -anchor.y * size.height)
-                             .concat(transforms[i])
-                             .concat(world);
+        quad.transform =
+            AffineTransform::translation(-anchor.x * size.width, -anchor.y * size.height)
+                .concat(transforms[i])
+                .concat(world);
         quad.size = size;
         quad.textureRect = Rect(0, 0, size.width, size.height);
         quad.color = Color4B(tint.r, tint.g, tint.b, alpha);

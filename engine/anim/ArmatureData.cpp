@@ -7,8 +7,8 @@
 
 namespace eng {
 
-using nlohmann::json;
 using detail::JsonFields;
+using nlohmann::json;
 
 BonePose BonePose::lerp(const BonePose& a, const BonePose& b, float t) {
     auto mix = [t](float from, float to) { return from + (to - from) * t; };
@@ -161,8 +161,10 @@ bool readTrack(const json& j, const ArmatureData& data, TrackData& track,
     // An image holds until a later key frame names another one.
     std::string image = setup.image;
     for (auto& p : parsed) {
-        if (p.hasImage) image = p.key.pose.image;
-        else p.key.pose.image = image;
+        if (p.hasImage)
+            image = p.key.pose.image;
+        else
+            p.key.pose.image = image;
         track.frames.push_back(std::move(p.key));
     }
     return true;
@@ -247,7 +249,8 @@ std::shared_ptr<const ArmatureData> parseArmatureData(std::string_view text, std
         return nullptr;
     }
     if (!(data->frameRate > 0)) {
-        warnings.push_back("frameRate " + std::to_string(data->frameRate) + " is not positive; using 60");
+        warnings.push_back("frameRate " + std::to_string(data->frameRate) +
+                           " is not positive; using 60");
         data->frameRate = 60;
     }
     auto bones = doc.find("bones");

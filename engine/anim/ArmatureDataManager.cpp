@@ -136,6 +136,8 @@ void ArmatureDataManager::removeArmatureFileInfo(const std::string& file) {
     loaded_.erase(armatureNameOf(file));
 }
 
-void ArmatureDataManager::clear() { loaded_.clear(); }
+void ArmatureDataManager::clear() {
+    loaded_.clear();
+}
 
 }  // namespace eng

@@ -20,7 +20,9 @@ ParticleColor readColor(const PlistValue& d, const std::string& prefix, Particle
 
 ParticleConfig ParticleConfig::fromPropertyList(const PlistValue& d, const std::string& fileName) {
     ParticleConfig c;
-    auto num = [&](const char* key, float def) { return static_cast<float>(d.numberFor(key, def)); };
+    auto num = [&](const char* key, float def) {
+        return static_cast<float>(d.numberFor(key, def));
+    };
 
     double max = d.numberFor("maxParticles", c.maxParticles);
     if (max < 0 || max > kParticleLimit) {

@@ -9,7 +9,9 @@ namespace {
 
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 ParticleColor varied(const ParticleColor& base, const ParticleColor& variance, float r, float g,
                      float b, float a) {
@@ -48,12 +50,12 @@ void ParticleEmitter::emitOne(const Vec2& source) {
     float r2 = spread(), g2 = spread(), b2 = spread(), a2 = spread();
     ParticleColor end = varied(c.endColor, c.endColorVariance, r2, g2, b2, a2);
     float inv = 1.0f / p.timeToLive;
-    p.colorDelta = {(end.r - p.color.r) * inv, (end.g - p.color.g) * inv,
-                    (end.b - p.color.b) * inv, (end.a - p.color.a) * inv};
+    p.colorDelta = {(end.r - p.color.r) * inv, (end.g - p.color.g) * inv, (end.b - p.color.b) * inv,
+                    (end.a - p.color.a) * inv};
 
     p.size = std::max(0.0f, c.startSize + c.startSizeVariance * spread());
-    float endSize = c.endSize == -1 ? p.size
-                                    : std::max(0.0f, c.endSize + c.endSizeVariance * spread());
+    float endSize =
+        c.endSize == -1 ? p.size : std::max(0.0f, c.endSize + c.endSizeVariance * spread());
     p.sizeDelta = (endSize - p.size) * inv;
 
     p.spin = c.startSpin + c.startSpinVariance * spread();

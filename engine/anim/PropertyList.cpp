@@ -168,11 +168,16 @@ private:
             size_t semi = raw.find(';', i);
             if (semi == std::string_view::npos) return failed("unterminated character reference");
             std::string_view name = raw.substr(i + 1, semi - i - 1);
-            if (name == "amp") out += '&';
-            else if (name == "lt") out += '<';
-            else if (name == "gt") out += '>';
-            else if (name == "quot") out += '"';
-            else if (name == "apos") out += '\'';
+            if (name == "amp")
+                out += '&';
+            else if (name == "lt")
+                out += '<';
+            else if (name == "gt")
+                out += '>';
+            else if (name == "quot")
+                out += '"';
+            else if (name == "apos")
+                out += '\'';
             else if (name.size() > 1 && name[0] == '#') {
                 bool hex = name[1] == 'x' || name[1] == 'X';
                 std::string_view digits = name.substr(hex ? 2 : 1);

@@ -122,12 +122,13 @@ bool RenderTexture::saveToFile(const std::string& fileName, ImageFormat format, 
     return writeFile(save);
 }
 
-bool RenderTexture::saveToFile(const std::string& fileName, bool keepAlpha,
-                               SaveCallback callback) {
+bool RenderTexture::saveToFile(const std::string& fileName, bool keepAlpha, SaveCallback callback) {
     size_t dot = fileName.rfind('.');
     std::string ending = dot == std::string::npos ? "" : fileName.substr(dot);
-    if (ending == ".png") return saveToFile(fileName, ImageFormat::PNG, keepAlpha, std::move(callback));
-    if (ending == ".jpg") return saveToFile(fileName, ImageFormat::JPEG, keepAlpha, std::move(callback));
+    if (ending == ".png")
+        return saveToFile(fileName, ImageFormat::PNG, keepAlpha, std::move(callback));
+    if (ending == ".jpg")
+        return saveToFile(fileName, ImageFormat::JPEG, keepAlpha, std::move(callback));
     log("RenderTexture: cannot tell the image format of '%s'", fileName.c_str());
     return false;
 }
@@ -146,9 +147,9 @@ bool RenderTexture::writeFile(const PendingSave& save) {
     } else {
         // JPEG has no alpha, and PNG without it is the picture over black.
         const Image& opaque = opaqueImage();
-        written = !opaque.empty() && (save.format == ImageFormat::PNG
-                                          ? saveImagePng(opaque, path)
-                                          : saveImageJpeg(opaque, path));
+        written =
+            !opaque.empty() && (save.format == ImageFormat::PNG ? saveImagePng(opaque, path)
+                                                                : saveImageJpeg(opaque, path));
     }
     if (!written) {
         log("RenderTexture: cannot write %s", path.c_str());

@@ -4,7 +4,9 @@
 
 namespace eng::ui {
 
-ImageView* ImageView::create(const std::string& file) { return createObject<ImageView>(file); }
+ImageView* ImageView::create(const std::string& file) {
+    return createObject<ImageView>(file);
+}
 
 bool ImageView::init() {
     if (!Widget::init()) return false;

@@ -18,26 +18,34 @@ public:
 
     void number(const char* key, float& out, bool required = false) {
         if (const auto* v = find(key, required, "a number")) {
-            if (isFloat(*v)) out = v->get<float>();
-            else wrongType(key, "a number");
+            if (isFloat(*v))
+                out = v->get<float>();
+            else
+                wrongType(key, "a number");
         }
     }
     void integer(const char* key, int& out, bool required = false) {
         if (const auto* v = find(key, required, "an integer")) {
-            if (isInt(*v)) out = static_cast<int>(v->get<double>());
-            else wrongType(key, "an integer");
+            if (isInt(*v))
+                out = static_cast<int>(v->get<double>());
+            else
+                wrongType(key, "an integer");
         }
     }
     void boolean(const char* key, bool& out, bool required = false) {
         if (const auto* v = find(key, required, "true or false")) {
-            if (v->is_boolean()) out = v->get<bool>();
-            else wrongType(key, "true or false");
+            if (v->is_boolean())
+                out = v->get<bool>();
+            else
+                wrongType(key, "true or false");
         }
     }
     void string(const char* key, std::string& out, bool required = false) {
         if (const auto* v = find(key, required, "a string")) {
-            if (v->is_string()) out = v->get<std::string>();
-            else wrongType(key, "a string");
+            if (v->is_string())
+                out = v->get<std::string>();
+            else
+                wrongType(key, "a string");
         }
     }
     // [x, y] of two numbers.
@@ -65,8 +73,7 @@ public:
                                       : "[r, g, b] of integers 0-255");
             return false;
         }
-        for (size_t i = 0; i < v->size(); ++i)
-            out[i] = static_cast<uint8_t>((*v)[i].get<double>());
+        for (size_t i = 0; i < v->size(); ++i) out[i] = static_cast<uint8_t>((*v)[i].get<double>());
         return true;
     }
 
@@ -85,7 +92,8 @@ public:
     static bool isInt(const nlohmann::json& v) {
         if (!v.is_number()) return false;
         double d = v.get<double>();
-        return d >= -2147483648.0 && d <= 2147483647.0 && d == static_cast<double>(static_cast<long long>(d));
+        return d >= -2147483648.0 && d <= 2147483647.0 &&
+               d == static_cast<double>(static_cast<long long>(d));
     }
 
 private:

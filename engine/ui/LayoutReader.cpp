@@ -94,7 +94,8 @@ ui::Widget* makeWidget(const std::string& type, JsonFields& f, const std::string
         if (panel) {
             panel->setName(name);
             panel->setBackGroundImage(image);
-            if (hasColor) panel->setBackGroundColor(Color4B(color[0], color[1], color[2], color[3]));
+            if (hasColor)
+                panel->setBackGroundColor(Color4B(color[0], color[1], color[2], color[3]));
         }
         return panel;
     }
@@ -214,7 +215,8 @@ Node* LayoutReader::loadFromText(const std::string& text, const std::string& nam
     f.integer("version", version, true);
     f.pair("size", w, h, true);
     if (!f.ok()) return fail(f.error());
-    if (format != "brisel-layout") return fail("\"format\" is \"" + format + "\", not \"brisel-layout\"");
+    if (format != "brisel-layout")
+        return fail("\"format\" is \"" + format + "\", not \"brisel-layout\"");
     if (version != 1) return fail("unsupported version " + std::to_string(version));
     if (w < 0 || h < 0) return fail("\"size\" should not be negative");
     auto root = doc.find("root");

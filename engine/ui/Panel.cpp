@@ -5,7 +5,9 @@
 
 namespace eng::ui {
 
-Panel* Panel::create() { return createObject<Panel>(); }
+Panel* Panel::create() {
+    return createObject<Panel>();
+}
 
 void Panel::setBackGroundImage(const std::string& file) {
     image_ = loadImage(file, "Panel", getName());

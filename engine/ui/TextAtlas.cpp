@@ -8,7 +8,9 @@
 
 namespace eng::ui {
 
-TextAtlas* TextAtlas::create() { return createObject<TextAtlas>(); }
+TextAtlas* TextAtlas::create() {
+    return createObject<TextAtlas>();
+}
 
 TextAtlas* TextAtlas::create(const std::string& text, const std::string& charMap, int itemWidth,
                              int itemHeight, const std::string& startChar) {
@@ -64,8 +66,8 @@ bool TextAtlas::cellFor(unsigned char c, Rect& cell) const {
     int index = c - startChar_;
     if (columns <= 0 || index >= columns * rows) return false;
     cell = Rect(static_cast<float>((index % columns) * itemWidth_),
-                static_cast<float>((index / columns) * itemHeight_),
-                static_cast<float>(itemWidth_), static_cast<float>(itemHeight_));
+                static_cast<float>((index / columns) * itemHeight_), static_cast<float>(itemWidth_),
+                static_cast<float>(itemHeight_));
     return true;
 }
 

@@ -11,7 +11,9 @@
 
 namespace eng::ui {
 
-Widget* Widget::create() { return createObject<Widget>(); }
+Widget* Widget::create() {
+    return createObject<Widget>();
+}
 
 bool Widget::init() {
     if (!Node::init()) return false;
@@ -61,7 +63,9 @@ void Widget::registerListener() {
     // own handler): the callbacks reach the widget only through a pointer it clears.
     if (!self_) self_ = std::make_shared<Widget*>(this);
     std::shared_ptr<Widget*> self = self_;
-    listener_->onTouchBegan = [self](Touch* t, Event*) { return *self && (*self)->onTouchBegan(t); };
+    listener_->onTouchBegan = [self](Touch* t, Event*) {
+        return *self && (*self)->onTouchBegan(t);
+    };
     listener_->onTouchMoved = [self](Touch* t, Event*) {
         if (*self) (*self)->onTouchMoved(t);
     };

@@ -1,6 +1,6 @@
-#include "engine/anim/ArmatureData.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/anim/ArmatureData.h"
 
 namespace eng {
 namespace {
@@ -72,14 +72,14 @@ TEST(ArmatureData, PoseAtFrameTweensHoldsAndCarriesImages) {
         const char* image;
     };
     const Case cases[] = {
-        {-3, 0, -90, 255, "arm.png"},   // before the first key: the first holds
-        {0, 0, -90, 255, "arm.png"},    // image not named: the setup image
+        {-3, 0, -90, 255, "arm.png"},     // before the first key: the first holds
+        {0, 0, -90, 255, "arm.png"},      // image not named: the setup image
         {5, 50, -45, 127.5f, "arm.png"},  // half way; omitted rotation tweens to the setup 0
         {10, 100, 0, 0, "arm2.png"},
         {12.5f, 70, 0, 127.5f, "arm2.png"},  // image carries on to later keys
-        {17, 40, 0, 255, "arm2.png"},   // tween off: held until the next key
+        {17, 40, 0, 255, "arm2.png"},        // tween off: held until the next key
         {20, 80, 0, 255, "arm2.png"},
-        {99, 80, 0, 255, "arm2.png"},   // after the last: the last holds
+        {99, 80, 0, 255, "arm2.png"},  // after the last: the last holds
     };
     for (const auto& c : cases) {
         BonePose p = t.poseAt(c.frame);
@@ -105,7 +105,8 @@ TEST(ArmatureData, BrokenFilesAreRefusedWithTheReason) {
         {R"({"format": "brisel-armature", "version": 1, "name": 5, "bones": []})", "\"name\""},
         {R"({"format": "brisel-armature", "version": 1, "name": "x"})", "bones"},
         {R"({"format": "brisel-armature", "version": 1, "name": "x", "bones": [],
-             "movements": {}})", "movements"},
+             "movements": {}})",
+         "movements"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -1,10 +1,9 @@
-#include "engine/anim/Armature.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
+#include "engine/anim/Armature.h"
 #include "engine/core/Scene.h"
 #include "engine/render/DrawList.h"
 #include "engine/ui/SceneTestSupport.h"
@@ -88,11 +87,11 @@ TEST_F(ArmatureTest, KeyFramesTweenAtTheDataFrameRateAndALoopingMovementWraps) {
         const char* image;
     };
     const Check checks[] = {
-        {1, 5, "arm.png"},     // frame 0.5
-        {10, 50, "arm.png"},   // frame 5
-        {20, 100, "arm2.png"}, // frame 10
-        {30, 90, "arm2.png"},  // frame 15, towards 80
-        {41, 5, "arm.png"},    // wrapped to frame 0.5: the first key frame's image again
+        {1, 5, "arm.png"},      // frame 0.5
+        {10, 50, "arm.png"},    // frame 5
+        {20, 100, "arm2.png"},  // frame 10
+        {30, 90, "arm2.png"},   // frame 15, towards 80
+        {41, 5, "arm.png"},     // wrapped to frame 0.5: the first key frame's image again
     };
     int done = 0;
     for (const auto& c : checks) {

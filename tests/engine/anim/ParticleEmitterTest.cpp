@@ -1,10 +1,9 @@
-#include "engine/anim/ParticleEmitter.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "engine/anim/ParticleConfig.h"
+#include "engine/anim/ParticleEmitter.h"
 #include "engine/anim/PropertyList.h"
 #include "engine/core/Log.h"
 
@@ -132,14 +131,15 @@ TEST(ParticleEmitter, MotionFollowsSpeedAngleGravityAndColourRunsToTheEnd) {
 }
 
 TEST(ParticleEmitter, VarianceStaysInRangeAndSeededRunsRepeatWithoutTouchingRand) {
-    const std::string keys = "<key>maxParticles</key><integer>200</integer>"
-                             "<key>emissionRate</key><real>6000</real>"
-                             "<key>particleLifespan</key><real>5</real>"
-                             "<key>sourcePositionVariancex</key><real>20</real>"
-                             "<key>startParticleSize</key><real>10</real>"
-                             "<key>startParticleSizeVariance</key><real>4</real>"
-                             "<key>startColorRed</key><real>0.9</real>"
-                             "<key>startColorVarianceRed</key><real>0.5</real>";
+    const std::string keys =
+        "<key>maxParticles</key><integer>200</integer>"
+        "<key>emissionRate</key><real>6000</real>"
+        "<key>particleLifespan</key><real>5</real>"
+        "<key>sourcePositionVariancex</key><real>20</real>"
+        "<key>startParticleSize</key><real>10</real>"
+        "<key>startParticleSizeVariance</key><real>4</real>"
+        "<key>startColorRed</key><real>0.9</real>"
+        "<key>startColorVarianceRed</key><real>0.5</real>";
     std::srand(1234);
     int expectedRand = std::rand();
     std::srand(1234);

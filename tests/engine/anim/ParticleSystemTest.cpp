@@ -1,7 +1,6 @@
-#include "engine/anim/ParticleSystem.h"
-
 #include <gtest/gtest.h>
 
+#include "engine/anim/ParticleSystem.h"
 #include "engine/core/Scene.h"
 #include "engine/render/DrawList.h"
 #include "engine/ui/SceneTestSupport.h"
@@ -26,13 +25,12 @@ protected:
 };
 
 TEST_F(ParticleSystemTest, LoadsItsFileAndEmitsTheExpectedCountOverTime) {
-    writeText("gameui/lizi_t.plist",
-              plist("<key>maxParticles</key><integer>100</integer>"
-                    "<key>emissionRate</key><real>30</real>"
-                    "<key>particleLifespan</key><real>1</real>"
-                    "<key>startParticleSize</key><real>12</real>"
-                    "<key>finishColorAlpha</key><real>1</real>"
-                    "<key>textureFileName</key><string>dot.png</string>"));
+    writeText("gameui/lizi_t.plist", plist("<key>maxParticles</key><integer>100</integer>"
+                                           "<key>emissionRate</key><real>30</real>"
+                                           "<key>particleLifespan</key><real>1</real>"
+                                           "<key>startParticleSize</key><real>12</real>"
+                                           "<key>finishColorAlpha</key><real>1</real>"
+                                           "<key>textureFileName</key><string>dot.png</string>"));
     ParticleSystem* p = ParticleSystem::create("lizi_t.plist");
     ASSERT_TRUE(p) << allLogs();
     EXPECT_EQ(p->getConfig().maxParticles, 100);
@@ -79,8 +77,8 @@ TEST_F(ParticleSystemTest, FreeParticlesStayBehindAMovingEmitterGroupedOnesFollo
     step();
 
     auto at = [](ParticleSystem* p) {
-        return p->getNodeToWorldTransform().apply(p->particlePositionInNode(
-            p->getEmitter().particles().at(0)));
+        return p->getNodeToWorldTransform().apply(
+            p->particlePositionInNode(p->getEmitter().particles().at(0)));
     };
     EXPECT_EQ(at(free), Vec2(100, 100)) << "where it was emitted in the world";
     EXPECT_EQ(at(grouped), Vec2(150, 140)) << "moves with the emitter";
@@ -88,11 +86,10 @@ TEST_F(ParticleSystemTest, FreeParticlesStayBehindAMovingEmitterGroupedOnesFollo
 }
 
 TEST_F(ParticleSystemTest, AFinishedSystemRemovesItselfWhenAskedAndResetStartsOver) {
-    writeText("gameui/burst.plist",
-              plist("<key>maxParticles</key><integer>10</integer>"
-                    "<key>duration</key><real>0.1</real>"
-                    "<key>emissionRate</key><real>60</real>"
-                    "<key>particleLifespan</key><real>0.2</real>"));
+    writeText("gameui/burst.plist", plist("<key>maxParticles</key><integer>10</integer>"
+                                          "<key>duration</key><real>0.1</real>"
+                                          "<key>emissionRate</key><real>60</real>"
+                                          "<key>particleLifespan</key><real>0.2</real>"));
     ParticleSystem* kept = ParticleSystem::create("burst.plist");
     ParticleSystem* removed = ParticleSystem::create("burst.plist");
     ASSERT_TRUE(kept && removed);
@@ -116,7 +113,8 @@ TEST_F(ParticleSystemTest, AFinishedSystemRemovesItselfWhenAskedAndResetStartsOv
 }
 
 TEST_F(ParticleSystemTest, UnreadableFilesGiveNullWithTheFileNamed) {
-    writeText("gameui/broken.plist", "<plist><dict><key>speed</key><real>fast</real></dict></plist>");
+    writeText("gameui/broken.plist",
+              "<plist><dict><key>speed</key><real>fast</real></dict></plist>");
     writeText("gameui/array.plist", "<plist><array/></plist>");
     for (const char* file : {"absent.plist", "broken.plist", "array.plist"}) {
         EXPECT_EQ(ParticleSystem::create(file), nullptr) << file;

@@ -1,6 +1,6 @@
-#include "engine/anim/PropertyList.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/anim/PropertyList.h"
 
 namespace eng {
 namespace {
@@ -47,7 +47,8 @@ TEST(PropertyList, ReadsEveryValueKindInFileOrder) {
 }
 
 TEST(PropertyList, BareDictWithoutPlistWrapperAndRepeatedKeyLastWins) {
-    auto doc = parsePropertyList("<dict><key>a</key><real>1</real><key>a</key><real>2</real></dict>");
+    auto doc =
+        parsePropertyList("<dict><key>a</key><real>1</real><key>a</key><real>2</real></dict>");
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->numberFor("a", 0), 2);
 }

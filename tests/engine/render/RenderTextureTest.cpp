@@ -1,5 +1,3 @@
-#include "engine/render/RenderTexture.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -7,11 +5,12 @@
 #include <fstream>
 #include <memory>
 
+#include "engine/core/DirectorFixture.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Scene.h"
-#include "engine/core/DirectorFixture.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/storage/FileUtils.h"
 
@@ -148,7 +147,8 @@ TEST_F(RenderTextureTest, CallbackComesOnALaterFrameWithTheCompleteFile) {
 TEST_F(RenderTextureTest, NamesOutsideTheWritableDirectoryAndBadSizesAreRefused) {
     RenderTexture* target = capture();
     ASSERT_TRUE(target);
-    for (const char* name : {"../escape.png", "shots/../../escape.png", "/tmp/brisel-abs.png", ""}) {
+    for (const char* name :
+         {"../escape.png", "shots/../../escape.png", "/tmp/brisel-abs.png", ""}) {
         logs_.clear();
         EXPECT_FALSE(target->saveToFile(name, ImageFormat::PNG, true)) << name;
         EXPECT_FALSE(logs_.empty()) << name;

@@ -1,5 +1,3 @@
-#include "engine/ui/Button.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/Director.h"
@@ -7,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/SceneTestSupport.h"
 
@@ -119,9 +118,9 @@ TEST_F(ButtonTest, ReleaseOutsideOrCancelGivesCancelledAndTheLookFollowsTheFinge
     EXPECT_TRUE(ok->isHighlighted()) << "back inside: pressed again";
     touch(TouchPhase::Moved, 360, 900);
     touch(TouchPhase::Ended, 360, 900);
-    EXPECT_EQ(types("btnOk"), (std::vector{TouchEventType::BEGAN, TouchEventType::MOVED,
-                                           TouchEventType::MOVED, TouchEventType::MOVED,
-                                           TouchEventType::CANCELED}));
+    EXPECT_EQ(types("btnOk"),
+              (std::vector{TouchEventType::BEGAN, TouchEventType::MOVED, TouchEventType::MOVED,
+                           TouchEventType::MOVED, TouchEventType::CANCELED}));
 
     touch(TouchPhase::Began, 360, 640);
     touch(TouchPhase::Cancelled, 360, 640);

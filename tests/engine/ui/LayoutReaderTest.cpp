@@ -1,8 +1,7 @@
-#include "engine/ui/LayoutReader.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/render/DrawList.h"
+#include "engine/ui/LayoutReader.h"
 #include "engine/ui/SceneTestSupport.h"
 
 namespace eng {
@@ -14,7 +13,7 @@ protected:
         SceneFixture::SetUp();
         writePng("gameui/play.png", 100, 40, Color4B(0, 200, 0, 255));
         writePng("gameui/play_down.png", 100, 40, Color4B(0, 100, 0, 255));
-        writePng("gameui/bg.png", 720, 1280, Color4B(20, 20, 20, 255));
+        writePng("gameui/bg.png", 72, 128, Color4B(20, 20, 20, 255));
         writePng("ui_en/mode.png", 64, 32, Color4B(255, 255, 255, 255));
         writePng("gameui/digits.png", 50, 40, Color4B(255, 255, 255, 255));  // 5 x 2 cells
     }
@@ -91,7 +90,7 @@ TEST_F(LayoutReaderTest, BuildsTheTreeWithTypesNamesPlacesAndLooks) {
 
     auto* bg = dynamic_cast<ui::ImageView*>(ui::findWidget(root, "bg"));
     ASSERT_TRUE(bg) << "a layout sprite is an image widget";
-    EXPECT_EQ(bg->getContentSize(), Size(720, 1280));
+    EXPECT_EQ(bg->getContentSize(), Size(72, 128));
 
     // A missing image keeps the widget, its name and its size.
     auto* ghost = dynamic_cast<ui::ImageView*>(ui::findWidget(root, "ghost"));
@@ -174,8 +173,10 @@ TEST_F(LayoutReaderTest, BrokenLayoutsGiveNullAndALogLineNamingTheFile) {
     };
     for (const auto& c : cases) {
         clearLogs();
-        if (c.text) writeText("gameui/bad.csb", c.text);
-        else std::filesystem::remove(path("gameui/bad.csb"));
+        if (c.text)
+            writeText("gameui/bad.csb", c.text);
+        else
+            std::filesystem::remove(path("gameui/bad.csb"));
         EXPECT_EQ(LayoutReader::load("bad.csb"), nullptr) << c.label;
         EXPECT_TRUE(logged("bad.csb", c.inLog)) << c.label << ":\n" << allLogs();
     }
@@ -184,8 +185,8 @@ TEST_F(LayoutReaderTest, BrokenLayoutsGiveNullAndALogLineNamingTheFile) {
 TEST_F(LayoutReaderTest, DeeplyNestedLayoutIsRefusedNotOverflowed) {
     std::string node = R"({"type": "Node"})";
     for (int i = 0; i < 200; ++i) node = R"({"type": "Node", "children": [)" + node + "]}";
-    std::string text = R"({"format": "brisel-layout", "version": 1, "size": [1, 1], "root": )" +
-                       node + "}";
+    std::string text =
+        R"({"format": "brisel-layout", "version": 1, "size": [1, 1], "root": )" + node + "}";
     RefPtr<Node> root = LayoutReader::loadFromText(text, "deep.csb");
     ASSERT_TRUE(root) << "the layout loads, without its too-deep part";
     EXPECT_TRUE(logged("deep.csb", "deeply"));

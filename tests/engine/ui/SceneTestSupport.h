@@ -26,7 +26,8 @@ namespace scene_testing {
 class SceneFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "brisel-scene-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "brisel-scene-XXXXXX").string();
         ASSERT_TRUE(mkdtemp(pattern.data()));
         root_ = pattern;
         std::filesystem::create_directories(root_ + "/gameui");
