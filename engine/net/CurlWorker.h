@@ -1,0 +1,53 @@
+#pragma once
+// The thread that runs HTTP transfers with libcurl's multi interface, so that a slow server
+// does not hold up the others. It knows nothing of requests or call-backs: jobs come in as plain
+// values and results go out through a function called on the worker thread.
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace eng {
+
+struct HttpJob {
+    unsigned long long id = 0;
+    std::string url;
+    std::chrono::milliseconds connectTimeout{0};
+    std::chrono::milliseconds totalTimeout{0};
+};
+
+struct HttpResult {
+    unsigned long long id = 0;
+    bool succeeded = false;
+    long responseCode = 0;
+    std::string body;
+    std::string error;
+};
+
+class CurlWorker {
+public:
+    using Finished = std::function<void(HttpResult&& result)>;
+
+    explicit CurlWorker(Finished finished);
+    // Cancels the transfers under way and joins the thread.
+    ~CurlWorker();
+    CurlWorker(const CurlWorker&) = delete;
+    CurlWorker& operator=(const CurlWorker&) = delete;
+
+    void add(HttpJob job);
+
+private:
+    void run();
+
+    Finished finished_;
+    void* multi_ = nullptr;  // CURLM*, kept out of this header
+    std::mutex mutex_;
+    std::vector<HttpJob> queue_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+}  // namespace eng

@@ -1,0 +1,49 @@
+#pragma once
+// HTTP GET over libcurl. Transfers run on one worker thread (several at once); each response is
+// handed to the main thread and its call-back runs from runMainThreadTasks(), in the order the
+// transfers finished. Only http and https addresses are fetched, redirects included.
+
+#include <chrono>
+#include <memory>
+
+#include "engine/core/RefPtr.h"
+#include "engine/net/HttpRequest.h"
+#include "engine/net/HttpResponse.h"
+
+namespace eng {
+
+class CurlWorker;
+
+class HttpClient {
+public:
+    static HttpClient& instance();
+
+    HttpClient();
+    // Stops the worker; responses not yet delivered are dropped (their call-backs never run).
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // Main thread. A null request is ignored (logged); one whose address cannot be fetched is
+    // answered as failed, like any other failure.
+    void send(RefPtr<HttpRequest> request);
+
+    // For requests sent from now on. Defaults: 10 s to connect, 30 s in all.
+    void setConnectTimeout(std::chrono::milliseconds timeout) { connectTimeout_ = timeout; }
+    void setTotalTimeout(std::chrono::milliseconds timeout) { totalTimeout_ = timeout; }
+    std::chrono::milliseconds connectTimeout() const { return connectTimeout_; }
+    std::chrono::milliseconds totalTimeout() const { return totalTimeout_; }
+
+    // Requests sent whose call-back has not run yet.
+    int pendingRequests() const;
+
+private:
+    struct Deliveries;
+    std::shared_ptr<Deliveries> deliveries_;
+    std::unique_ptr<CurlWorker> worker_;
+    std::chrono::milliseconds connectTimeout_{10000};
+    std::chrono::milliseconds totalTimeout_{30000};
+    unsigned long long nextId_ = 1;
+};
+
+}  // namespace eng

@@ -1,0 +1,197 @@
+#include "engine/net/HttpClient.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/MainThread.h"
+#include "engine/net/TinyHttpServer.h"
+#include "engine/storage/TestSupport.h"
+
+using eng::HttpClient;
+using eng::HttpRequest;
+using eng::HttpResponse;
+using eng::RefPtr;
+using testing_support::TinyHttpServer;
+
+namespace {
+
+// Runs main-thread tasks until done() holds, for at most ten seconds.
+bool runMainThreadUntil(const std::function<bool()>& done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        eng::runMainThreadTasks();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// Waits, without running them, until the worker has posted n tasks for the main thread.
+bool waitForPosted(int n) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (eng::pendingMainThreadTasks() < n) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+struct Received {
+    bool called = false;
+    std::thread::id thread;
+    std::string tag;
+    bool succeeded = false;
+    long code = -1;
+    std::string body;
+    std::string error;
+};
+
+RefPtr<HttpRequest> makeRequest(const std::string& url, const std::string& tag, Received& into) {
+    RefPtr<HttpRequest> request = HttpRequest::create();
+    request->setUrl(url);
+    request->setTag(tag);
+    request->setResponseCallback([&into](HttpResponse& response) {
+        into.called = true;
+        into.thread = std::this_thread::get_id();
+        into.tag = response.request ? response.request->getTag() : "";
+        into.succeeded = response.succeeded;
+        into.code = response.responseCode;
+        into.body = response.body;
+        into.error = response.errorBuffer;
+    });
+    return request;
+}
+
+class Owner : public eng::Ref {
+public:
+    explicit Owner(bool& destroyed) : destroyed_(destroyed) {}
+    ~Owner() override { destroyed_ = true; }
+
+private:
+    bool& destroyed_;
+};
+
+}  // namespace
+
+TEST(HttpClient, EveryAnswerArrivesOnTheMainThreadWhenItsTasksRun) {
+    TinyHttpServer server;
+    ASSERT_GT(server.port(), 0);
+    const std::string refused =
+        "http://127.0.0.1:" + std::to_string(testing_support::closedPort()) + "/ok";
+    struct Case {
+        std::string url;
+        bool succeeded;
+        long code;
+        std::string body;
+    };
+    const std::vector<Case> cases = {
+        {server.url("/ok"), true, 200, "hello"},
+        {server.url("/binary"), true, 200, testing_support::binaryBody()},
+        {server.url("/missing"), false, 404, "no such page"},  // the body of an error still comes
+        {server.url("/redirect"), true, 200, "hello"},
+        {refused, false, 0, ""},
+        // Only web addresses are fetched.
+        {"file:///etc/hostname", false, 0, ""},
+        {"ftp://127.0.0.1:" + std::to_string(server.port()) + "/ok", false, 0, ""},
+        {"", false, 0, ""},
+    };
+    eng::runMainThreadTasks();  // nothing left over from elsewhere
+    HttpClient client;
+    std::vector<Received> received(cases.size());
+    for (size_t i = 0; i < cases.size(); ++i)
+        client.send(makeRequest(cases[i].url, "tag" + std::to_string(i), received[i]));
+    EXPECT_EQ(client.pendingRequests(), static_cast<int>(cases.size()));
+
+    // Finished transfers wait for the main thread; none is answered on the worker.
+    ASSERT_TRUE(waitForPosted(static_cast<int>(cases.size())));
+    for (const auto& r : received) EXPECT_FALSE(r.called);
+    eng::runMainThreadTasks();
+
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].url);
+        const auto& r = received[i];
+        ASSERT_TRUE(r.called);
+        EXPECT_EQ(r.thread, std::this_thread::get_id());
+        EXPECT_EQ(r.tag, "tag" + std::to_string(i));
+        EXPECT_EQ(r.succeeded, cases[i].succeeded);
+        EXPECT_EQ(r.code, cases[i].code);
+        EXPECT_EQ(r.body, cases[i].body);
+        EXPECT_EQ(r.error.empty(), cases[i].succeeded) << r.error;
+    }
+    EXPECT_EQ(client.pendingRequests(), 0);
+    eng::AutoreleasePool::instance().drain();
+    // The refused file and ftp addresses never reached the server.
+    EXPECT_EQ(server.requestsSeen(), 5);  // ok, binary, missing, redirect and its target
+}
+
+TEST(HttpClient, AServerThatNeverAnswersTimesOut) {
+    TinyHttpServer server;
+    HttpClient client;
+    client.setConnectTimeout(std::chrono::milliseconds(2000));
+    client.setTotalTimeout(std::chrono::milliseconds(300));
+    Received silent;
+    Received ok;
+    client.send(makeRequest(server.url("/silent"), "silent", silent));
+    client.send(makeRequest(server.url("/ok"), "ok", ok));  // not held up by the silent one
+    ASSERT_TRUE(runMainThreadUntil([&] { return silent.called && ok.called; }));
+    EXPECT_FALSE(silent.succeeded);
+    EXPECT_EQ(silent.code, 0);
+    EXPECT_NE(silent.error.find("timed out"), std::string::npos) << silent.error;
+    EXPECT_TRUE(ok.succeeded);
+    eng::AutoreleasePool::instance().drain();
+}
+
+TEST(HttpClient, ARequestKeepsItsOwnerAliveUntilItsCallBackHasRun) {
+    TinyHttpServer server;
+    HttpClient client;
+    bool destroyed = false;
+    bool ownerAliveInCallBack = false;
+    auto* owner = new Owner(destroyed);
+    {
+        RefPtr<HttpRequest> request = HttpRequest::create();
+        request->setUrl(server.url("/ok"));
+        request->setOwner(owner);
+        request->setResponseCallback([&](HttpResponse&) { ownerAliveInCallBack = !destroyed; });
+        client.send(request);
+    }
+    owner->release();                         // the owner's creator lets go
+    eng::AutoreleasePool::instance().drain();  // and so does create()'s pool
+    EXPECT_FALSE(destroyed);
+    ASSERT_TRUE(runMainThreadUntil([&] { return client.pendingRequests() == 0; }));
+    EXPECT_TRUE(ownerAliveInCallBack);
+    EXPECT_TRUE(destroyed);
+}
+
+TEST(HttpClient, AClientGoneBeforeTheAnswerDropsItWithoutCallingBack) {
+    TinyHttpServer server;
+    bool destroyed = false;
+    bool called = false;
+    auto* owner = new Owner(destroyed);
+    eng::runMainThreadTasks();
+    {
+        HttpClient client;
+        RefPtr<HttpRequest> request = HttpRequest::create();
+        request->setUrl(server.url("/silent"));
+        request->setOwner(owner);
+        request->setResponseCallback([&](HttpResponse&) { called = true; });
+        client.send(request);
+        owner->release();
+        // The client goes while the transfer is under way: the worker stops and is joined.
+    }
+    eng::AutoreleasePool::instance().drain();
+    eng::runMainThreadTasks();
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(destroyed);  // nothing kept it any more
+}
+
+TEST(HttpClient, ANullRequestIsIgnored) {
+    testing_support::LogCapture logs;
+    HttpClient client;
+    client.send(nullptr);
+    EXPECT_EQ(client.pendingRequests(), 0);
+    EXPECT_EQ(logs.count({"HttpClient"}), 1);
+}
