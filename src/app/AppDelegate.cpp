@@ -60,11 +60,15 @@ void AppDelegate::setResourceSearchPath() {
 }
 
 void AppDelegate::postInitialize() {
-    // Created once for the life of the process, even if the launch should run again.
-    if (gEnv->classicTileManager == nullptr) {
-        gEnv->classicTileManager = new BriselPuzzlePendingTileManager();
-        gEnv->classicTileManager->init();
-    }
+    // Made once and kept for the life of the process. The static handle keeps it owned even if
+    // someone points the record elsewhere; a launch that runs again points the record back.
+    static BriselPuzzlePendingTileManager* const classicCatalogue = [] {
+        auto* catalogue = new BriselPuzzlePendingTileManager();
+        gEnv->classicTileManager = catalogue;
+        catalogue->init();
+        return catalogue;
+    }();
+    gEnv->classicTileManager = classicCatalogue;
     // The hexagonal (PendingTileManager) and gem (GemPendingTileManager) catalogues join here,
     // in that order after the classic one, when their boards are built; until then
     // gEnv->hexTileManager and gEnv->gemTileManager stay null.
