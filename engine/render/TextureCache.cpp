@@ -1,5 +1,7 @@
 #include "engine/render/TextureCache.h"
 
+#include <SDL.h>
+
 #include <memory>
 
 #include "engine/core/Log.h"
@@ -74,6 +76,11 @@ void TextureCache::addImageAsync(const std::string& file, std::function<void(Tex
 }
 
 void TextureCache::workerLoop() {
+    // SDL keeps per-thread data (its error text) that only it can free for a thread it did
+    // not start.
+    struct TlsCleanup {
+        ~TlsCleanup() { SDL_TLSCleanup(); }
+    } tlsCleanup;
     for (;;) {
         Job job;
         {
