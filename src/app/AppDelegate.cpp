@@ -110,6 +110,6 @@ void AppDelegate::applicationWillEnterForeground() {
 void AppDelegate::registerPushMessage() {}
 
 extern "C" void Java_com_Velmora_tools_VelmoraJavaBridge_callFunctionQuit(void* /*env*/,
-                                                                         void* /*clazz*/) {
+                                                                          void* /*clazz*/) {
     eng::Director::instance().end();
 }

@@ -16,6 +16,10 @@ void seedRandom() {
     }
 }
 
-void setFixedRandomSeed(unsigned seed) { fixedSeed = seed; }
+void setFixedRandomSeed(unsigned seed) {
+    fixedSeed = seed;
+}
 
-void clearFixedRandomSeed() { fixedSeed.reset(); }
+void clearFixedRandomSeed() {
+    fixedSeed.reset();
+}

@@ -27,10 +27,18 @@ void callVoid(const char* name, const char* signature, std::vector<eng::JavaArg>
 
 }  // namespace
 
-const char* BriselPuzzleGlobalPlatform::storeLink() { return BRISEL_STORE_LINK; }
-const char* BriselPuzzleGlobalPlatform::classicLeaderboard() { return BRISEL_LEADERBOARD_CLASSIC; }
-const char* BriselPuzzleGlobalPlatform::gemLeaderboard() { return BRISEL_LEADERBOARD_GEM; }
-const char* BriselPuzzleGlobalPlatform::hexLeaderboard() { return BRISEL_LEADERBOARD_HEX; }
+const char* BriselPuzzleGlobalPlatform::storeLink() {
+    return BRISEL_STORE_LINK;
+}
+const char* BriselPuzzleGlobalPlatform::classicLeaderboard() {
+    return BRISEL_LEADERBOARD_CLASSIC;
+}
+const char* BriselPuzzleGlobalPlatform::gemLeaderboard() {
+    return BRISEL_LEADERBOARD_GEM;
+}
+const char* BriselPuzzleGlobalPlatform::hexLeaderboard() {
+    return BRISEL_LEADERBOARD_HEX;
+}
 
 int BriselPuzzleGlobalPlatform::isZh() {
     auto method = javaMethod("isZh", "()I");
@@ -38,21 +46,29 @@ int BriselPuzzleGlobalPlatform::isZh() {
     return method->callInt({});
 }
 
-void BriselPuzzleGlobalPlatform::playAd(bool show) { callVoid("playAd", "(Z)V", {show}); }
+void BriselPuzzleGlobalPlatform::playAd(bool show) {
+    callVoid("playAd", "(Z)V", {show});
+}
 
-void BriselPuzzleGlobalPlatform::showLeaderboards() { callVoid("showLeaderboards", "()V"); }
+void BriselPuzzleGlobalPlatform::showLeaderboards() {
+    callVoid("showLeaderboards", "()V");
+}
 
 void BriselPuzzleGlobalPlatform::reportScore(const std::string& leaderboardId, int score) {
     callVoid("reportScore", "(Ljava/lang/String;I)V", {leaderboardId, score});
 }
 
-void BriselPuzzleGlobalPlatform::showFullAd() { callVoid("showFullAd", "()V"); }
+void BriselPuzzleGlobalPlatform::showFullAd() {
+    callVoid("showFullAd", "()V");
+}
 
-void BriselPuzzleGlobalPlatform::showExit() { callVoid("showExit", "()V"); }
+void BriselPuzzleGlobalPlatform::showExit() {
+    callVoid("showExit", "()V");
+}
 
 std::string BriselPuzzleGlobalPlatform::shareText(const std::string& scoreText) {
-    return "I got " + scoreText + " score in Rodaduz Edaze Dore <Quandrel>-->Google Play: " +
-           storeLink();
+    return "I got " + scoreText +
+           " score in Rodaduz Edaze Dore <Quandrel>-->Google Play: " + storeLink();
 }
 
 void BriselPuzzleGlobalPlatform::share(int /*kind*/, const std::string& scoreText) {
@@ -64,4 +80,6 @@ void BriselPuzzleGlobalPlatform::openURL(const char* address) {
     callVoid("openURL", "(Ljava/lang/String;)V", {std::string(address)});
 }
 
-void BriselPuzzleGlobalPlatform::jumpToCommentArea() { openURL(storeLink()); }
+void BriselPuzzleGlobalPlatform::jumpToCommentArea() {
+    openURL(storeLink());
+}

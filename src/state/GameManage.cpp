@@ -19,8 +19,8 @@ namespace {
 constexpr const char* kPreloadImages[] = {"fk_2.png", "fk_3.png", "fk_4.png", "fk_5.png"};
 
 constexpr const char* kPreloadAnimations[] = {
-    "jiangbei.ExportJson",     "SZXC_tx.ExportJson", "juesAnimation.ExportJson",
-    "tx_button2.ExportJson",   "MK_xc01.ExportJson", "Huidiao.ExportJson",
+    "jiangbei.ExportJson",   "SZXC_tx.ExportJson", "juesAnimation.ExportJson",
+    "tx_button2.ExportJson", "MK_xc01.ExportJson", "Huidiao.ExportJson",
 };
 
 }  // namespace

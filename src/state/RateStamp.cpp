@@ -12,7 +12,9 @@ CalendarDay GameManage::today() {
     return CalendarDay{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-bool GameManage::checkChoujiangTime() { return checkChoujiangTime(today()); }
+bool GameManage::checkChoujiangTime() {
+    return checkChoujiangTime(today());
+}
 
 // Field by field, not a calendar comparison: a stamp of 15 March read on 20 February answers
 // true because 15 < 20. The prompt only needs "not already answered today", and this never
@@ -25,7 +27,9 @@ bool GameManage::checkChoujiangTime(const CalendarDay& now) {
     return year < now.year || month < now.month || day < now.day;
 }
 
-void GameManage::writeChoujiangTime() { writeChoujiangTime(today()); }
+void GameManage::writeChoujiangTime() {
+    writeChoujiangTime(today());
+}
 
 void GameManage::writeChoujiangTime(const CalendarDay& now) {
     auto& store = eng::KeyValueStore::instance();

@@ -27,14 +27,14 @@ inline constexpr int kReserved1 = 4;
 
 // Integer indices into MatrixRecord.
 namespace MatrixSlot {
-inline constexpr int kClassicCells = 0;      // 100 cells, cell (r, c) at 10 r + c
+inline constexpr int kClassicCells = 0;  // 100 cells, cell (r, c) at 10 r + c
 inline constexpr int kClassicCellCount = 100;
-inline constexpr int kHexCells = 100;        // 9 x 9 grid, cell (r, c) at 100 + 9 r + c
+inline constexpr int kHexCells = 100;  // 9 x 9 grid, cell (r, c) at 100 + 9 r + c
 inline constexpr int kHexCellCount = 81;
 inline constexpr int kClassicScore = 181;
 inline constexpr int kHexScore = 182;
-inline constexpr int kClassicPieces = 183;   // three (group, variant) pairs, 183 to 188
-inline constexpr int kHexPieces = 189;       // three (group, variant) pairs, 189 to 194
+inline constexpr int kClassicPieces = 183;  // three (group, variant) pairs, 183 to 188
+inline constexpr int kHexPieces = 189;      // three (group, variant) pairs, 189 to 194
 inline constexpr int kPieceSlots = 6;
 }  // namespace MatrixSlot
 
@@ -51,7 +51,9 @@ inline constexpr int kPieceSlots = 6;
 inline constexpr int32_t kEmptyCell = -1;
 
 // Values at program load: empty boards (-1 cells), zero scores and pieces.
-constexpr PlayerRecord initialPlayerRecord() { return PlayerRecord{}; }
+constexpr PlayerRecord initialPlayerRecord() {
+    return PlayerRecord{};
+}
 
 constexpr MatrixRecord initialMatrixRecord() {
     MatrixRecord r{};

@@ -14,7 +14,9 @@ namespace {
 using Platform = BriselPuzzleGlobalPlatform;
 using Args = std::vector<eng::JavaArg>;
 
-std::string storeLink() { return Platform::storeLink(); }
+std::string storeLink() {
+    return Platform::storeLink();
+}
 
 struct CallCase {
     const char* name;
@@ -33,9 +35,11 @@ TEST(PlatformBridge, EachOperationCallsItsJavaMethod) {
          {"reportScore", "(Ljava/lang/String;I)V", Args{std::string("CgkIabcdefghEAIQAQ"), 4321}}},
         {"full-screen ad", [] { Platform::showFullAd(); }, {"showFullAd", "()V", {}}},
         {"exit prompt", [] { Platform::showExit(); }, {"showExit", "()V", {}}},
-        {"link", [] { Platform::openURL("https://example.org/a?b=c"); },
+        {"link",
+         [] { Platform::openURL("https://example.org/a?b=c"); },
          {"openURL", "(Ljava/lang/String;)V", Args{std::string("https://example.org/a?b=c")}}},
-        {"store page", [] { Platform::jumpToCommentArea(); },
+        {"store page",
+         [] { Platform::jumpToCommentArea(); },
          {"openURL", "(Ljava/lang/String;)V", Args{storeLink()}}},
     };
     for (const auto& c : cases) {
@@ -57,9 +61,8 @@ TEST(PlatformBridge, ShareSendsTheScoreSentenceWithTheStoreLink) {
         JavaUtilsHost host;
         Platform::share(-1, score);
         ASSERT_EQ(host.calls.size(), 1u);
-        EXPECT_EQ(host.calls[0],
-                  (RecordedJavaCall{"share", "(Ljava/lang/String;)V",
-                                    Args{std::string(sentence) + storeLink()}}));
+        EXPECT_EQ(host.calls[0], (RecordedJavaCall{"share", "(Ljava/lang/String;)V",
+                                                   Args{std::string(sentence) + storeLink()}}));
     }
 }
 

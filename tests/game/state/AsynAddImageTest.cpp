@@ -53,7 +53,8 @@ protected:
         Progress progress;
         auto& cache = eng::TextureCache::instance();
         for (int i = 0; i < 20000 && queue().isLoading(); ++i) {
-            progress.mostOutstanding = std::max(progress.mostOutstanding, cache.pendingAsyncCount());
+            progress.mostOutstanding =
+                std::max(progress.mostOutstanding, cache.pendingAsyncCount());
             eng::runMainThreadTasks();
             if (queue().isLoading() &&
                 (progress.indices.empty() || progress.indices.back() != queue().currentIndex())) {

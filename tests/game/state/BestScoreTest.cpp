@@ -47,12 +47,12 @@ TEST_F(BestScores, HigherScoreIsStoredAndReportedToItsLeaderboard) {
 
         JavaUtilsHost host;
         std::optional<int32_t> storedWhenReported;
-        eng::JavaHostRegistry::instance().add(
-            BriselPuzzleGlobalPlatform::kJavaClass, "reportScore", "(Ljava/lang/String;I)V",
-            [&](const std::vector<eng::JavaArg>& args) {
-                host.calls.push_back({"reportScore", "", args});
-                storedWhenReported = storedBest(c.slot);
-            });
+        eng::JavaHostRegistry::instance().add(BriselPuzzleGlobalPlatform::kJavaClass, "reportScore",
+                                              "(Ljava/lang/String;I)V",
+                                              [&](const std::vector<eng::JavaArg>& args) {
+                                                  host.calls.push_back({"reportScore", "", args});
+                                                  storedWhenReported = storedBest(c.slot);
+                                              });
 
         c.setBest(1000);
 

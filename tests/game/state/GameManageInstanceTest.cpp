@@ -18,7 +18,8 @@ protected:
         GameStateFixture::SetUp();
         auto& files = eng::FileUtils::instance();
         files.setContentRoot(BRISEL_CONTENT_DIR);
-        files.setSearchPaths({"data", "gameui", "sound", "snd", "loading", "rate", "common", "ui_en"});
+        files.setSearchPaths(
+            {"data", "gameui", "sound", "snd", "loading", "rate", "common", "ui_en"});
         finishBackgroundWork();  // whatever an earlier launch in this process started
         eng::ArmatureDataManager::instance().clear();
     }
@@ -31,8 +32,8 @@ protected:
 
     static bool animationsLoaded() {
         auto& anims = eng::ArmatureDataManager::instance();
-        for (const char* name : {"jiangbei", "SZXC_tx", "juesAnimation", "tx_button2", "MK_xc01",
-                                 "Huidiao"}) {
+        for (const char* name :
+             {"jiangbei", "SZXC_tx", "juesAnimation", "tx_button2", "MK_xc01", "Huidiao"}) {
             if (!anims.getArmatureData(name)) return false;
         }
         return true;

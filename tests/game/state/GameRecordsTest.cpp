@@ -150,7 +150,12 @@ TEST_F(Records, SavedGameIsAScoreAboveZeroOrAnyFilledCell) {
         {"hex score only", [&] { m[182] = 3; }, false, true, false},
         {"first hex cell", [&] { m[100] = 2; }, false, true, false},
         {"last hex cell", [&] { m[180] = 5; }, false, true, false},
-        {"classic pieces alone", [&] { m[183] = 7; m[184] = 3; }, false, false, false},
+        {"classic pieces alone",
+         [&] {
+             m[183] = 7;
+             m[184] = 3;
+         },
+         false, false, false},
         {"gem score only", [&] { g[100] = 10; }, false, false, true},
         {"gem cross cell", [&] { g[55] = 100; }, false, false, true},
         {"gem reserved slot", [&] { g[101] = 9; }, false, false, false},
@@ -178,7 +183,10 @@ struct ResetCase {
 TEST_F(Records, ResetErasesOneBoardAndLeavesTheOtherSlots) {
     const ResetCase cases[] = {
         {"classic", &GameManage::resetMatrixData, false, {{0, 99}}, {{181, 181}, {183, 188}}},
-        {"hexagonal", &GameManage::resetHexMatrixData, false, {{100, 180}},
+        {"hexagonal",
+         &GameManage::resetHexMatrixData,
+         false,
+         {{100, 180}},
          {{182, 182}, {189, 194}}},
         {"gem", &GameManage::resetGemMatrixData, true, {{0, 99}}, {{100, 100}, {102, 107}}},
     };

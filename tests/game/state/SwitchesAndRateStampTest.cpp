@@ -16,14 +16,17 @@ struct SwitchCase {
 
 // Only 1 means on; absent reads as 1.
 TEST_F(Switches, OnOnlyWhenTheStoredValueIsOne) {
-    const SwitchCase cases[] = {{std::nullopt, true}, {1, true}, {0, false}, {2, false}, {-1, false}};
+    const SwitchCase cases[] = {
+        {std::nullopt, true}, {1, true}, {0, false}, {2, false}, {-1, false}};
     for (const auto& sound : cases) {
         for (const auto& music : cases) {
             SCOPED_TRACE(::testing::Message() << "sound " << sound.stored.value_or(999) << " music "
                                               << music.stored.value_or(999));
             reopenFresh();
-            if (sound.stored) eng::KeyValueStore::instance().setIntegerForKey("soundeffect", *sound.stored);
-            if (music.stored) eng::KeyValueStore::instance().setIntegerForKey("soundmusic", *music.stored);
+            if (sound.stored)
+                eng::KeyValueStore::instance().setIntegerForKey("soundeffect", *sound.stored);
+            if (music.stored)
+                eng::KeyValueStore::instance().setIntegerForKey("soundmusic", *music.stored);
             GameManage::SoundOn = !sound.on;
             GameManage::MusicOn = !music.on;
 
