@@ -24,22 +24,22 @@ bool Button::init(const std::string& normal, const std::string& pressed,
 }
 
 void Button::loadTextures(const std::string& normal, const std::string& pressed,
-                          const std::string& disabled) {
+                          const std::string& disabled, TextureResType) {
     loadTextureNormal(normal);
     loadTexturePressed(pressed);
     loadTextureDisabled(disabled);
 }
 
-void Button::loadTextureNormal(const std::string& file) {
+void Button::loadTextureNormal(const std::string& file, TextureResType) {
     normal_ = loadImage(file, "Button", getName());
     adaptSize();
 }
 
-void Button::loadTexturePressed(const std::string& file) {
+void Button::loadTexturePressed(const std::string& file, TextureResType) {
     pressed_ = loadImage(file, "Button", getName());
 }
 
-void Button::loadTextureDisabled(const std::string& file) {
+void Button::loadTextureDisabled(const std::string& file, TextureResType) {
     disabled_ = loadImage(file, "Button", getName());
 }
 

@@ -19,10 +19,10 @@ public:
     bool init(const std::string& normal, const std::string& pressed, const std::string& disabled);
 
     void loadTextures(const std::string& normal, const std::string& pressed,
-                      const std::string& disabled);
-    void loadTextureNormal(const std::string& file);
-    void loadTexturePressed(const std::string& file);
-    void loadTextureDisabled(const std::string& file);
+                      const std::string& disabled, TextureResType type = TextureResType::LOCAL);
+    void loadTextureNormal(const std::string& file, TextureResType type = TextureResType::LOCAL);
+    void loadTexturePressed(const std::string& file, TextureResType type = TextureResType::LOCAL);
+    void loadTextureDisabled(const std::string& file, TextureResType type = TextureResType::LOCAL);
 
     // Extra scale while held when there is no pressed image (0.1 = 110 %).
     void setZoomScale(float scale) { zoomScale_ = scale; }

@@ -20,7 +20,7 @@ bool ImageView::init(const std::string& file) {
     return true;
 }
 
-void ImageView::loadTexture(const std::string& file) {
+void ImageView::loadTexture(const std::string& file, TextureResType) {
     file_ = file;
     texture_ = loadImage(file, "ImageView", getName());
     adaptSize();

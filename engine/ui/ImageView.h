@@ -17,7 +17,7 @@ public:
     bool init(const std::string& file);
 
     // An empty name clears the image; a file that cannot be loaded is logged and clears it too.
-    void loadTexture(const std::string& file);
+    void loadTexture(const std::string& file, TextureResType type = TextureResType::LOCAL);
     Texture* getTexture() const { return texture_.get(); }
     // The name last given to loadTexture.
     const std::string& getTextureFile() const { return file_; }

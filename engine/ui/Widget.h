@@ -38,9 +38,14 @@ enum class TouchEventType {
 
 using TouchEventHandler = std::function<void(Ref* sender, TouchEventType type)>;
 
+// Where an image name points: a plain image file. Sprite-sheet frames are not used by this game;
+// a name given as one is still looked up as a file.
+enum class TextureResType { LOCAL, PLIST };
+
 class Widget : public Node {
 public:
     using TouchEventType = ui::TouchEventType;
+    using TextureResType = ui::TextureResType;
 
     static Widget* create();
     bool init() override;
