@@ -114,14 +114,14 @@ std::vector<HostInput> InputTranslator::translate(const SDL_Event& event,
             return single(lifecycle(HostInput::Type::Quit));
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
-                case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_HIDDEN: {
+                // Not HIDDEN and SHOWN: SDL hides and shows a new window once while it sets up
+                // its renderer, which is no trip to the background.
+                case SDL_WINDOWEVENT_MINIMIZED: {
                     auto out = cancelTouch();
                     out.push_back(lifecycle(HostInput::Type::Background));
                     return out;
                 }
                 case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                     return single(lifecycle(HostInput::Type::Foreground));
                 case SDL_WINDOWEVENT_FOCUS_LOST:

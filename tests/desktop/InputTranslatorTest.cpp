@@ -160,6 +160,9 @@ TEST_F(InputTranslatorTest, LifecycleEventsAndCancellingAHeldTouch) {
     ASSERT_EQ(focusLost.size(), 1u);
     EXPECT_EQ(focusLost[0].phase, eng::TouchPhase::Cancelled);
     EXPECT_TRUE(send(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)).empty());
+    // A new window is hidden and shown once while SDL sets up its renderer.
+    EXPECT_TRUE(send(windowEvent(SDL_WINDOWEVENT_HIDDEN)).empty());
+    EXPECT_TRUE(send(windowEvent(SDL_WINDOWEVENT_SHOWN)).empty());
 }
 
 }  // namespace

@@ -19,6 +19,13 @@
 #include <utility>
 #include <vector>
 
+// GCC 12 warns about members left out of a designated initializer (-Wmissing-field-initializers)
+// even though they take their defaults, which is the whole point of RunOptions. Tests that
+// include this header write run({.frames = 30}) without that noise breaking -Werror builds.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+
 namespace scenario {
 
 struct RunOptions {
