@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/storage/KeyValueStore.h"
 #include "platform/BriselPuzzleGlobalPlatform.h"
 #include "state/GameManage.h"
@@ -29,6 +30,12 @@ void readRecord(const char* key, Record& record) {
     std::vector<uint8_t> stored = eng::KeyValueStore::instance().getDataForKey(key);
     if (stored.empty()) {
         return;  // absent: the record keeps what it holds
+    }
+    if (stored.size() != sizeof(Record)) {
+        eng::log("GameManage::loadData: \"%s\" holds %zu bytes instead of %zu; %s", key,
+                 stored.size(), sizeof(Record),
+                 stored.size() < sizeof(Record) ? "the missing bytes read as 0"
+                                                : "the bytes beyond the record are ignored");
     }
     size_t length = std::min({stored.size(), kReadLimit, sizeof(Record)});
     Record fresh{};

@@ -81,6 +81,32 @@ TEST_F(AppLifecycle, BackgroundSavesTheClassicGameInProgress) {
     EXPECT_EQ(storedClassicScore(), 321);
 }
 
+// What was saved on the way to the background is the game the next launch resumes.
+TEST_F(AppLifecycle, NextLaunchResumesTheGameSavedInTheBackground) {
+    launch();
+    BriselPuzzleGameLayer* board = openClassicBoard();
+    ASSERT_NE(board, nullptr);
+    board->score = 640;
+    BoardState before = board->boardState();
+    app().applicationDidEnterBackground();
+
+    // The process ends; a new one starts from the same store.
+    director().reset();
+    resetGameState();
+    reopenStore(storePath());
+    launch();
+    BriselPuzzleGameLayer* resumed = openClassicBoard();
+    ASSERT_NE(resumed, nullptr);
+    BoardState after = resumed->boardState();
+    EXPECT_EQ(after.score, 640);
+    EXPECT_EQ(after.cells, before.cells);
+    ASSERT_EQ(after.pieces.size(), before.pieces.size());
+    for (size_t i = 0; i < after.pieces.size(); ++i) {
+        EXPECT_EQ(after.pieces[i].group, before.pieces[i].group) << i;
+        EXPECT_EQ(after.pieces[i].variant, before.pieces[i].variant) << i;
+    }
+}
+
 // The game-over path has already erased the saved game: the board is not written again, but
 // the records are.
 TEST_F(AppLifecycle, BackgroundDuringGameOverWritesTheRecordsButNotTheBoard) {

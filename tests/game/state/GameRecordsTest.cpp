@@ -6,6 +6,7 @@
 #include <functional>
 #include <numeric>
 
+#include "engine/core/Log.h"
 #include "game/state/GameStateFixture.h"
 
 namespace {
@@ -84,9 +85,15 @@ TEST_F(Records, ShortMatrixValueFillsTheClassicCellsAndZeroesTheRest) {
     std::vector<int32_t> cells(100);
     for (int i = 0; i < 100; ++i) cells[i] = i % 3 == 0 ? -1 : i % 9;
     storeBytes("matrixdata", intsAsBytes(cells));
+    std::vector<std::string> lines;
+    eng::LogSink previous = eng::setLogSink([&](const std::string& l) { lines.push_back(l); });
 
     GameManage::loadData();
+    eng::setLogSink(previous);
 
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\"matrixdata\" holds 400 bytes instead of 780"), std::string::npos)
+        << lines[0];
     const auto& m = GameManage::playerMatrixData;
     EXPECT_TRUE(std::equal(cells.begin(), cells.end(), m.begin()));
     EXPECT_TRUE(std::all_of(m.begin() + 100, m.end(), [](int32_t v) { return v == 0; }));
@@ -114,6 +121,7 @@ TEST_F(Records, ValuesOfTheWrongSizeAreZeroFilledOrCut) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        reopenFresh();
         resetGameState();
         std::vector<uint8_t> stored(c.storedSize);
         for (size_t i = 0; i < stored.size(); ++i) stored[i] = static_cast<uint8_t>(i * 7 + 1);
