@@ -67,9 +67,9 @@ void readPose(JsonFields& f, BonePose& pose) {
     f.number("scaleX", pose.scaleX);
     f.number("scaleY", pose.scaleY);
     f.number("rotation", pose.rotation);
-    int opacity = static_cast<int>(pose.opacity);
-    f.integer("opacity", opacity);
-    pose.opacity = static_cast<float>(std::clamp(opacity, 0, 255));
+    // Any number is taken (tweened opacities are fractional anyway), brought into 0-255.
+    f.number("opacity", pose.opacity);
+    pose.opacity = std::clamp(pose.opacity, 0.0f, 255.0f);
 }
 
 bool readBone(const json& j, ArmatureData& data, std::string& problem) {

@@ -25,7 +25,7 @@ const char* kGlow = R"({
     {"name": "Animation1", "duration": 20, "loop": true, "durationTo": 4, "tracks": [
       {"bone": "arm", "frames": [
         {"frame": 10, "x": 100, "opacity": 0, "image": "arm2.png"},
-        {"frame": 0, "x": 0, "rotation": -90},
+        {"frame": 0, "x": 0, "rotation": -90, "opacity": 300},
         {"frame": 15, "x": 40, "tween": false},
         {"frame": 20, "x": 80}
       ]}
