@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unordered_set>
 #include <vector>
@@ -107,6 +109,21 @@ struct SdlRenderer::Impl {
         indices.clear();
         for (const DrawQuad& q : list.quads()) {
             if (q.color.a == 0) continue;
+            const AffineTransform& t = q.transform;
+            if (!q.texture && q.color.a == 255 && t.b == 0 && t.c == 0) {
+                // An opaque upright rectangle replaces what is under it: a plain fill, which
+                // is much cheaper than blending (full-screen colour layers).
+                flush(batchTexture);
+                Vec2 p0 = t.apply(Vec2(0, 0));
+                Vec2 p1 = t.apply(Vec2(q.size.width, q.size.height));
+                SDL_FRect rect{std::min(p0.x, p1.x) * sx, height - std::max(p0.y, p1.y) * sy,
+                               std::fabs(p1.x - p0.x) * sx, std::fabs(p1.y - p0.y) * sy};
+                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(renderer, q.color.r, q.color.g, q.color.b, 255);
+                SDL_RenderFillRectF(renderer, &rect);
+                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+                continue;
+            }
             SDL_Texture* texture = nullptr;
             float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
             if (q.texture) {
@@ -141,7 +158,6 @@ struct SdlRenderer::Impl {
                 Vec2 p = q.transform.apply(corners[i]);
                 vertices.push_back({{p.x * sx, height - p.y * sy}, color, uv[i]});
             }
-            const AffineTransform& t = q.transform;
             if (software && (t.b != 0 || t.c != 0 || t.a < 0 || t.d < 0)) {
                 // SDL's software renderer turns two triangles that cover an upright rectangle
                 // into a plain copy and loses a quarter turn or mirror of the texture. A fan
