@@ -36,12 +36,12 @@ def layout(size, children):
             "root": {"type": "Node", "name": "root", "children": children}}
 
 
-def start():
+def start(title_height):
     return layout(FULL, [
         sprite("menu_bg.jpg", (360, 640)),
         # The title keeps its distance from the top edge: the menu lowers it by 140 on screens
-        # that are not tall, so it is authored for the tall case.
-        image_view("Image_3", "title.png", (360, 1196)),
+        # that are not tall, so it is authored for the tall case, just under the layout's top.
+        image_view("Image_3", "title.png", (360, 1272 - title_height / 2)),
         image_view("Image_mode", "modewz01.png", (360, 800)),
         button("btnMode0", "modebutton01_c.png", (156, 630), "modebutton01_c.png"),
         button("btnMode1", "modebutton02_n.png", (360, 630), "modebutton02_n.png"),
@@ -120,12 +120,13 @@ def desc():
     ])
 
 
-LAYOUTS = {"start.csb": start, "game.csb": game, "pause.csb": pause, "over.csb": over,
+LAYOUTS = {"start.csb": None, "game.csb": game, "pause.csb": pause, "over.csb": over,
            "rate.csb": rate, "desc.csb": desc}
 FOLDER = {"start.csb": "gameui", "game.csb": "gameui", "pause.csb": "gameui", "over.csb": "gameui",
           "rate.csb": "rate", "desc.csb": "gameui"}
 
 
 def generate(pack):
+    title = max(pack.images[f + "/title.png"].height for f in ("ui_en", "ui_cn"))
     for name, build in LAYOUTS.items():
-        pack.json(FOLDER[name], name, build())
+        pack.json(FOLDER[name], name, build() if build else start(title))

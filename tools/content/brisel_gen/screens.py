@@ -33,11 +33,11 @@ def menu_background():
 
 def title_image(lang):
     if lang == "en":
-        txt = K.caption(t("title", lang), lang, 112, P.GOLD, P.BLOCK_BOTTOM, stroke=7,
-                        stroke_color=(58, 26, 6), spacing=-8, pad=30)
+        txt = K.caption(t("title", lang), lang, 98, P.GOLD, P.BLOCK_BOTTOM, stroke=7,
+                        stroke_color=(58, 26, 6), spacing=-10, pad=22)
     else:
-        txt = K.caption(t("title", lang), lang, 116, P.GOLD, P.BLOCK_BOTTOM, stroke=7,
-                        stroke_color=(58, 26, 6), pad=30)
+        txt = K.caption(t("title", lang), lang, 112, P.GOLD, P.BLOCK_BOTTOM, stroke=7,
+                        stroke_color=(58, 26, 6), pad=22)
     sub = K.caption(t("subtitle", lang), "en", 28, P.INK_DIM)
     w = max(txt.width, sub.width) + 20
     h = txt.height + sub.height + 4

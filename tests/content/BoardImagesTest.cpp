@@ -1,0 +1,131 @@
+// Board images fit the geometry the boards are drawn with, and banners fit the screen.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "content/ContentFixture.h"
+#include "engine/anim/Armature.h"
+#include "engine/anim/ArmatureDataManager.h"
+#include "engine/core/RefPtr.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
+
+namespace content_testing {
+namespace {
+
+const eng::Image& image(const std::string& name) {
+    eng::Texture* t = eng::TextureCache::instance().addImage(name);
+    static const eng::Image none;
+    EXPECT_TRUE(t) << name;
+    return t ? t->getImage() : none;
+}
+
+class BoardImagesTest : public ContentFixture {};
+
+TEST_F(BoardImagesTest, CellImagesFitTheirPitch) {
+    struct Case {
+        const char* name;
+        int width, height;
+    };
+    // Square cells touch at a 70-unit pitch; the pop-up digits are cut as 28 x 34 cells.
+    for (const Case& c : {Case{"fangk.png", 70, 70}, Case{"fangk_ground.png", 70, 70},
+                          Case{"fangk_tx.png", 70, 70}, Case{"jiahao_shuzi_28034.png", 280, 34}}) {
+        const eng::Image& img = image(c.name);
+        EXPECT_EQ(img.width, c.width) << c.name;
+        EXPECT_EQ(img.height, c.height) << c.name;
+    }
+    // Hexagons: 80 apart in a row, rows 68 apart; the fill is drawn over the ground from its
+    // corner, so both (and the piece shadow) must have one size.
+    const eng::Image& ground = image("lbx_fangkground.png");
+    EXPECT_EQ(ground.width, 80);
+    EXPECT_GE(ground.height, 68);
+    EXPECT_LE(ground.height, 96);  // a pointy hexagon for a 68 row pitch is about 91 tall
+    for (const char* name : {"lbx_fangk.png", "shadow.png"}) {
+        EXPECT_EQ(image(name).width, ground.width) << name;
+        EXPECT_EQ(image(name).height, ground.height) << name;
+    }
+}
+
+// Where the empty hexagon shows, the fill must cover it, or a rim of the ground would peek out
+// around every placed cell.
+TEST_F(BoardImagesTest, HexFillCoversItsGround) {
+    const eng::Image& ground = image("lbx_fangkground.png");
+    const eng::Image& fill = image("lbx_fangk.png");
+    ASSERT_EQ(ground.width, fill.width);
+    ASSERT_EQ(ground.height, fill.height);
+    int uncovered = 0;
+    for (int y = 0; y < ground.height; ++y)
+        for (int x = 0; x < ground.width; ++x)
+            if (ground.pixelAt(x, y).a > 128 && fill.pixelAt(x, y).a < 128) ++uncovered;
+    EXPECT_EQ(uncovered, 0);
+}
+
+// The cross cell of the gem board must not pass for an ordinary block.
+TEST_F(BoardImagesTest, CrossCellIsClearlyDifferentFromABlock) {
+    const eng::Image& block = image("fangk.png");
+    const eng::Image& cross = image("fangk_tx.png");
+    ASSERT_EQ(block.width, cross.width);
+    long diff = 0, count = 0;
+    for (int y = 0; y < block.height; ++y)
+        for (int x = 0; x < block.width; ++x) {
+            const eng::Color4B a = block.pixelAt(x, y), b = cross.pixelAt(x, y);
+            if (a.a < 200 || b.a < 200) continue;
+            diff += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+            ++count;
+        }
+    ASSERT_GT(count, 0);
+    EXPECT_GT(diff / count, 90) << "mean colour difference per pixel";
+}
+
+// Full-screen images are centred and not scaled: they must cover tall phones (fixed width,
+// 720 x 1560 at 19.5:9) and 4:3 tablets (fixed height, 960 x 1280). The overlay mask is scaled
+// by H / 128 and must then cover the width as well.
+TEST_F(BoardImagesTest, FullScreenImagesCoverEveryScreenShape) {
+    for (const char* name : {"YX_BG.jpg", "LBX_ground.jpg"}) {
+        EXPECT_GE(image(name).width, 960) << name;
+        EXPECT_GE(image(name).height, 1560) << name;
+    }
+    const eng::Image& mask = image("layermask.png");
+    EXPECT_EQ(mask.height, 128);
+    EXPECT_GE(mask.width * 1280 / 128, 960);
+}
+
+class BannerTest : public ContentFixture {};
+
+// Praise banners grow to scale 1.5 at the centre of a 720-wide screen; the new-best
+// animation plays at the centre too, at scale 1: no part of it may get wider than the screen.
+TEST_P(BannerTest, BannersFitTheScreenAtTheirLargest) {
+    for (int e = 2; e <= 5; ++e) {
+        const std::string name = "fk_" + std::to_string(e) + ".png";
+        EXPECT_LE(image(name).width * 1.5, 720 + 1e-3) << name;
+    }
+    ASSERT_TRUE(eng::ArmatureDataManager::instance().addArmatureFileInfo("juesAnimation.ExportJson"));
+    auto data = eng::ArmatureDataManager::instance().getArmatureData("juesAnimation");
+    ASSERT_TRUE(data);
+    for (const char* movement : {"Animation1", "Animation2"}) {
+        eng::RefPtr<eng::Armature> armature = eng::Armature::create("juesAnimation");
+        ASSERT_TRUE(armature);
+        armature->getAnimation()->play(movement);
+        const eng::MovementData* m = data->movement(movement);
+        ASSERT_TRUE(m);
+        for (int f = 0; f <= m->duration; ++f) {
+            armature->update(1.0f / data->frameRate);
+            for (const auto& bone : data->bones) {
+                const std::string& file = armature->getBonePose(bone.name)->image;
+                if (file.empty() || armature->getBoneOpacity(bone.name) == 0) continue;
+                const eng::AffineTransform t = armature->getBoneTransform(bone.name);
+                const float width = image(file).width * std::hypot(t.a, t.b);
+                EXPECT_LE(width, 720.0f) << movement << " frame " << f << " bone " << bone.name;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, BannerTest, ::testing::Values("ui_en", "ui_cn"),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
+}  // namespace content_testing
