@@ -55,6 +55,11 @@ void Widget::onEnter() {
     if (touchEnabled_ && (!listener_ || !listener_->isRegistered())) registerListener();
 }
 
+void Widget::onExit() {
+    Node::onExit();
+    setHighlighted(false);
+}
+
 void Widget::registerListener() {
     unregisterListener();
     listener_ = EventListenerTouchOneByOne::create();

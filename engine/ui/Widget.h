@@ -73,6 +73,8 @@ public:
     Rect getWorldBoundingBox() const;
 
     void onEnter() override;
+    // Leaving the stage lets go of a held press.
+    void onExit() override;
 
 protected:
     // The look follows the touch (a button shows its pressed image).

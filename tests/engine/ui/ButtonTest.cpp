@@ -191,7 +191,9 @@ TEST_F(ButtonTest, AHandlerMayRemoveItsOwnLayoutAndButtonsComeBackAfterReAdding)
 
     // And a button destroyed while its touch is held leaves no dangling listener behind.
     touch(TouchPhase::Began, 100, 100);
+    ASSERT_TRUE(button("btnPlain")->isHighlighted());
     layout_->removeFromParent();
+    EXPECT_FALSE(button("btnPlain")->isHighlighted()) << "off the stage, the press is let go";
     keep = nullptr;
     layout_ = nullptr;
     step();
