@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/MainThread.h"
+#include "engine/core/Director.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 #include "state/AsynAddImage.h"
@@ -55,7 +55,7 @@ protected:
         for (int i = 0; i < 20000 && queue().isLoading(); ++i) {
             progress.mostOutstanding =
                 std::max(progress.mostOutstanding, cache.pendingAsyncCount());
-            eng::runMainThreadTasks();
+            eng::Director::instance().step(1.0f / 60.0f);  // a frame: deliveries, then the pool
             if (queue().isLoading() &&
                 (progress.indices.empty() || progress.indices.back() != queue().currentIndex())) {
                 progress.indices.push_back(queue().currentIndex());

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "engine/anim/ArmatureDataManager.h"
-#include "engine/core/MainThread.h"
+#include "engine/core/Director.h"
 #include "engine/render/TextureCache.h"
 #include "game/state/GameStateFixture.h"
 #include "state/AsynAddImage.h"
@@ -41,7 +41,7 @@ protected:
 
     static void finishBackgroundWork(bool waitForAnimations = false) {
         for (int i = 0; i < 20000; ++i) {
-            eng::runMainThreadTasks();
+            eng::Director::instance().step(1.0f / 60.0f);  // a frame: deliveries, then the pool
             bool done = !AsynAddImage::getInstance()->isLoading() &&
                         (!waitForAnimations || animationsLoaded());
             if (done) return;
