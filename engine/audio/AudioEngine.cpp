@@ -28,7 +28,9 @@ AudioEvent makeEvent(AudioEventKind kind, const std::string& file = {}, bool loo
     return event;
 }
 
-int mixVolume(float volume) { return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)); }
+int mixVolume(float volume) {
+    return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
+}
 
 }  // namespace
 
@@ -66,7 +68,9 @@ AudioEngine& AudioEngine::instance() {
 
 AudioEngine::AudioEngine() = default;
 
-AudioEngine::~AudioEngine() { shutdown(); }
+AudioEngine::~AudioEngine() {
+    shutdown();
+}
 
 bool AudioEngine::ensureOpen() {
     if (device_ == DeviceState::Open) return true;
@@ -83,7 +87,9 @@ bool AudioEngine::ensureOpen() {
     return true;
 }
 
-bool AudioEngine::isAvailable() { return ensureOpen(); }
+bool AudioEngine::isAvailable() {
+    return ensureOpen();
+}
 
 void AudioEngine::shutdown() {
     if (device_ == DeviceState::Open) {

@@ -29,7 +29,7 @@ public:
     void stopBackgroundMusic();
     void pauseBackgroundMusic();
     void resumeBackgroundMusic();
-    bool isBackgroundMusicPlaying() const;  // started, not paused, not stopped or finished
+    bool isBackgroundMusicPlaying() const;        // started, not paused, not stopped or finished
     void setBackgroundMusicVolume(float volume);  // 0..1, clamped
     float getBackgroundMusicVolume() const { return musicVolume_; }
 

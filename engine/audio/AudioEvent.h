@@ -7,17 +7,17 @@
 namespace eng {
 
 enum class AudioEventKind {
-    Effect,          // playEffect: file, loop, pitch, pan, gain; id of the playing effect
-    EffectStop,      // stopEffect: id
-    EffectsPause,    // pauseAllEffects
-    EffectsResume,   // resumeAllEffects
-    EffectsStop,     // stopAllEffects
-    EffectsVolume,   // setEffectsVolume: value
-    Music,           // playBackgroundMusic: file, loop
-    MusicStop,       // stopBackgroundMusic
-    MusicPause,      // pauseBackgroundMusic
-    MusicResume,     // resumeBackgroundMusic
-    MusicVolume,     // setBackgroundMusicVolume: value
+    Effect,         // playEffect: file, loop, pitch, pan, gain; id of the playing effect
+    EffectStop,     // stopEffect: id
+    EffectsPause,   // pauseAllEffects
+    EffectsResume,  // resumeAllEffects
+    EffectsStop,    // stopAllEffects
+    EffectsVolume,  // setEffectsVolume: value
+    Music,          // playBackgroundMusic: file, loop
+    MusicStop,      // stopBackgroundMusic
+    MusicPause,     // pauseBackgroundMusic
+    MusicResume,    // resumeBackgroundMusic
+    MusicVolume,    // setBackgroundMusicVolume: value
 };
 
 struct AudioEvent {

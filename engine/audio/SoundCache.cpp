@@ -9,7 +9,9 @@
 
 namespace eng {
 
-int SoundCache::pitchKey(float pitch) { return static_cast<int>(std::lround(pitch * 100.0f)); }
+int SoundCache::pitchKey(float pitch) {
+    return static_cast<int>(std::lround(pitch * 100.0f));
+}
 
 Mix_Chunk* SoundCache::get(const std::string& path, float pitch, std::string& problem) {
     const int key = pitchKey(pitch);

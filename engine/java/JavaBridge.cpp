@@ -107,9 +107,13 @@ std::optional<JavaMethod> JavaBridge::findStaticMethod(const std::string& classP
     return JavaMethod(classPath, name, signature, std::move(*parsed), std::move(target));
 }
 
-void JavaBridge::setJavaVM(JavaVMHandle* vm) { jni::setVM(vm); }
+void JavaBridge::setJavaVM(JavaVMHandle* vm) {
+    jni::setVM(vm);
+}
 
-bool JavaBridge::hasJavaVM() { return jni::hasVM(); }
+bool JavaBridge::hasJavaVM() {
+    return jni::hasVM();
+}
 
 int JavaBridge::addCallObserver(std::function<void(const JavaCall&)> observer) {
     auto& all = observers();

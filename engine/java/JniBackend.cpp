@@ -158,7 +158,8 @@ public:
         JavaResult result;
         switch (signature.result) {
             case JavaType::Int:
-                result = static_cast<int>(env->CallStaticIntMethodA(owner_, method_, values.data()));
+                result =
+                    static_cast<int>(env->CallStaticIntMethodA(owner_, method_, values.data()));
                 break;
             case JavaType::Boolean:
                 result = env->CallStaticBooleanMethodA(owner_, method_, values.data()) == JNI_TRUE;
@@ -222,7 +223,9 @@ void setVM(JavaVMHandle* vm) {
     if (JNIEnv* env = currentJniEnv()) captureClassLoader(env);
 }
 
-bool hasVM() { return gVM.load() != nullptr; }
+bool hasVM() {
+    return gVM.load() != nullptr;
+}
 
 std::shared_ptr<const JavaMethodTarget> findStaticMethod(const std::string& classPath,
                                                          const std::string& name,

@@ -43,7 +43,9 @@ HttpClient::~HttpClient() {
     worker_.reset();  // joins the thread first: nothing is posted after this
 }
 
-int HttpClient::pendingRequests() const { return static_cast<int>(deliveries_->waiting.size()); }
+int HttpClient::pendingRequests() const {
+    return static_cast<int>(deliveries_->waiting.size());
+}
 
 void HttpClient::send(RefPtr<HttpRequest> request) {
     if (!request) {

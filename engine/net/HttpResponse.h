@@ -14,7 +14,7 @@ struct HttpResponse {
     bool succeeded = false;
     // The HTTP status, 0 when no answer came (refused, timed out, bad address).
     long responseCode = 0;
-    std::string body;  // the bytes received, also for error statuses
+    std::string body;         // the bytes received, also for error statuses
     std::string errorBuffer;  // why it did not succeed; empty when it did
 };
 

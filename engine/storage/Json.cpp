@@ -41,13 +41,27 @@ std::optional<Int> toInteger(const nlohmann::json& node) {
 
 }  // namespace
 
-bool JsonValue::isNull() const { return node_->is_null(); }
-bool JsonValue::isObject() const { return node_->is_object(); }
-bool JsonValue::isArray() const { return node_->is_array(); }
-bool JsonValue::isString() const { return node_->is_string(); }
-bool JsonValue::isNumber() const { return node_->is_number(); }
-bool JsonValue::isInteger() const { return node_->is_number_integer(); }
-bool JsonValue::isBool() const { return node_->is_boolean(); }
+bool JsonValue::isNull() const {
+    return node_->is_null();
+}
+bool JsonValue::isObject() const {
+    return node_->is_object();
+}
+bool JsonValue::isArray() const {
+    return node_->is_array();
+}
+bool JsonValue::isString() const {
+    return node_->is_string();
+}
+bool JsonValue::isNumber() const {
+    return node_->is_number();
+}
+bool JsonValue::isInteger() const {
+    return node_->is_number_integer();
+}
+bool JsonValue::isBool() const {
+    return node_->is_boolean();
+}
 
 std::optional<JsonValue> JsonValue::member(const std::string& name) const {
     if (!node_->is_object()) return std::nullopt;

@@ -10,7 +10,9 @@ KeyValueStore& KeyValueStore::instance() {
     return store;
 }
 
-KeyValueStore::~KeyValueStore() { close(); }
+KeyValueStore::~KeyValueStore() {
+    close();
+}
 
 bool KeyValueStore::open(const std::string& path) {
     close();

@@ -45,6 +45,7 @@ private:
     struct Failure;
     bool openFile(Failure& failure);
     bool prepare(Failure& failure);
+    bool useDurableLog(Failure& failure);
     bool readAll(StoreValues& values, Failure& failure);
     bool execute(const char* sql, Failure& failure);
     bool setAside();

@@ -1,5 +1,3 @@
-#include "engine/audio/AudioEngine.h"
-
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -8,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/audio/SoundCache.h"
 #include "engine/audio/WavWriter.h"
 #include "engine/storage/FileUtils.h"
@@ -215,8 +214,7 @@ TEST_F(AudioEngineTest, DecodedEffectsKeepTheirSamplesAndPitchChangesTheirLength
 TEST_F(AudioEngineTest, Mp3ContentDecodes) {
     std::string mp3;
     std::error_code ec;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(BRISEL_CONTENT_DIR "/sound", ec)) {
+    for (const auto& entry : std::filesystem::directory_iterator(BRISEL_CONTENT_DIR "/sound", ec)) {
         if (entry.path().extension() == ".mp3") {
             mp3 = entry.path().string();
             break;
@@ -245,7 +243,8 @@ TEST_F(AudioEngineTest, WithoutADeviceTheDummyDriverStillDecodes) {
         LogCapture logs;
         EXPECT_TRUE(audio().isAvailable());
         EXPECT_EQ(audio().driverName(), "dummy");
-        EXPECT_EQ(logs.count({"AudioEngine", "no audio device"}), 1) << ::testing::PrintToString(logs.lines());
+        EXPECT_EQ(logs.count({"AudioEngine", "no audio device"}), 1)
+            << ::testing::PrintToString(logs.lines());
         EXPECT_GT(audio().playEffect("beep.wav"), 0);
     }
     if (previous) {

@@ -1,6 +1,6 @@
-#include "engine/audio/PitchShift.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/audio/PitchShift.h"
 
 using eng::resampleForPitch;
 

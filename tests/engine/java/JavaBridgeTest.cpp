@@ -1,9 +1,8 @@
-#include "engine/java/JavaBridge.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
+#include "engine/java/JavaBridge.h"
 #include "engine/java/JavaHostRegistry.h"
 #include "engine/storage/TestSupport.h"
 
@@ -22,7 +21,8 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(JavaBridge::hasJavaVM());
         JavaHostRegistry::instance().clear();
-        observer_ = JavaBridge::addCallObserver([this](const JavaCall& call) { seen_.push_back(call); });
+        observer_ =
+            JavaBridge::addCallObserver([this](const JavaCall& call) { seen_.push_back(call); });
     }
     void TearDown() override {
         JavaBridge::removeCallObserver(observer_);
@@ -45,8 +45,9 @@ TEST_F(JavaBridgeHost, RegisteredMethodsAreFoundAndCalledWithTheirArguments) {
     ASSERT_TRUE(registry.add(kUtils, "reportScore", "(Ljava/lang/String;I)V",
                              [&](const std::vector<JavaArg>& args) { reported = args; }));
     ASSERT_TRUE(registry.add(kUtils, "isZh", "()Z", [](const auto&) { return true; }));
-    ASSERT_TRUE(registry.add(kUtils, "count", "(I)I",
-                             [](const std::vector<JavaArg>& args) { return std::get<int>(args[0]) * 2; }));
+    ASSERT_TRUE(registry.add(kUtils, "count", "(I)I", [](const std::vector<JavaArg>& args) {
+        return std::get<int>(args[0]) * 2;
+    }));
     // A stand-in answering bool for an int method still gives the int the signature promises.
     ASSERT_TRUE(registry.add(kUtils, "flagAsInt", "()I", [](const auto&) { return true; }));
 
@@ -93,8 +94,15 @@ TEST_F(JavaBridgeHost, LookupsOfAnythingNotRegisteredFailCleanly) {
 }
 
 TEST_F(JavaBridgeHost, SignaturesTheBridgeCannotPassAreRefusedWithALogLine) {
-    const char* unsupported[] = {"(J)V", "(Ljava/lang/Object;)V", "()Ljava/lang/String;", "(V)V",
-                                 "(I", "I)V", "(I)VV", "(Ljava/lang/String)V", ""};
+    const char* unsupported[] = {"(J)V",
+                                 "(Ljava/lang/Object;)V",
+                                 "()Ljava/lang/String;",
+                                 "(V)V",
+                                 "(I",
+                                 "I)V",
+                                 "(I)VV",
+                                 "(Ljava/lang/String)V",
+                                 ""};
     for (const char* signature : unsupported) {
         SCOPED_TRACE(signature);
         LogCapture logs;
@@ -126,7 +134,7 @@ TEST_F(JavaBridgeHost, CallsThatDoNotFitTheSignatureAreNotMade) {
     {
         LogCapture logs;
         EXPECT_EQ(post->callInt({5, std::string("x")}), 0);  // a void method has no int
-        EXPECT_EQ(isLogin->callInt(), 0);                     // nor does a boolean one
+        EXPECT_EQ(isLogin->callInt(), 0);                    // nor does a boolean one
         EXPECT_EQ(logs.count({"JavaBridge", "does not fit"}), 2);
     }
     EXPECT_EQ(calls, 0);

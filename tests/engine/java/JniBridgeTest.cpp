@@ -2,6 +2,7 @@
 // library (built by CMake from probe/BridgeProbeLibrary.cc and the bridge's sources), and let the
 // library call Java back through the bridge. Skipped only when no JDK is on PATH.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,7 +10,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <sstream>
 #include <thread>
@@ -34,7 +34,7 @@ std::string findOnPath(const std::string& program) {
 }
 
 struct Outcome {
-    int exitCode = -1;  // -1 when killed or not started
+    int exitCode = -1;   // -1 when killed or not started
     std::string output;  // standard output and error together
 };
 
@@ -80,8 +80,8 @@ TEST(JniBridge, NativeCodeCallsJavaBackThroughTheBridge) {
     if (javac.empty() || java.empty()) GTEST_SKIP() << "no java/javac on PATH";
 
     TempDir dir;
-    Outcome compiled = run({javac, "-d", dir.path(), BRISEL_JNI_PROBE_SOURCE}, dir.file("javac.txt"),
-                           std::chrono::seconds(120));
+    Outcome compiled = run({javac, "-d", dir.path(), BRISEL_JNI_PROBE_SOURCE},
+                           dir.file("javac.txt"), std::chrono::seconds(120));
     ASSERT_EQ(compiled.exitCode, 0) << compiled.output;
 
     // -Xcheck:jni makes the VM report leaked local references, unchecked exceptions and calls

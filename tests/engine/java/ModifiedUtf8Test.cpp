@@ -1,6 +1,6 @@
-#include "engine/java/ModifiedUtf8.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/java/ModifiedUtf8.h"
 
 using eng::toModifiedUtf8;
 using eng::utf8FromUtf16;
@@ -15,7 +15,9 @@ TEST(ModifiedUtf8, NativeTextBecomesWhatNewStringUtfAccepts) {
     const Case cases[] = {
         {"ascii", "I got 0 score", "I got 0 score"},
         {"two and three bytes", "Zürich 张", "Zürich 张"},
-        {"zero byte in two bytes", "a\0b"s, "a\xC0\x80" "b"},
+        {"zero byte in two bytes", "a\0b"s,
+         "a\xC0\x80"
+         "b"},
         {"emoji as two surrogates", "\xF0\x9F\x98\x80", "\xED\xA0\xBD\xED\xB8\x80"},
         {"last code point", "\xF4\x8F\xBF\xBF", "\xED\xAF\xBF\xED\xBF\xBF"},
         {"stray continuation", "a\x80z", "a\xEF\xBF\xBDz"},
@@ -45,7 +47,9 @@ TEST(ModifiedUtf8, JavaTextComesBackAsPlainUtf8) {
     const Case cases[] = {
         {"plain", u"Zoë 张", "Zoë 张"},
         {"surrogate pair", u"\U0001F600!", "\xF0\x9F\x98\x80!"},
-        {"lone high surrogate", std::u16string{u'a', char16_t(0xD83D), u'b'}, "a\xEF\xBF\xBD" "b"},
+        {"lone high surrogate", std::u16string{u'a', char16_t(0xD83D), u'b'},
+         "a\xEF\xBF\xBD"
+         "b"},
         {"lone low surrogate at end", std::u16string{u'a', char16_t(0xDE00)}, "a\xEF\xBF\xBD"},
         {"zero unit", std::u16string{u'a', u'\0'}, std::string("a\0", 2)},
     };

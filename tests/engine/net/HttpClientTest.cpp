@@ -1,5 +1,3 @@
-#include "engine/net/HttpClient.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +6,7 @@
 
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/MainThread.h"
+#include "engine/net/HttpClient.h"
 #include "engine/net/TinyHttpServer.h"
 #include "engine/storage/TestSupport.h"
 
@@ -158,7 +157,7 @@ TEST(HttpClient, ARequestKeepsItsOwnerAliveUntilItsCallBackHasRun) {
         request->setResponseCallback([&](HttpResponse&) { ownerAliveInCallBack = !destroyed; });
         client.send(request);
     }
-    owner->release();                         // the owner's creator lets go
+    owner->release();                          // the owner's creator lets go
     eng::AutoreleasePool::instance().drain();  // and so does create()'s pool
     EXPECT_FALSE(destroyed);
     ASSERT_TRUE(runMainThreadUntil([&] { return client.pendingRequests() == 0; }));

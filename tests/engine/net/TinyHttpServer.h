@@ -14,9 +14,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstdlib>
-
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -102,7 +101,8 @@ private:
         ++requests_;
         std::string path;
         size_t space = request.find(' ');
-        if (space != std::string::npos) path = request.substr(space + 1, request.find(' ', space + 1) - space - 1);
+        if (space != std::string::npos)
+            path = request.substr(space + 1, request.find(' ', space + 1) - space - 1);
 
         if (path == "/silent") {
             while (waitReadable(connection)) {
@@ -124,9 +124,9 @@ private:
 
     static void answer(int connection, const std::string& status, const std::string& body,
                        const std::string& extraHeaders = "") {
-        std::string text = "HTTP/1.1 " + status + "\r\nContent-Length: " +
-                           std::to_string(body.size()) + "\r\nConnection: close\r\n" +
-                           extraHeaders + "\r\n" + body;
+        std::string text = "HTTP/1.1 " + status +
+                           "\r\nContent-Length: " + std::to_string(body.size()) +
+                           "\r\nConnection: close\r\n" + extraHeaders + "\r\n" + body;
         size_t sent = 0;
         while (sent < text.size()) {
             ssize_t n = send(connection, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);

@@ -1,9 +1,8 @@
-#include "engine/storage/Json.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 
+#include "engine/storage/Json.h"
 #include "engine/storage/TestSupport.h"
 
 using eng::JsonDocument;
@@ -55,12 +54,11 @@ TEST(Json, TypedReadsFallBackToTheDefault) {
         bool isNumber;
     };
     const Case cases[] = {
-        {"text", -1, "12", false},     // a number written as text is text, not a number
-        {"int", 42, "-", true},        {"negative", -5, "-", true},
-        {"fraction", 7, "-", true},    {"huge", INT_MAX, "-", true},
-        {"big", INT_MAX, "-", true},   {"toobig", INT_MAX, "-", true},
-        {"bool", -1, "-", false},      {"list", -1, "-", false},
-        {"object", -1, "-", false},    {"absent", -1, "-", false},
+        {"text", -1, "12", false},  // a number written as text is text, not a number
+        {"int", 42, "-", true},       {"negative", -5, "-", true}, {"fraction", 7, "-", true},
+        {"huge", INT_MAX, "-", true}, {"big", INT_MAX, "-", true}, {"toobig", INT_MAX, "-", true},
+        {"bool", -1, "-", false},     {"list", -1, "-", false},    {"object", -1, "-", false},
+        {"absent", -1, "-", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.member);
@@ -94,8 +92,14 @@ TEST(Json, ValuesOutliveTheirDocument) {
 }
 
 TEST(Json, TextThatIsNotJsonGivesNothingAndOneLogLine) {
-    const char* bad[] = {"", "{", "{\"a\": }", "[1, 2,]", "{\"a\": 1} trailing", "\"\xff\xfe\"",
-                         "NaN", "{'single': 1}"};
+    const char* bad[] = {"",
+                         "{",
+                         "{\"a\": }",
+                         "[1, 2,]",
+                         "{\"a\": 1} trailing",
+                         "\"\xff\xfe\"",
+                         "NaN",
+                         "{'single': 1}"};
     for (const char* text : bad) {
         SCOPED_TRACE(text);
         LogCapture logs;

@@ -1,5 +1,3 @@
-#include "engine/storage/KeyValueStore.h"
-
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -7,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/storage/FileUtils.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/storage/TestSupport.h"
 
 using eng::KeyValueStore;
@@ -30,9 +29,8 @@ TEST(KeyValueStore, EveryValueSurvivesReopen) {
     const std::string path = dir.file("store.sqlite");
     // Keys are outside input: quotes and SQL in them must be stored as plain text.
     const std::vector<std::pair<std::string, int>> integers = {
-        {"soundeffect", 1},       {"negative", -7},
-        {"min", INT_MIN},         {"max", INT_MAX},
-        {"it's", 3},              {"x'); DROP TABLE kv; --", 4},
+        {"soundeffect", 1},  {"negative", -7}, {"min", INT_MIN},
+        {"max", INT_MAX},    {"it's", 3},      {"x'); DROP TABLE kv; --", 4},
         {"Schlüssel 键", 5},
     };
     const std::vector<std::pair<std::string, std::vector<uint8_t>>> blobs = {
@@ -53,7 +51,8 @@ TEST(KeyValueStore, EveryValueSurvivesReopen) {
     }
     KeyValueStore store;
     ASSERT_TRUE(store.open(path));
-    for (const auto& [key, value] : integers) EXPECT_EQ(store.getIntegerForKey(key, 99), value) << key;
+    for (const auto& [key, value] : integers)
+        EXPECT_EQ(store.getIntegerForKey(key, 99), value) << key;
     for (const auto& [key, value] : blobs) EXPECT_EQ(store.getDataForKey(key), value) << key;
     EXPECT_EQ(store.getIntegerForKey("late", 0), 42);
     EXPECT_TRUE(store.getDataForKey("empty").empty());
@@ -124,7 +123,9 @@ void makeDatabase(const std::string& path) {
     store.flush();
 }
 
-void garbage(const std::string& path) { writeBytes(path, std::string(3000, 'x')); }
+void garbage(const std::string& path) {
+    writeBytes(path, std::string(3000, 'x'));
+}
 
 void truncatedDatabase(const std::string& path) {
     makeDatabase(path);
@@ -168,7 +169,7 @@ TEST(KeyValueStore, DamagedDatabaseIsSetAsideAndReplacedByAnEmptyOne) {
         KeyValueStore store;
         EXPECT_TRUE(store.open(path));
         EXPECT_EQ(store.setAsidePath(), path + ".corrupt-1");
-        EXPECT_EQ(readBytes(path + ".corrupt-1"), damagedBytes);
+        EXPECT_TRUE(readBytes(path + ".corrupt-1") == damagedBytes) << "the damaged bytes changed";
         EXPECT_GE(logs.count({"KeyValueStore", path}), 1);
 
         EXPECT_EQ(store.getIntegerForKey("old", -1), -1);

@@ -54,7 +54,8 @@ extern "C" JNIEXPORT jstring JNICALL Java_BridgeProbe_runChecks(JNIEnv* env, jcl
     c.expect(!JavaBridge::findStaticMethod("no/such/Probe", "add", "(II)I"), "absent class found");
 
     // Strings: what Java receives, code point by code point.
-    auto count = JavaBridge::findStaticMethod("BridgeProbe", "codePointCount", "(Ljava/lang/String;)I");
+    auto count =
+        JavaBridge::findStaticMethod("BridgeProbe", "codePointCount", "(Ljava/lang/String;)I");
     auto at = JavaBridge::findStaticMethod("BridgeProbe", "codePointAt", "(Ljava/lang/String;I)I");
     c.expect(count && at, "string methods missing");
     if (count && at) {
@@ -81,7 +82,8 @@ extern "C" JNIEXPORT jstring JNICALL Java_BridgeProbe_runChecks(JNIEnv* env, jcl
     }
     auto equals = JavaBridge::findStaticMethod("BridgeProbe", "equalsText",
                                                "(Ljava/lang/String;Ljava/lang/String;)Z");
-    c.expect(equals && equals->callBool({std::string("I got 1234 score"), std::string("I got 1234 score")}),
+    c.expect(equals && equals->callBool(
+                           {std::string("I got 1234 score"), std::string("I got 1234 score")}),
              "equal strings");
 
     // Many calls: local references must not pile up (the JVM runs with -Xcheck:jni).
@@ -90,10 +92,12 @@ extern "C" JNIEXPORT jstring JNICALL Java_BridgeProbe_runChecks(JNIEnv* env, jcl
     c.expect(record && length, "record methods missing");
     if (record && length) {
         bool allRan = true;
-        for (int i = 0; i < 3000; ++i) allRan = record->callVoid({i, std::string(i % 50, 'q')}) && allRan;
+        for (int i = 0; i < 3000; ++i)
+            allRan = record->callVoid({i, std::string(i % 50, 'q')}) && allRan;
         c.expect(allRan, "record calls");
         c.expect(length->callInt() == 2999 % 50, "recorded text");
-        auto reachable = JavaBridge::findStaticMethod("BridgeProbe", "recordedStillReachable", "()I");
+        auto reachable =
+            JavaBridge::findStaticMethod("BridgeProbe", "recordedStillReachable", "()I");
         int alive = reachable ? reachable->callInt() : -1;
         // Leaked local references would keep all 3000 alive until this native method returns.
         c.expect(alive >= 0 && alive < 100,
@@ -105,7 +109,8 @@ extern "C" JNIEXPORT jstring JNICALL Java_BridgeProbe_runChecks(JNIEnv* env, jcl
     c.expect(fail && !fail->callVoid(), "throwing method reported success");
     bool loggedException = false;
     for (const auto& line : logged)
-        loggedException = loggedException || line.find("IllegalStateException: probe failure") != std::string::npos;
+        loggedException = loggedException ||
+                          line.find("IllegalStateException: probe failure") != std::string::npos;
     c.expect(loggedException, "exception not logged");
     c.expect(!env->ExceptionCheck(), "exception left pending");
     checkCalls(c, "after exception");
