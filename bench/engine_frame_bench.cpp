@@ -15,6 +15,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/View.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture.h"
 
@@ -45,16 +46,18 @@ eng::Vec2 startOf(int i) {
 }
 float swingOf(int i) { return float(20 + i % 40); }
 
-void BM_EngineFrame(benchmark::State& state) {
-    const int count = int(state.range(0));
+// The scene of the engine runs: a background layer and `count` sprites swinging for ever.
+std::unique_ptr<eng::SdlRenderer> setUpEngine(int count, bool draw) {
     eng::Director& director = eng::Director::instance();
     director.reset();
     eng::View* view = eng::View::create("bench", eng::Size(kWidth, kHeight));
     view->setDesignResolutionSize(kWidth, kHeight, eng::ResolutionPolicy::FixedWidth);
     director.setOpenGLView(view);
-    auto renderer = eng::SdlRenderer::createHeadless(kWidth, kHeight);
-    director.setRenderer(renderer.get());
-
+    std::unique_ptr<eng::SdlRenderer> renderer;
+    if (draw) {
+        renderer = eng::SdlRenderer::createHeadless(kWidth, kHeight);
+        director.setRenderer(renderer.get());
+    }
     eng::RefPtr<eng::Texture> texture = eng::Texture::create(blockImage());
     eng::Scene* scene = eng::Scene::create();
     scene->addChild(eng::LayerColor::create(eng::Color4B(30, 34, 48, 255)));
@@ -69,11 +72,30 @@ void BM_EngineFrame(benchmark::State& state) {
     }
     director.runWithScene(scene);
     director.step(kFrame);
+    return renderer;
+}
 
-    for (auto _ : state) director.step(kFrame);
-
+void BM_EngineFrame(benchmark::State& state) {
+    const int count = int(state.range(0));
+    auto renderer = setUpEngine(count, true);
+    for (auto _ : state) eng::Director::instance().step(kFrame);
     state.SetItemsProcessed(state.iterations() * count);
-    director.reset();
+    eng::Director::instance().reset();
+}
+
+// The engine's own work without the pixels: scheduler, actions and building the draw list.
+void BM_EngineFrameWithoutPixels(benchmark::State& state) {
+    const int count = int(state.range(0));
+    setUpEngine(count, false);
+    eng::DrawList list;
+    for (auto _ : state) {
+        eng::Director::instance().step(kFrame);
+        list.clear();
+        eng::Director::instance().buildDrawList(list);
+        benchmark::DoNotOptimize(list.quads().data());
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    eng::Director::instance().reset();
 }
 
 void BM_HandWrittenSdlFrame(benchmark::State& state) {
@@ -128,6 +150,7 @@ void BM_HandWrittenSdlFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_EngineFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineFrameWithoutPixels)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HandWrittenSdlFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
