@@ -19,8 +19,9 @@ def main(argv):
         step.generate(pack)
     pack.write()
     if args.preview:
-        from . import preview
+        from . import anim_preview, preview
         preview.generate(pack, args.preview)
+        anim_preview.generate(pack, args.preview)
     print("wrote %d files to %s" % (len(pack.files), args.out))
     return 0
 
