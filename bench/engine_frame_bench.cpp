@@ -44,7 +44,9 @@ eng::Image blockImage() {
 eng::Vec2 startOf(int i) {
     return eng::Vec2(float(40 + (i * 37) % (kWidth - 80)), float(40 + (i * 53) % (kHeight - 80)));
 }
-float swingOf(int i) { return float(20 + i % 40); }
+float swingOf(int i) {
+    return float(20 + i % 40);
+}
 
 // The scene of the engine runs: a background layer and `count` sprites swinging for ever.
 std::unique_ptr<eng::SdlRenderer> setUpEngine(int count, bool draw) {

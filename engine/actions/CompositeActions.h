@@ -24,7 +24,7 @@ public:
 
 private:
     std::vector<RefPtr<FiniteTimeAction>> actions_;
-    std::vector<double> ends_;  // cumulative end time of each action
+    std::vector<double> ends_;          // cumulative end time of each action
     std::vector<unsigned char> state_;  // 0 waiting, 1 running, 2 finished
 };
 

@@ -25,7 +25,9 @@ void ActionEase::stop() {
     ActionInterval::stop();
 }
 
-void ActionEase::update(float t) { inner_->update(ease(t)); }
+void ActionEase::update(float t) {
+    inner_->update(ease(t));
+}
 
 void ActionEase::cancel() {
     ActionInterval::cancel();
@@ -53,7 +55,9 @@ float EaseExponentialOut::ease(float t) const {
     return float(1 - std::pow(2.0, -10.0 * t));
 }
 
-EaseSineIn* EaseSineIn::create(FiniteTimeAction* inner) { return makeEase<EaseSineIn>(inner); }
+EaseSineIn* EaseSineIn::create(FiniteTimeAction* inner) {
+    return makeEase<EaseSineIn>(inner);
+}
 
 EaseSineIn* EaseSineIn::clone() const {
     return create(static_cast<FiniteTimeAction*>(inner_->clone()));
@@ -64,7 +68,9 @@ float EaseSineIn::ease(float t) const {
     return float(1 - std::cos(t * kHalfPi));
 }
 
-EaseSineOut* EaseSineOut::create(FiniteTimeAction* inner) { return makeEase<EaseSineOut>(inner); }
+EaseSineOut* EaseSineOut::create(FiniteTimeAction* inner) {
+    return makeEase<EaseSineOut>(inner);
+}
 
 EaseSineOut* EaseSineOut::clone() const {
     return create(static_cast<FiniteTimeAction*>(inner_->clone()));

@@ -4,14 +4,18 @@
 
 namespace eng {
 
-CallFunc* CallFunc::create(std::function<void()> fn) { return createObject<CallFunc>(std::move(fn)); }
+CallFunc* CallFunc::create(std::function<void()> fn) {
+    return createObject<CallFunc>(std::move(fn));
+}
 
 bool CallFunc::init(std::function<void()> fn) {
     fn_ = std::move(fn);
     return true;
 }
 
-CallFunc* CallFunc::clone() const { return CallFunc::create(fn_); }
+CallFunc* CallFunc::clone() const {
+    return CallFunc::create(fn_);
+}
 
 void CallFunc::execute() {
     if (!fn_) return;
@@ -20,25 +24,37 @@ void CallFunc::execute() {
     fn();
 }
 
-RemoveSelf* RemoveSelf::create() { return createObject<RemoveSelf>(); }
+RemoveSelf* RemoveSelf::create() {
+    return createObject<RemoveSelf>();
+}
 
-RemoveSelf* RemoveSelf::clone() const { return RemoveSelf::create(); }
+RemoveSelf* RemoveSelf::clone() const {
+    return RemoveSelf::create();
+}
 
 void RemoveSelf::execute() {
     if (target_) target_->removeFromParent();
 }
 
-Show* Show::create() { return createObject<Show>(); }
+Show* Show::create() {
+    return createObject<Show>();
+}
 
-Show* Show::clone() const { return Show::create(); }
+Show* Show::clone() const {
+    return Show::create();
+}
 
 void Show::execute() {
     if (target_) target_->setVisible(true);
 }
 
-Hide* Hide::create() { return createObject<Hide>(); }
+Hide* Hide::create() {
+    return createObject<Hide>();
+}
 
-Hide* Hide::clone() const { return Hide::create(); }
+Hide* Hide::clone() const {
+    return Hide::create();
+}
 
 void Hide::execute() {
     if (target_) target_->setVisible(false);

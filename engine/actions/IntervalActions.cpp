@@ -7,7 +7,9 @@
 namespace eng {
 
 namespace {
-float lerp(float from, float to, float t) { return t >= 1 ? to : from + (to - from) * t; }
+float lerp(float from, float to, float t) {
+    return t >= 1 ? to : from + (to - from) * t;
+}
 }  // namespace
 
 // --- MoveTo -----------------------------------------------------------------------------------
@@ -21,7 +23,9 @@ bool MoveTo::init(float duration, const Vec2& position) {
     return initWithDuration(duration);
 }
 
-MoveTo* MoveTo::clone() const { return MoveTo::create(duration_, end_); }
+MoveTo* MoveTo::clone() const {
+    return MoveTo::create(duration_, end_);
+}
 
 void MoveTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -44,7 +48,9 @@ bool MoveBy::init(float duration, const Vec2& delta) {
     return initWithDuration(duration);
 }
 
-MoveBy* MoveBy::clone() const { return MoveBy::create(duration_, delta_); }
+MoveBy* MoveBy::clone() const {
+    return MoveBy::create(duration_, delta_);
+}
 
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -81,7 +87,9 @@ bool ScaleTo::init(float duration, float scaleX, float scaleY, float scaleZ) {
     return initWithDuration(duration);
 }
 
-ScaleTo* ScaleTo::clone() const { return ScaleTo::create(duration_, endX_, endY_, endZ_); }
+ScaleTo* ScaleTo::clone() const {
+    return ScaleTo::create(duration_, endX_, endY_, endZ_);
+}
 
 void ScaleTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -108,7 +116,9 @@ bool FadeTo::init(float duration, uint8_t opacity) {
     return initWithDuration(duration);
 }
 
-FadeTo* FadeTo::clone() const { return FadeTo::create(duration_, end_); }
+FadeTo* FadeTo::clone() const {
+    return FadeTo::create(duration_, end_);
+}
 
 void FadeTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -121,20 +131,34 @@ void FadeTo::update(float t) {
     target_->setOpacity(uint8_t(std::lround(value)));
 }
 
-FadeIn* FadeIn::create(float duration) { return createObject<FadeIn>(duration, uint8_t(255)); }
+FadeIn* FadeIn::create(float duration) {
+    return createObject<FadeIn>(duration, uint8_t(255));
+}
 
-FadeIn* FadeIn::clone() const { return FadeIn::create(duration_); }
+FadeIn* FadeIn::clone() const {
+    return FadeIn::create(duration_);
+}
 
-FadeOut* FadeOut::create(float duration) { return createObject<FadeOut>(duration, uint8_t(0)); }
+FadeOut* FadeOut::create(float duration) {
+    return createObject<FadeOut>(duration, uint8_t(0));
+}
 
-FadeOut* FadeOut::clone() const { return FadeOut::create(duration_); }
+FadeOut* FadeOut::clone() const {
+    return FadeOut::create(duration_);
+}
 
 // --- DelayTime --------------------------------------------------------------------------------
 
-DelayTime* DelayTime::create(float duration) { return createObject<DelayTime>(duration); }
+DelayTime* DelayTime::create(float duration) {
+    return createObject<DelayTime>(duration);
+}
 
-bool DelayTime::init(float duration) { return initWithDuration(duration); }
+bool DelayTime::init(float duration) {
+    return initWithDuration(duration);
+}
 
-DelayTime* DelayTime::clone() const { return DelayTime::create(duration_); }
+DelayTime* DelayTime::clone() const {
+    return DelayTime::create(duration_);
+}
 
 }  // namespace eng

@@ -18,10 +18,16 @@ Application::~Application() {
     if (current == this) current = nullptr;
 }
 
-Application* Application::getInstance() { return current; }
+Application* Application::getInstance() {
+    return current;
+}
 
-void Application::setGLContextAttrs(const GLContextAttrs& attrs) { contextAttrs = attrs; }
+void Application::setGLContextAttrs(const GLContextAttrs& attrs) {
+    contextAttrs = attrs;
+}
 
-GLContextAttrs Application::getGLContextAttrs() { return contextAttrs; }
+GLContextAttrs Application::getGLContextAttrs() {
+    return contextAttrs;
+}
 
 }  // namespace eng

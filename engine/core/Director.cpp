@@ -41,7 +41,9 @@ Director& Director::instance() {
     return director;
 }
 
-Director* Director::existingInstance() { return directorAlive ? &instance() : nullptr; }
+Director* Director::existingInstance() {
+    return directorAlive ? &instance() : nullptr;
+}
 
 Director::Director()
     : scheduler_(std::make_unique<Scheduler>()),
@@ -63,15 +65,25 @@ Director::~Director() {
     directorAlive = false;
 }
 
-void Director::setOpenGLView(View* view) { view_ = view; }
+void Director::setOpenGLView(View* view) {
+    view_ = view;
+}
 
-Size Director::getWinSize() const { return view_ ? view_->getDesignResolutionSize() : Size::ZERO; }
+Size Director::getWinSize() const {
+    return view_ ? view_->getDesignResolutionSize() : Size::ZERO;
+}
 
-Size Director::getVisibleSize() const { return view_ ? view_->getVisibleSize() : Size::ZERO; }
+Size Director::getVisibleSize() const {
+    return view_ ? view_->getVisibleSize() : Size::ZERO;
+}
 
-Vec2 Director::getVisibleOrigin() const { return view_ ? view_->getVisibleOrigin() : Vec2::ZERO; }
+Vec2 Director::getVisibleOrigin() const {
+    return view_ ? view_->getVisibleOrigin() : Vec2::ZERO;
+}
 
-Size Director::getFrameSize() const { return view_ ? view_->getFrameSize() : Size::ZERO; }
+Size Director::getFrameSize() const {
+    return view_ ? view_->getFrameSize() : Size::ZERO;
+}
 
 void Director::setAnimationInterval(double seconds) {
     if (!(seconds > 0) || !std::isfinite(seconds)) {
@@ -114,7 +126,9 @@ void Director::replaceSceneWithFade(Scene* scene, float seconds, const Color3B& 
     pending_->fade = true;
 }
 
-bool Director::isInTransition() const { return transition_ != nullptr; }
+bool Director::isInTransition() const {
+    return transition_ != nullptr;
+}
 
 void Director::end() {
     ended_ = true;

@@ -5,7 +5,9 @@
 
 namespace eng {
 
-Layer* Layer::create() { return createObject<Layer>(); }
+Layer* Layer::create() {
+    return createObject<Layer>();
+}
 
 bool Layer::init() {
     if (!Node::init()) return false;
@@ -14,15 +16,21 @@ bool Layer::init() {
     return true;
 }
 
-LayerColor* LayerColor::create() { return createObject<LayerColor>(); }
+LayerColor* LayerColor::create() {
+    return createObject<LayerColor>();
+}
 
-LayerColor* LayerColor::create(const Color4B& color) { return createObject<LayerColor>(color); }
+LayerColor* LayerColor::create(const Color4B& color) {
+    return createObject<LayerColor>(color);
+}
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
     return createObject<LayerColor>(color, width, height);
 }
 
-bool LayerColor::init() { return init(Color4B::TRANSPARENT); }
+bool LayerColor::init() {
+    return init(Color4B::TRANSPARENT);
+}
 
 bool LayerColor::init(const Color4B& color) {
     Size visible = Director::instance().getVisibleSize();

@@ -16,14 +16,18 @@ namespace eng {
 namespace {
 unsigned long long nextOrderOfArrival = 0;
 
-uint8_t multiply(uint8_t a, uint8_t b) { return uint8_t((unsigned(a) * b + 127) / 255); }
+uint8_t multiply(uint8_t a, uint8_t b) {
+    return uint8_t((unsigned(a) * b + 127) / 255);
+}
 
 Color3B multiply(const Color3B& a, const Color3B& b) {
     return {multiply(a.r, b.r), multiply(a.g, b.g), multiply(a.b, b.b)};
 }
 }  // namespace
 
-Node* Node::create() { return createObject<Node>(); }
+Node* Node::create() {
+    return createObject<Node>();
+}
 
 Node::Node() = default;
 
@@ -41,11 +45,15 @@ Node::~Node() {
     children_.clear();
 }
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
 // --- Children ---------------------------------------------------------------------------------
 
-void Node::addChild(Node* child) { addChild(child, child ? child->localZOrder_ : 0); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->localZOrder_ : 0);
+}
 
 void Node::addChild(Node* child, int localZOrder) {
     if (!child) {
@@ -149,13 +157,17 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
     if (Node* child = getChildByName(name)) removeChild(child, cleanup);
 }
 
-void Node::removeFromParent() { removeFromParentAndCleanup(true); }
+void Node::removeFromParent() {
+    removeFromParentAndCleanup(true);
+}
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
     if (parent_) parent_->removeChild(this, cleanup);
 }
 
-void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
+void Node::removeAllChildren() {
+    removeAllChildrenWithCleanup(true);
+}
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     std::vector<Node*> old;
@@ -206,7 +218,9 @@ void Node::setContentSize(const Size& size) {
     markTransformDirty();
 }
 
-void Node::setScale(float scale) { setScale(scale, scale); }
+void Node::setScale(float scale) {
+    setScale(scale, scale);
+}
 
 void Node::setScale(float scaleX, float scaleY) {
     scaleX_ = scaleX;
@@ -214,11 +228,17 @@ void Node::setScale(float scaleX, float scaleY) {
     markTransformDirty();
 }
 
-void Node::setScaleX(float scaleX) { setScale(scaleX, scaleY_); }
+void Node::setScaleX(float scaleX) {
+    setScale(scaleX, scaleY_);
+}
 
-void Node::setScaleY(float scaleY) { setScale(scaleX_, scaleY); }
+void Node::setScaleY(float scaleY) {
+    setScale(scaleX_, scaleY);
+}
 
-void Node::setScaleZ(float scaleZ) { scaleZ_ = scaleZ; }
+void Node::setScaleZ(float scaleZ) {
+    scaleZ_ = scaleZ;
+}
 
 void Node::setRotation(float degrees) {
     rotation_ = degrees;
@@ -227,7 +247,9 @@ void Node::setRotation(float degrees) {
 
 // --- Display ----------------------------------------------------------------------------------
 
-uint8_t Node::cascadedOpacityForChildren() const { return cascadeOpacity_ ? displayedOpacity_ : 255; }
+uint8_t Node::cascadedOpacityForChildren() const {
+    return cascadeOpacity_ ? displayedOpacity_ : 255;
+}
 
 Color3B Node::cascadedColorForChildren() const {
     return cascadeColor_ ? displayedColor_ : Color3B::WHITE;
@@ -290,7 +312,9 @@ const AffineTransform& Node::getNodeToParentTransform() const {
     return transform_;
 }
 
-AffineTransform Node::getParentToNodeTransform() const { return getNodeToParentTransform().invert(); }
+AffineTransform Node::getParentToNodeTransform() const {
+    return getNodeToParentTransform().invert();
+}
 
 AffineTransform Node::getNodeToWorldTransform() const {
     AffineTransform t = getNodeToParentTransform();
@@ -298,7 +322,9 @@ AffineTransform Node::getNodeToWorldTransform() const {
     return t;
 }
 
-AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().invert(); }
+AffineTransform Node::getWorldToNodeTransform() const {
+    return getNodeToWorldTransform().invert();
+}
 
 Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
     return getNodeToWorldTransform().apply(nodePoint);
@@ -376,7 +402,9 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { Director::instance().getActionManager().removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    Director::instance().getActionManager().removeAllActionsFromTarget(this);
+}
 
 void Node::stopAction(Action* action) {
     if (action && action->getTarget() == this) {
@@ -398,14 +426,18 @@ int Node::getNumberOfRunningActions() const {
 
 // --- Scheduling -------------------------------------------------------------------------------
 
-void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
+void Node::scheduleUpdate() {
+    scheduleUpdateWithPriority(0);
+}
 
 void Node::scheduleUpdateWithPriority(int priority) {
     Director::instance().getScheduler().scheduleUpdate(this, priority, !running_,
                                                        [this](float dt) { update(dt); });
 }
 
-void Node::unscheduleUpdate() { Director::instance().getScheduler().unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    Director::instance().getScheduler().unscheduleUpdate(this);
+}
 
 void Node::update(float) {}
 

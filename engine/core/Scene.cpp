@@ -4,7 +4,9 @@
 
 namespace eng {
 
-Scene* Scene::create() { return createObject<Scene>(); }
+Scene* Scene::create() {
+    return createObject<Scene>();
+}
 
 bool Scene::init() {
     if (!Node::init()) return false;

@@ -80,7 +80,8 @@ bool Scheduler::isScheduled(const std::string& key, void* target) const {
 
 void Scheduler::scheduleUpdate(void* target, int priority, bool paused, Callback fn) {
     if (!fn || hasUpdate(target)) return;
-    auto entry = std::make_unique<UpdateEntry>(UpdateEntry{target, priority, paused, std::move(fn)});
+    auto entry =
+        std::make_unique<UpdateEntry>(UpdateEntry{target, priority, paused, std::move(fn)});
     if (updating_) {
         updatesAddedDuringUpdate_.push_back(std::move(entry));
         return;

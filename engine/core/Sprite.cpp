@@ -7,9 +7,13 @@
 
 namespace eng {
 
-Sprite* Sprite::create() { return createObject<Sprite>(); }
+Sprite* Sprite::create() {
+    return createObject<Sprite>();
+}
 
-Sprite* Sprite::create(const std::string& file) { return createObject<Sprite>(file); }
+Sprite* Sprite::create(const std::string& file) {
+    return createObject<Sprite>(file);
+}
 
 Sprite* Sprite::create(const std::string& file, const Rect& textureRect) {
     return createObject<Sprite>(file, textureRect);

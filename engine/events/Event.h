@@ -36,7 +36,8 @@ public:
 
 class EventKeyboard : public Event {
 public:
-    EventKeyboard(KeyCode code, bool pressed) : Event(Type::Keyboard), code_(code), pressed_(pressed) {}
+    EventKeyboard(KeyCode code, bool pressed)
+        : Event(Type::Keyboard), code_(code), pressed_(pressed) {}
     KeyCode getKeyCode() const { return code_; }
     bool isPressed() const { return pressed_; }
 

@@ -195,9 +195,10 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, const Vec2& point, int tou
         if (!live(listener.get())) continue;
         EventTouch event;
         event.setCurrentTarget(listener->getSceneGraphNode());
-        std::function<void(Touch*, Event*)> fn = phase == TouchPhase::Moved   ? listener->onTouchMoved
-                                                 : phase == TouchPhase::Ended ? listener->onTouchEnded
-                                                                              : listener->onTouchCancelled;
+        std::function<void(Touch*, Event*)> fn = phase == TouchPhase::Moved ? listener->onTouchMoved
+                                                 : phase == TouchPhase::Ended
+                                                     ? listener->onTouchEnded
+                                                     : listener->onTouchCancelled;
         if (fn) fn(active.touch.get(), &event);
         if (event.isStopped()) break;
     }

@@ -66,8 +66,8 @@ std::optional<Image> fromSurface(SDL_Surface* loaded) {
 
 // A surface that borrows the image's pixels.
 SDL_Surface* wrap(const Image& image) {
-    return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width,
-                                              image.height, 32, image.width * 4,
+    return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()),
+                                              image.width, image.height, 32, image.width * 4,
                                               SDL_PIXELFORMAT_RGBA32);
 }
 
@@ -107,7 +107,8 @@ bool saveImageJpeg(const Image& image, const std::string& path, int quality) {
     Image flat(image.width, image.height);
     for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
         unsigned a = image.pixels[i + 3];
-        for (int k = 0; k < 3; ++k) flat.pixels[i + k] = uint8_t((image.pixels[i + k] * a + 127) / 255);
+        for (int k = 0; k < 3; ++k)
+            flat.pixels[i + k] = uint8_t((image.pixels[i + k] * a + 127) / 255);
         flat.pixels[i + 3] = 255;
     }
     SDL_Surface* surface = wrap(flat);

@@ -101,8 +101,8 @@ struct SdlRenderer::Impl {
     void draw(const DrawList& list, float sx, float sy, float height) {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         SDL_RendererInfo info;
-        bool software = SDL_GetRendererInfo(renderer, &info) == 0 &&
-                        (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        bool software =
+            SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         SDL_Texture* batchTexture = nullptr;
         Texture* batchSource = nullptr;
         vertices.clear();
@@ -284,14 +284,19 @@ Image SdlRenderer::renderToImage(const DrawList& list, const Size& area, int wid
     return renderOffscreen(list, area, width, height, clear);
 }
 
-int SdlRenderer::getOutputWidth() const { return impl_->outputWidth(); }
+int SdlRenderer::getOutputWidth() const {
+    return impl_->outputWidth();
+}
 
-int SdlRenderer::getOutputHeight() const { return impl_->outputHeight(); }
+int SdlRenderer::getOutputHeight() const {
+    return impl_->outputHeight();
+}
 
 Image SdlRenderer::readFrame() {
     if (!impl_->window) return impl_->read();
     // A window's back buffer is undefined after presenting: draw the last frame again.
-    if (impl_->lastArea.width <= 0) return Image(impl_->outputWidth(), impl_->outputHeight(), Color4B::BLACK);
+    if (impl_->lastArea.width <= 0)
+        return Image(impl_->outputWidth(), impl_->outputHeight(), Color4B::BLACK);
     return renderOffscreen(impl_->lastList, impl_->lastArea, impl_->outputWidth(),
                            impl_->outputHeight(), Color4B::BLACK);
 }
@@ -318,8 +323,12 @@ bool SdlRenderer::saveFramePng(const std::string& path) {
     return true;
 }
 
-SDL_Renderer* SdlRenderer::sdlRenderer() const { return impl_->renderer; }
+SDL_Renderer* SdlRenderer::sdlRenderer() const {
+    return impl_->renderer;
+}
 
-SDL_Surface* SdlRenderer::surface() const { return impl_->surface; }
+SDL_Surface* SdlRenderer::surface() const {
+    return impl_->surface;
+}
 
 }  // namespace eng

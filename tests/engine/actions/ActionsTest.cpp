@@ -10,10 +10,10 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/core/AutoreleasePool.h"
+#include "engine/core/DirectorFixture.h"
 #include "engine/core/Node.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/Scene.h"
-#include "engine/core/DirectorFixture.h"
 
 using namespace eng;
 using enginetest::kFrame;
@@ -64,15 +64,19 @@ TEST_F(ActionsTest, EveryActionLandsExactlyOnItsEndValueOnTheFrameThatReachesIt)
          }},
         {"FadeTo", [] { return FadeTo::create(0.5f, 77); },
          [&] { EXPECT_EQ(node->getOpacity(), 77); }},
-        {"FadeOut", [] { return FadeOut::create(0.5f); }, [&] { EXPECT_EQ(node->getOpacity(), 0); }},
-        {"eased move", [] { return EaseExponentialOut::create(MoveTo::create(0.5f, Vec2(9.9f, 0))); },
+        {"FadeOut", [] { return FadeOut::create(0.5f); },
+         [&] { EXPECT_EQ(node->getOpacity(), 0); }},
+        {"eased move",
+         [] { return EaseExponentialOut::create(MoveTo::create(0.5f, Vec2(9.9f, 0))); },
          [&] { EXPECT_EQ(node->getPositionX(), 9.9f); }},
         {"sine in scale", [] { return EaseSineIn::create(ScaleTo::create(0.5f, 0.7f)); },
          [&] { EXPECT_EQ(node->getScale(), 0.7f); }},
         {"sine out fade", [] { return EaseSineOut::create(FadeTo::create(0.5f, 3)); },
          [&] { EXPECT_EQ(node->getOpacity(), 3); }},
-        {"sequence", [] {
-             return Sequence::create({MoveBy::create(0.2f, Vec2(1, 0)), MoveTo::create(0.3f, Vec2(5, 5))});
+        {"sequence",
+         [] {
+             return Sequence::create(
+                 {MoveBy::create(0.2f, Vec2(1, 0)), MoveTo::create(0.3f, Vec2(5, 5))});
          },
          [&] { EXPECT_EQ(node->getPosition(), Vec2(5, 5)); }},
     };
@@ -127,8 +131,8 @@ TEST_F(ActionsTest, CurvesAtChosenPoints) {
 }
 
 TEST_F(ActionsTest, SequenceCarriesLeftOverTimeIntoTheNextAction) {
-    node->runAction(Sequence::create(
-        {MoveBy::create(0.5f, Vec2(100, 0)), MoveBy::create(0.5f, Vec2(0, 100))}));
+    node->runAction(
+        Sequence::create({MoveBy::create(0.5f, Vec2(100, 0)), MoveBy::create(0.5f, Vec2(0, 100))}));
     frames(1, 0.7f);
     EXPECT_NEAR(node->getPositionX(), 100, 1e-4);
     EXPECT_NEAR(node->getPositionY(), 40, 1e-3);
@@ -140,7 +144,8 @@ TEST_F(ActionsTest, SequenceCarriesLeftOverTimeIntoTheNextAction) {
     std::vector<std::string> calls;
     int frame = 0;
     auto mark = [&](const char* what) {
-        return CallFunc::create([&calls, &frame, what] { calls.push_back(std::to_string(frame) + what); });
+        return CallFunc::create(
+            [&calls, &frame, what] { calls.push_back(std::to_string(frame) + what); });
     };
     node->runAction(Sequence::create({mark("a"), DelayTime::create(0.1f), mark("b"), Hide::create(),
                                       mark("c"), DelayTime::create(0), mark("d")}));
@@ -151,8 +156,8 @@ TEST_F(ActionsTest, SequenceCarriesLeftOverTimeIntoTheNextAction) {
 
 TEST_F(ActionsTest, SpawnRunsPartsTogetherForTheLongestDuration) {
     node->setOpacity(255);
-    node->runAction(Spawn::create({MoveTo::create(1.0f, Vec2(100, 0)), FadeTo::create(0.5f, 0),
-                                   Show::create()}));
+    node->runAction(Spawn::create(
+        {MoveTo::create(1.0f, Vec2(100, 0)), FadeTo::create(0.5f, 0), Show::create()}));
     node->setVisible(false);
     frames(1, 0.25f);
     EXPECT_NEAR(node->getPositionX(), 25, 1e-4);
@@ -213,13 +218,12 @@ TEST_F(ActionsTest, NodeRemovedByItsOwnActionLivesUntilTheFrameEnds) {
 
     bool aliveInside = false;
     bool ranAfterRemoval = false;
-    doomed->runAction(Sequence::create(
-        {DelayTime::create(0.05f), CallFunc::create([&] {
-             doomed->removeFromParent();
-             doomed->setPosition(3, 4);  // still a valid object
-             aliveInside = !gone && doomed->getParent() == nullptr;
-         }),
-         CallFunc::create([&] { ranAfterRemoval = true; })}));
+    doomed->runAction(Sequence::create({DelayTime::create(0.05f), CallFunc::create([&] {
+                                            doomed->removeFromParent();
+                                            doomed->setPosition(3, 4);  // still a valid object
+                                            aliveInside = !gone && doomed->getParent() == nullptr;
+                                        }),
+                                        CallFunc::create([&] { ranAfterRemoval = true; })}));
     doomed->runAction(MoveBy::create(1, Vec2(1, 1)));
     frames(2);
     EXPECT_FALSE(gone);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/actions/InstantActions.h"
+#include "engine/core/DirectorFixture.h"
 #include "engine/core/Layer.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/RefPtr.h"
@@ -15,7 +16,6 @@
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
-#include "engine/core/DirectorFixture.h"
 
 using namespace eng;
 
@@ -135,8 +135,7 @@ TEST_F(FrameTest, NoTouchesDuringAFadeAndHeldTouchesAreCancelled) {
     input.queueTouch(TouchPhase::Began, Vec2(10, 10));
     input.queueTouch(TouchPhase::Ended, Vec2(10, 10));
     frames(1);
-    EXPECT_EQ(touches,
-              (std::vector<std::string>{"A began", "A cancelled", "B began", "B ended"}));
+    EXPECT_EQ(touches, (std::vector<std::string>{"A began", "A cancelled", "B began", "B ended"}));
 }
 
 struct RecordingRenderer : Renderer {

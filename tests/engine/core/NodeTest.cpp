@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "engine/core/AutoreleasePool.h"
+#include "engine/core/DirectorFixture.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Node.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/Sprite.h"
 #include "engine/render/DrawList.h"
-#include "engine/core/DirectorFixture.h"
 
 using namespace eng;
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/DirectorFixture.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Node.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
-#include "engine/core/DirectorFixture.h"
 
 using namespace eng;
 using enginetest::kFrame;
@@ -76,8 +76,10 @@ TEST(SchedulerTest, PendingKeyKeepsTheFirstCallbackPerTarget) {
     Clock clock;
     std::vector<std::string> calls;
     int a = 0, b = 0;  // any object can be a target
-    clock.scheduler.schedule([&](float) { calls.push_back("a-first"); }, &a, 0, 0, 0.5f, false, "k");
-    clock.scheduler.schedule([&](float) { calls.push_back("a-second"); }, &a, 0, 0, 0.1f, false, "k");
+    clock.scheduler.schedule([&](float) { calls.push_back("a-first"); }, &a, 0, 0, 0.5f, false,
+                             "k");
+    clock.scheduler.schedule([&](float) { calls.push_back("a-second"); }, &a, 0, 0, 0.1f, false,
+                             "k");
     clock.scheduler.schedule([&](float) { calls.push_back("b"); }, &b, 0, 0, 0.1f, false, "k");
     clock.run(10);
     EXPECT_EQ(calls, std::vector<std::string>{"b"});
@@ -108,8 +110,8 @@ TEST(SchedulerTest, CallbacksMayRescheduleOrUnscheduleFromInside) {
 
     int victim = 0;
     int other = 0;
-    clock.scheduler.schedule([&](float) { clock.scheduler.unscheduleAllForTarget(&other); }, &target,
-                             0, 0, 0, false, "killer");
+    clock.scheduler.schedule([&](float) { clock.scheduler.unscheduleAllForTarget(&other); },
+                             &target, 0, 0, 0, false, "killer");
     clock.scheduler.schedule([&](float) { ++victim; }, &other, 0, kRepeatForever, 0, false, "v");
 
     clock.run(10);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/DirectorFixture.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Node.h"
 #include "engine/core/RefPtr.h"
@@ -14,7 +15,6 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerKeyboard.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
-#include "engine/core/DirectorFixture.h"
 
 using namespace eng;
 
@@ -74,11 +74,15 @@ TEST_F(TouchDispatchTest, TopmostIsAskedFirstAndClaimersHearTheRest) {
     };
     const Case cases[] = {
         {"nobody claims: everyone is asked, top first",
-         {{"front", {false, false}}, {"badge", {false, false}}, {"back", {false, false}},
+         {{"front", {false, false}},
+          {"badge", {false, false}},
+          {"back", {false, false}},
           {"under", {false, false}}},
          {"front began", "badge began", "back began", "under began"}},
         {"a swallowing claim stops the asking",
-         {{"front", {false, true}}, {"badge", {true, true}}, {"back", {true, false}},
+         {{"front", {false, true}},
+          {"badge", {true, true}},
+          {"back", {true, false}},
           {"under", {false, false}}},
          {"front began", "badge began", "badge moved", "badge ended"}},
         {"claims without swallowing share the touch",
@@ -199,9 +203,9 @@ TEST_F(TouchDispatchTest, KeysReachRunningListenersTopFirst) {
     input().queueKey(KeyCode::Enter, false);
     input().queueKey(KeyCode::Backspace, false);
     frames(1);
-    EXPECT_EQ(keys, (std::vector<std::string>{"front down 6", "back down 6", "front up 6",
-                                              "back up 6", "front up 10", "front up 7",
-                                              "back up 7"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"front down 6", "back down 6", "front up 6", "back up 6",
+                                        "front up 10", "front up 7", "back up 7"}));
 }
 
 }  // namespace

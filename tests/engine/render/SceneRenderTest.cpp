@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/DirectorFixture.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -13,9 +14,8 @@
 #include "engine/core/View.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/SdlRenderer.h"
-#include "engine/render/TextureCache.h"
-#include "engine/core/DirectorFixture.h"
 #include "engine/render/TempImages.h"
+#include "engine/render/TextureCache.h"
 
 using namespace eng;
 using enginetest::TempImages;
@@ -54,8 +54,8 @@ protected:
     }
     void expectPixel(int x, int y, Color4B expected, const char* what, int tolerance = 0) {
         Color4B got = renderer->readPixel(x, y);
-        SCOPED_TRACE(testing::Message() << what << " at " << x << "," << y << " got "
-                                        << int(got.r) << "," << int(got.g) << "," << int(got.b));
+        SCOPED_TRACE(testing::Message() << what << " at " << x << "," << y << " got " << int(got.r)
+                                        << "," << int(got.g) << "," << int(got.b));
         EXPECT_NEAR(got.r, expected.r, tolerance);
         EXPECT_NEAR(got.g, expected.g, tolerance);
         EXPECT_NEAR(got.b, expected.b, tolerance);
@@ -160,7 +160,8 @@ TEST_F(SceneRenderTest, OffscreenDrawingMapsTheAreaOntoTheImage) {
     RefPtr<LayerColor> bottom = LayerColor::create(kRed, 100, 50);
     DrawList list;
     bottom->visit(list);
-    Image image = SdlRenderer::renderOffscreen(list, Size(100, 100), 200, 200, Color4B::TRANSPARENT);
+    Image image =
+        SdlRenderer::renderOffscreen(list, Size(100, 100), 200, 200, Color4B::TRANSPARENT);
     ASSERT_EQ(image.width, 200);
     EXPECT_EQ(image.pixelAt(100, 150), kRed);
     EXPECT_EQ(image.pixelAt(100, 50), Color4B::TRANSPARENT);

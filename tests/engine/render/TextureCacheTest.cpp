@@ -7,12 +7,12 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/DirectorFixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Sprite.h"
+#include "engine/render/TempImages.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
-#include "engine/core/DirectorFixture.h"
-#include "engine/render/TempImages.h"
 
 using namespace eng;
 
