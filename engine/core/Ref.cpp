@@ -6,12 +6,14 @@
 namespace eng {
 
 void Ref::release() {
-    if (referenceCount_ <= 0) {
+    int before = referenceCount_.fetch_sub(1, std::memory_order_acq_rel);
+    if (before == 1) {
+        delete this;
+    } else if (before <= 0) {
         // Releasing a dead object would be a double free; say so instead of crashing later.
+        referenceCount_.fetch_add(1, std::memory_order_relaxed);
         log("Ref::release: object %p released more often than retained", static_cast<void*>(this));
-        return;
     }
-    if (--referenceCount_ == 0) delete this;
 }
 
 Ref* Ref::autorelease() {
