@@ -44,7 +44,7 @@ def move_fail():
 def explode(level):
     """Line clears, 1 to 5: each one brighter, with more chime notes climbing higher."""
     out = silence(0.7 + 0.08 * level)
-    add(out, noise(0.4, 10 + level, 900 + 500 * level, tau=0.09, cutoff_end=300), gain=0.55)
+    add(out, noise(0.4, 10 + level, 800 + 350 * level, tau=0.09, cutoff_end=300), gain=0.8)
     add(out, voice(120, 0.3, ((1, 1.0),), tau=0.07, sweep=60), gain=0.5)
     for i in range(level + 1):
         add(out, bell(PENTA[level - 1 + i], 0.6, tau=0.18), at=0.03 + 0.05 * i,
@@ -103,11 +103,11 @@ def high_score():
 
 def cross_blast():
     out = silence(1.0)
-    add(out, noise(0.4, 50, 300, tau=0, cutoff_end=5000, attack=0.25), gain=0.45)
+    add(out, noise(0.4, 50, 300, tau=0, cutoff_end=3000, attack=0.25), gain=0.6)
     add(out, voice(1400, 0.35, ((1, 1.0), (1.5, 0.3)), attack=0.004, tau=0.12, sweep=260),
         at=0.32, gain=0.4)
     add(out, voice(75, 0.5, ((1, 1.0), (2, 0.2)), tau=0.14, sweep=45), at=0.33, gain=0.7)
-    add(out, noise(0.4, 51, 1800, tau=0.1, cutoff_end=400), at=0.33, gain=0.4)
+    add(out, noise(0.4, 51, 1500, tau=0.1, cutoff_end=400), at=0.33, gain=0.5)
     return echo(out, 0.1, 0.25, 0.2, 0.25)
 
 

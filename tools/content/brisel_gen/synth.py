@@ -58,8 +58,8 @@ def voice(freq, seconds, partials=((1, 1.0),), attack=0.005, tau=0.3, sweep=None
     out = [0.0] * n
     top = max(freq, sweep or 0.0) * (1 + vibrato)
     for ratio, amp in partials:
-        if top * ratio > 0.45 * RATE:
-            continue  # above what the sample rate can hold: it would fold back as a harsh tone
+        if top * ratio > min(7000.0, 0.45 * RATE):
+            continue  # very high partials only add glare (and past half the rate they alias)
         t_p = tau / (ratio ** tau_scale) if tau_scale else tau
         phase = 0.0
         for i in range(n):
@@ -99,17 +99,19 @@ def bell(freq, seconds=1.2, tau=0.5):
 
 
 def noise(seconds, seed, cutoff=2000.0, tau=0.1, attack=0.002, cutoff_end=None):
-    """Low-passed white noise with an exponential decay; the cutoff may glide."""
+    """White noise through two low-pass stages (soft, not hissy), with an exponential decay;
+    the cutoff may glide."""
     rnd = random.Random(seed)
     n = int(seconds * RATE)
     out = [0.0] * n
-    y = 0.0
+    y1 = y2 = 0.0
     for i in range(n):
         t = i / RATE
         c = cutoff if cutoff_end is None else cutoff * (cutoff_end / cutoff) ** (t / seconds)
         k = 1 - math.exp(-2 * math.pi * c / RATE)
-        y += k * (rnd.uniform(-1, 1) - y)
-        out[i] = y * (math.exp(-t / tau) if tau else 1.0)
+        y1 += k * (rnd.uniform(-1, 1) - y1)
+        y2 += k * (y1 - y2)
+        out[i] = y2 * (math.exp(-t / tau) if tau else 1.0)
     shape(out, attack, 0.01)
     return out
 
