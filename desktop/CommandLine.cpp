@@ -14,7 +14,8 @@ bool parseWhole(const std::string& text, T& out) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
-constexpr int kMaxSide = 16384;
+// Larger than any phone screen; a headless frame of 8192 x 8192 already takes 256 MB.
+constexpr int kMaxSide = 8192;
 
 bool parseSize(const std::string& text, int& width, int& height) {
     size_t x = text.find_first_of("xX");
@@ -67,7 +68,7 @@ std::string apply(Options& o, const std::string& name, const std::string& value)
         o.frames = frames;
     } else if (name == "--size") {
         if (!parseSize(value, o.width, o.height)) {
-            return bad("WIDTHxHEIGHT in device pixels, each 1 to 16384, e.g. 540x960");
+            return bad("WIDTHxHEIGHT in device pixels, each 1 to 8192, e.g. 540x960");
         }
     } else if (name == "--lang") {
         if (value != "en" && value != "zh") return bad("en or zh");

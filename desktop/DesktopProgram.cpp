@@ -284,7 +284,8 @@ int Program::run() {
             applyScripted(e);
             if (quitRequested_) break;
         }
-        if (!headless()) pollWindow();
+        // Headless runs have no window events, but Ctrl+C (SDL's quit event) still ends them.
+        pollWindow();
         if (quitRequested_ || director.hasEnded()) break;
 
         float dt = kFixedStep;
