@@ -37,7 +37,11 @@ HttpClient& HttpClient::instance() {
     return client;
 }
 
-HttpClient::HttpClient() : deliveries_(std::make_shared<Deliveries>()) {}
+HttpClient::HttpClient() : deliveries_(std::make_shared<Deliveries>()) {
+    // Touch the main-thread queue so that it is built before this client and therefore outlives
+    // it at exit: the worker may still post a response until the client's destructor joins it.
+    pendingMainThreadTasks();
+}
 
 HttpClient::~HttpClient() {
     worker_.reset();  // joins the thread first: nothing is posted after this
