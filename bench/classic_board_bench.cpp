@@ -1,0 +1,171 @@
+// Frame cost of the classic board: an idle board against the busiest frame it makes, a six-line
+// clear (every clear effect, the praise banner, the score popup and the new-best animation start
+// in the same frame), and a frame while all those effects run. A frame here is the director's
+// step (input, updates, actions) plus building the draw list; rasterising is the renderer's.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/Environment.h"
+#include "boards/classic/BriselPuzzleGameLayer.h"
+#include "boards/classic/BriselPuzzlePendingTileManager.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/core/View.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/Touch.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/storage/KeyValueStore.h"
+#include "state/GameManage.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct World {
+    World() {
+        std::string dir = (std::filesystem::temp_directory_path() / "brisel-bench-XXXXXX").string();
+        if (mkdtemp(dir.data()) == nullptr) std::abort();
+        eng::FileUtils::instance().setWritablePath(dir);
+        eng::KeyValueStore::instance().open(dir + "/store.sqlite");
+        auto& files = eng::FileUtils::instance();
+        files.setContentRoot(BRISEL_CONTENT_DIR);
+        files.setSearchPaths({"data", "gameui", "sound", "snd", "loading", "rate", "common",
+                              "ui_en"});
+        shapes.init();
+        gEnv->classicTileManager = &shapes;
+        GameManage::SoundOn = false;
+    }
+    BriselPuzzlePendingTileManager shapes;
+};
+
+World& world() {
+    static World w;
+    return w;
+}
+
+std::unique_ptr<eng::SdlRenderer>& renderer() {
+    static std::unique_ptr<eng::SdlRenderer> r;
+    return r;
+}
+
+void useRenderer(bool drawn) {
+    if (drawn && !renderer()) renderer() = eng::SdlRenderer::createHeadless(540, 960);
+    eng::Director::instance().setRenderer(drawn ? renderer().get() : nullptr);
+}
+
+void frame(eng::DrawList& list) {
+    auto& director = eng::Director::instance();
+    director.step(kFrame);
+    if (director.getRenderer() == nullptr) {
+        list.clear();
+        director.buildDrawList(list);
+    }
+}
+
+// A saved game of rows 0-2 and columns 0-2 full around an empty 3 × 3 corner, the 3 × 3 square
+// waiting on the left, and a best just above the score, so that one drop clears six lines and
+// passes the best at once.
+BriselPuzzleGameLayer* openBoard(bool sixLines) {
+    world();
+    auto& director = eng::Director::instance();
+    director.reset();
+    eng::View* view = eng::View::create("bench", eng::Size(720, 1280));
+    view->setDesignResolutionSize(720, 1280, eng::ResolutionPolicy::FixedHeight);
+    director.setOpenGLView(view);
+    std::srand(3);
+
+    auto& record = GameManage::playerMatrixData;
+    record = initialMatrixRecord();
+    for (int r = 0; r < 10; ++r) {
+        for (int c = 0; c < 10; ++c) {
+            bool corner = r < 3 && c < 3;
+            bool cross = (r < 3 || c < 3) && !corner;
+            bool scattered = !sixLines && (r * 7 + c * 3) % 5 == 0;
+            if (cross || scattered) record[10 * r + c] = 4;
+        }
+    }
+    record[181] = 40;
+    const int pieces[6] = {8, 0, 6, 0, 7, 1};
+    for (int i = 0; i < 6; ++i) record[183 + i] = pieces[i];
+    GameManage::playerData = initialPlayerRecord();
+    GameManage::playerData[PlayerSlot::kClassicBest] = 41;
+
+    eng::Scene* scene = eng::Scene::create();
+    BriselPuzzleGameLayer* layer = BriselPuzzleGameLayer::create();
+    scene->addChild(layer);
+    director.runWithScene(scene);
+    eng::DrawList list;
+    for (int i = 0; i < 30; ++i) frame(list);
+    return layer;
+}
+
+// Picks the square up and holds it over the empty corner, ready to drop.
+eng::Vec2 holdSquareOverCorner(BriselPuzzleGameLayer* layer) {
+    auto& input = eng::Director::instance().getEventDispatcher();
+    SquarePendingNode* square = layer->pendingNodes[0];
+    eng::Vec2 slot(square->touchRect.getMidX(), square->touchRect.getMidY());
+    eng::DrawList list;
+    input.queueTouch(eng::TouchPhase::Began, slot);
+    for (int i = 0; i < 8; ++i) frame(list);
+    eng::Vec2 to = layer->getPointByRowCol(0, 0) -
+                   square->getPointByRowCol(square->firstRow, square->firstCol) -
+                   square->getOffsetSize();
+    input.queueTouch(eng::TouchPhase::Moved, to);
+    frame(list);
+    return to;
+}
+
+void BM_IdleBoardFrame(benchmark::State& state) {
+    openBoard(false);
+    useRenderer(state.range(0) != 0);
+    eng::DrawList list;
+    for (auto _ : state) {
+        frame(list);
+        benchmark::DoNotOptimize(list.size());
+    }
+    if (state.range(0) == 0) state.counters["quads"] = static_cast<double>(list.size());
+    useRenderer(false);
+    eng::Director::instance().reset();
+}
+
+// `after` frames after the drop: 0 is the frame of the drop itself.
+void BM_SixLineClearFrame(benchmark::State& state) {
+    const int after = static_cast<int>(state.range(0));
+    const bool drawn = state.range(1) != 0;
+    eng::DrawList list;
+    for (auto _ : state) {
+        state.PauseTiming();
+        BriselPuzzleGameLayer* layer = openBoard(true);
+        useRenderer(drawn);
+        eng::Vec2 at = holdSquareOverCorner(layer);
+        eng::Director::instance().getEventDispatcher().queueTouch(eng::TouchPhase::Ended, at);
+        for (int i = 0; i < after; ++i) frame(list);
+        state.ResumeTiming();
+        frame(list);
+        state.PauseTiming();
+        if (layer->score != 40 + 2190 || !layer->newRecordShown) {
+            state.SkipWithError("the drop did not clear six lines and pass the best");
+        }
+        if (!drawn) state.counters["quads"] = static_cast<double>(list.size());
+        useRenderer(false);
+        eng::Director::instance().reset();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_IdleBoardFrame)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SixLineClearFrame)
+    ->ArgNames({"after", "drawn"})
+    ->ArgsProduct({{0, 10}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(100);
+
+}  // namespace
+
+BENCHMARK_MAIN();
