@@ -211,3 +211,34 @@ TEST(KeyValueStore, WithoutAnyDatabaseTheStoreStillWorksInMemory) {
     EXPECT_EQ(store.pendingChanges(), 1u);  // not lost: a later flush may still write it
     EXPECT_EQ(readBytes(dir.file("blocker")), "keep me");
 }
+
+TEST(KeyValueStore, ADatabaseBusyInAnotherConnectionIsLeftAloneRatherThanSetAside) {
+    TempDir dir;
+    const std::string path = dir.file("UserDefault.sqlite");
+    {
+        KeyValueStore store;
+        store.open(path);
+        store.setIntegerForKey("kept", 5);
+        store.flush();
+    }
+    // Another program holds the database exclusively: busy is not damage.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    {
+        LogCapture logs;
+        KeyValueStore store;
+        EXPECT_FALSE(store.open(path));
+        EXPECT_TRUE(store.setAsidePath().empty());
+        EXPECT_FALSE(std::filesystem::exists(path + ".corrupt-1"));
+        EXPECT_EQ(logs.count({"KeyValueStore", "memory"}), 1);
+        EXPECT_EQ(store.getIntegerForKey("kept", -1), -1);  // not readable now, but not lost
+    }
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    KeyValueStore store;
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(store.getIntegerForKey("kept", -1), 5);
+}
