@@ -171,6 +171,9 @@ TEST_F(ContentTest, SoundsDecode) {
     std::vector<eng::AudioEvent> events;
     auto& audio = eng::AudioEngine::instance();
     audio.setListener([&](const eng::AudioEvent& e) { events.push_back(e); });
+    // Whether a real device or the dummy one opens is the machine's business, not the pack's.
+    ASSERT_TRUE(audio.isAvailable());
+    takeLogs();
     for (const auto& name : allGameNames()) {
         if (!endsWith(name, ".mp3")) continue;
         SCOPED_TRACE(name);

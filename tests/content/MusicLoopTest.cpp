@@ -6,6 +6,8 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -76,8 +78,10 @@ TEST_F(MusicLoopTest, MenuMusicLoopsWithoutGapOrJump) {
     int rate = 0, channels = 0;
     ASSERT_TRUE(mp3Format(path, rate, channels)) << "no MP3 frame in " << path;
 
-    // The mixer of our own at the file's format, so that the samples are the file's own.
+    // The mixer of our own at the file's format, so that the samples are the file's own. It
+    // only decodes, so the dummy driver does when none is chosen.
     eng::AudioEngine::instance().shutdown();
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
     ASSERT_EQ(Mix_OpenAudio(rate, AUDIO_S16SYS, channels, 1024), 0) << Mix_GetError();
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
