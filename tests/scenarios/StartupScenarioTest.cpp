@@ -93,6 +93,40 @@ TEST(StartupScenario, LaunchWritesTraceAndDumpOfAFreshInstall) {
     ASSERT_FALSE(isZh.empty());
     EXPECT_EQ(isZh.front()["class"], "com/Velmora/tools/utils");
     EXPECT_EQ(isZh.front()["args"], nlohmann::json::array());
+
+    // Running out of frames is not leaving the app: no background handler, nothing paused.
+    EXPECT_TRUE(r.traceEvents("lifecycle").empty());
+    EXPECT_TRUE(r.traceEvents("music-pause").empty());
+    EXPECT_TRUE(r.traceEvents("sounds-pause").empty());
+}
+
+// Width and height of a PNG file, from its header.
+std::optional<std::pair<uint32_t, uint32_t>> pngSize(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[24] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
+    if (std::memcmp(header, "\x89PNG\r\n\x1a\n", 8) != 0 || std::memcmp(header + 12, "IHDR", 4) != 0) {
+        return std::nullopt;
+    }
+    auto be32 = [&](int at) {
+        return uint32_t(header[at]) << 24 | uint32_t(header[at + 1]) << 16 |
+               uint32_t(header[at + 2]) << 8 | uint32_t(header[at + 3]);
+    };
+    return std::make_pair(be32(16), be32(20));
+}
+
+TEST(StartupScenario, ScreenshotIsTheLastFrameAtTheFrameSize) {
+    ProgramRunner runner;
+    RunResult r = runner.run({.frames = 20, .args = {"--size", "216x450"}, .screenshot = "last.png"});
+    ASSERT_TRUE(r.ok()) << r.describe();
+    auto size = pngSize(r.screenshotPath);
+    ASSERT_TRUE(size) << "no PNG at " << r.screenshotPath;
+    EXPECT_EQ(size->first, 216u);
+    EXPECT_EQ(size->second, 450u);
+
+    RunResult unwritable = runner.run({.frames = 5, .screenshot = "no-such-folder/x.png"});
+    EXPECT_EQ(unwritable.exitStatus, 2) << unwritable.describe();
+    EXPECT_NE(unwritable.err.find("no-such-folder"), std::string::npos);
 }
 
 TEST(StartupScenario, ProblemsAreReportedBeforeFrameZero) {
