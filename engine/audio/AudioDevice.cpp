@@ -11,31 +11,31 @@ namespace {
 
 constexpr int kMixChannels = 16;
 
-bool openMixer(AudioSpec& spec) {
+bool openMixer(OutputFormat& output) {
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return false;
-    Mix_QuerySpec(&spec.frequency, &spec.format, &spec.channels);
+    Mix_QuerySpec(&output.frequency, &output.format, &output.channels);
     Mix_AllocateChannels(kMixChannels);
     return true;
 }
 
-bool openWith(AudioSpec& spec) {
+bool openWith(OutputFormat& output) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (openMixer(spec)) return true;
+    if (openMixer(output)) return true;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
 }
 
 }  // namespace
 
-bool openAudioDevice(AudioSpec& spec, std::string& driver) {
+bool openAudioDevice(OutputFormat& output, std::string& driver) {
     if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
         log("AudioEngine: no MP3 decoder: %s", Mix_GetError());
-    if (!openWith(spec)) {
+    if (!openWith(output)) {
         log("AudioEngine: no audio device (%s); continuing silently on the dummy driver",
             SDL_GetError());
         // Override: a plain hint loses to an SDL_AUDIODRIVER naming the driver that just failed.
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        if (!openWith(spec)) {
+        if (!openWith(output)) {
             log("AudioEngine: cannot open even the dummy audio driver: %s", SDL_GetError());
             Mix_Quit();
             return false;

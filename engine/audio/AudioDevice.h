@@ -7,14 +7,14 @@
 
 namespace eng {
 
-struct AudioSpec {
+struct OutputFormat {
     int frequency = 0;
     uint16_t format = 0;  // SDL audio format of decoded chunks
     int channels = 0;
 };
 
 // True when the mixer is open (on a real device or the dummy driver); logs what it chose.
-bool openAudioDevice(AudioSpec& spec, std::string& driver);
+bool openAudioDevice(OutputFormat& output, std::string& driver);
 void closeAudioDevice();
 
 }  // namespace eng

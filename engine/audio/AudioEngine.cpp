@@ -75,13 +75,13 @@ AudioEngine::~AudioEngine() {
 bool AudioEngine::ensureOpen() {
     if (device_ == DeviceState::Open) return true;
     if (device_ == DeviceState::Failed) return false;
-    AudioSpec spec;
-    if (!openAudioDevice(spec, driver_)) {
+    OutputFormat output;
+    if (!openAudioDevice(output, driver_)) {
         device_ = DeviceState::Failed;
         return false;
     }
     device_ = DeviceState::Open;
-    sounds_ = std::make_unique<SoundCache>(spec);
+    sounds_ = std::make_unique<SoundCache>(output);
     Mix_VolumeMusic(mixVolume(musicVolume_));
     Mix_Volume(-1, mixVolume(effectsVolume_));
     return true;

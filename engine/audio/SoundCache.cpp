@@ -29,14 +29,15 @@ Mix_Chunk* SoundCache::get(const std::string& path, float pitch, std::string& pr
     }
     Mix_Chunk* original = get(path, 1.0f, problem);
     if (!original) return nullptr;
-    if (spec_.format != AUDIO_S16SYS || spec_.channels <= 0) {
+    if (output_.format != AUDIO_S16SYS || output_.channels <= 0) {
         // Only 16-bit output is resampled; other formats play at their own pitch.
         return original;
     }
-    const size_t frames = original->alen / (sizeof(int16_t) * static_cast<size_t>(spec_.channels));
+    const size_t frames =
+        original->alen / (sizeof(int16_t) * static_cast<size_t>(output_.channels));
     Entry entry;
     entry.samples = resampleForPitch(reinterpret_cast<const int16_t*>(original->abuf), frames,
-                                     spec_.channels, key / 100.0);
+                                     output_.channels, key / 100.0);
     if (entry.samples.empty()) return original;
     auto& stored = entries_[{path, key}] = std::move(entry);
     stored.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(stored.samples.data()),

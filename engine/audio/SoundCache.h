@@ -15,7 +15,7 @@ namespace eng {
 
 class SoundCache {
 public:
-    explicit SoundCache(const AudioSpec& spec) : spec_(spec) {}
+    explicit SoundCache(const OutputFormat& output) : output_(output) {}
     ~SoundCache() { clear(); }
     SoundCache(const SoundCache&) = delete;
     SoundCache& operator=(const SoundCache&) = delete;
@@ -36,7 +36,7 @@ private:
     };
     void release(Entry& entry);
 
-    AudioSpec spec_;
+    OutputFormat output_;
     std::map<std::pair<std::string, int>, Entry> entries_;
 };
 

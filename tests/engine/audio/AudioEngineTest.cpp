@@ -183,8 +183,8 @@ TEST_F(AudioEngineTest, DecodedEffectsKeepTheirSamplesAndPitchChangesTheirLength
     testing_support::writeWav(dir_.file("ramp.wav"), samples, rate_, channels_);
     ASSERT_EQ(format_, AUDIO_S16SYS);
 
-    eng::AudioSpec spec{rate_, format_, channels_};
-    eng::SoundCache cache(spec);
+    eng::OutputFormat output{rate_, format_, channels_};
+    eng::SoundCache cache(output);
     std::string problem;
     const std::string path = dir_.file("ramp.wav");
     Mix_Chunk* original = cache.get(path, 1.0f, problem);
@@ -221,7 +221,7 @@ TEST_F(AudioEngineTest, Mp3ContentDecodes) {
         }
     }
     if (mp3.empty()) GTEST_SKIP() << "no MP3 under content/sound yet";
-    eng::SoundCache cache(eng::AudioSpec{rate_, format_, channels_});
+    eng::SoundCache cache(eng::OutputFormat{rate_, format_, channels_});
     std::string problem;
     Mix_Chunk* chunk = cache.get(mp3, 1.0f, problem);
     ASSERT_TRUE(chunk) << mp3 << ": " << problem;
