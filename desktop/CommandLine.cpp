@@ -37,10 +37,10 @@ struct OptionSpec {
 };
 
 constexpr OptionSpec kOptions[] = {
-    {"--headless", Kind::Flag},   {"--help", Kind::Flag},        {"-h", Kind::Flag},
-    {"--version", Kind::Flag},    {"--frames", Kind::Value},     {"--size", Kind::Value},
-    {"--lang", Kind::Value},      {"--data-dir", Kind::Value},   {"--content", Kind::Value},
-    {"--seed", Kind::Value},      {"--input", Kind::Value},      {"--trace", Kind::Value},
+    {"--headless", Kind::Flag},    {"--help", Kind::Flag},        {"-h", Kind::Flag},
+    {"--version", Kind::Flag},     {"--frames", Kind::Value},     {"--size", Kind::Value},
+    {"--lang", Kind::Value},       {"--data-dir", Kind::Value},   {"--content", Kind::Value},
+    {"--seed", Kind::Value},       {"--input", Kind::Value},      {"--trace", Kind::Value},
     {"--dump-state", Kind::Value}, {"--screenshot", Kind::Value}, {"--start", Kind::Value},
 };
 
@@ -141,7 +141,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string usageText(const std::string& program) {
-    return "Usage: " + program + " [options]\n"
+    return "Usage: " + program +
+           " [options]\n"
            "Brisel Puzzle: drag pieces onto the board, fill lines to clear them.\n"
            "\n"
            "  --start classic|gem|hex  open that board right after the launch\n"
@@ -164,7 +165,9 @@ std::string usageText(const std::string& program) {
            "  --screenshot PNG         save the last frame as a PNG image\n";
 }
 
-int boardMode(BoardChoice choice) { return static_cast<int>(choice); }
+int boardMode(BoardChoice choice) {
+    return static_cast<int>(choice);
+}
 
 const char* boardName(BoardChoice choice) {
     switch (choice) {

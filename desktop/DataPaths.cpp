@@ -15,7 +15,8 @@ std::optional<std::string> processEnv(const std::string& name) {
     return std::string(value);
 }
 
-std::string writableDirectory(const std::optional<std::string>& dataDirOption, const EnvLookup& env) {
+std::string writableDirectory(const std::optional<std::string>& dataDirOption,
+                              const EnvLookup& env) {
     if (dataDirOption) return *dataDirOption;
     if (auto xdg = env("XDG_DATA_HOME"); xdg && !xdg->empty() && (*xdg)[0] == '/') {
         return *xdg + "/briselpuzzle";

@@ -15,7 +15,8 @@ std::optional<std::string> processEnv(const std::string& name);
 
 // --data-dir if given, else $XDG_DATA_HOME/briselpuzzle, else $HOME/.local/share/briselpuzzle,
 // else ./briselpuzzle-data (no home at all). XDG_DATA_HOME must be absolute to count.
-std::string writableDirectory(const std::optional<std::string>& dataDirOption, const EnvLookup& env);
+std::string writableDirectory(const std::optional<std::string>& dataDirOption,
+                              const EnvLookup& env);
 
 // The folders tried for the content, in order, when no --content is given: next to the
 // executable (./content, ../content, ../../content, ../../../content, ../share/briselpuzzle/content

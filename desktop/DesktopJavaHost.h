@@ -3,16 +3,17 @@
 // opens links in the desktop's browser, prints what would be shared, and notes advertisement and
 // leaderboard requests in the log (the trace sees every call through the bridge's observer).
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace desktop {
 
 struct HostSettings {
-    bool chinese = false;  // isZh answers 1
-    bool openLinks = true;  // false (headless): links are printed, not opened
+    bool chinese = false;      // isZh answers 1
+    bool openLinks = true;     // false (headless): links are printed, not opened
     std::string writablePath;  // where the share flow leaves "share.jpg"
     // The exit prompt: on the desktop leaving is simply ending.
     std::function<void()> exitApp;

@@ -256,7 +256,9 @@ int Program::run() {
     host.openLinks = !headless();
     host.writablePath = files.writablePath();
     // The Java side's answer to its own exit prompt is the quit call; on the desktop, at once.
-    host.exitApp = [] { Java_com_Velmora_tools_VelmoraJavaBridge_callFunctionQuit(nullptr, nullptr); };
+    host.exitApp = [] {
+        Java_com_Velmora_tools_VelmoraJavaBridge_callFunctionQuit(nullptr, nullptr);
+    };
     host_ = std::make_unique<DesktopJavaHost>(std::move(host));
 
     if (options().seed) setFixedRandomSeed(*options().seed);

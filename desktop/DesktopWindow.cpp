@@ -74,7 +74,9 @@ int DesktopWindow::frameHeight() const {
     return renderer_ ? renderer_->getOutputHeight() : headlessHeight_;
 }
 
-uint32_t DesktopWindow::windowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
+uint32_t DesktopWindow::windowId() const {
+    return window_ ? SDL_GetWindowID(window_) : 0;
+}
 
 void applyFrameSize(int frameWidth, int frameHeight) {
     auto& director = eng::Director::instance();

@@ -18,8 +18,8 @@ public:
     ~DesktopWindow();
 
     // Null, with the reason in `error`, when SDL cannot give us a surface.
-    static std::unique_ptr<DesktopWindow> openWindow(const std::string& title, int width, int height,
-                                                     std::string& error);
+    static std::unique_ptr<DesktopWindow> openWindow(const std::string& title, int width,
+                                                     int height, std::string& error);
     static std::unique_ptr<DesktopWindow> openHeadless(int width, int height, std::string& error);
 
     bool headless() const { return window_ == nullptr; }

@@ -98,7 +98,8 @@ InputScript parseInputScript(const std::string& text, const std::string& sourceN
             }
         } else if (spec->arguments == 1) {
             if (!parseInt(tokens[2], event.key) || event.key < 0 || event.key > 0xFFFF) {
-                return fail("bad key code '" + tokens[2] + "' (expected a number, e.g. 6 for back)");
+                return fail("bad key code '" + tokens[2] +
+                            "' (expected a number, e.g. 6 for back)");
             }
         }
         script.events.push_back(event);

@@ -23,7 +23,7 @@ struct InputEvent {
     InputKind kind = InputKind::Down;
     float x = 0;  // touches: design units
     float y = 0;
-    int key = 0;  // key: engine key code
+    int key = 0;   // key: engine key code
     int line = 0;  // line of the input file, for messages
 };
 

@@ -41,8 +41,7 @@ std::vector<HostInput> InputTranslator::cancelTouch() {
     return {in};
 }
 
-std::vector<HostInput> InputTranslator::translate(const SDL_Event& event,
-                                                  const WindowMetrics& m,
+std::vector<HostInput> InputTranslator::translate(const SDL_Event& event, const WindowMetrics& m,
                                                   const eng::View* view) {
     // Mouse positions are window coordinates; frames are drawable pixels.
     auto fromWindow = [&](int x, int y) {
@@ -68,30 +67,36 @@ std::vector<HostInput> InputTranslator::translate(const SDL_Event& event,
                 return {};
             }
             source_ = Source::Mouse;
-            return single(touch(eng::TouchPhase::Began, fromWindow(event.button.x, event.button.y), view));
+            return single(
+                touch(eng::TouchPhase::Began, fromWindow(event.button.x, event.button.y), view));
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID || source_ != Source::Mouse) return {};
-            return single(touch(eng::TouchPhase::Moved, fromWindow(event.motion.x, event.motion.y), view));
+            return single(
+                touch(eng::TouchPhase::Moved, fromWindow(event.motion.x, event.motion.y), view));
         case SDL_MOUSEBUTTONUP:
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
                 source_ != Source::Mouse) {
                 return {};
             }
             source_ = Source::None;
-            return single(touch(eng::TouchPhase::Ended, fromWindow(event.button.x, event.button.y), view));
+            return single(
+                touch(eng::TouchPhase::Ended, fromWindow(event.button.x, event.button.y), view));
         case SDL_FINGERDOWN:
             // One finger at a time, as the game's listeners expect; later fingers are ignored.
             if (source_ != Source::None) return {};
             source_ = Source::Finger;
             finger_ = event.tfinger.fingerId;
-            return single(touch(eng::TouchPhase::Began, fromFinger(event.tfinger.x, event.tfinger.y), view));
+            return single(
+                touch(eng::TouchPhase::Began, fromFinger(event.tfinger.x, event.tfinger.y), view));
         case SDL_FINGERMOTION:
             if (source_ != Source::Finger || event.tfinger.fingerId != finger_) return {};
-            return single(touch(eng::TouchPhase::Moved, fromFinger(event.tfinger.x, event.tfinger.y), view));
+            return single(
+                touch(eng::TouchPhase::Moved, fromFinger(event.tfinger.x, event.tfinger.y), view));
         case SDL_FINGERUP:
             if (source_ != Source::Finger || event.tfinger.fingerId != finger_) return {};
             source_ = Source::None;
-            return single(touch(eng::TouchPhase::Ended, fromFinger(event.tfinger.x, event.tfinger.y), view));
+            return single(
+                touch(eng::TouchPhase::Ended, fromFinger(event.tfinger.x, event.tfinger.y), view));
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (event.key.repeat != 0) return {};

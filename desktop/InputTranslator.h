@@ -21,9 +21,9 @@ struct HostInput {
     enum class Type { Touch, Key, Background, Foreground, Quit, Resized };
     Type type = Type::Touch;
     eng::TouchPhase phase = eng::TouchPhase::Began;  // Touch
-    eng::Vec2 point;                                  // Touch: design units
-    eng::KeyCode key = eng::KeyCode::None;            // Key
-    bool pressed = false;                             // Key
+    eng::Vec2 point;                                 // Touch: design units
+    eng::KeyCode key = eng::KeyCode::None;           // Key
+    bool pressed = false;                            // Key
 };
 
 // The window as SDL reports it: mouse positions are in window coordinates, frames are drawn in

@@ -62,7 +62,8 @@ SetupResult prepareRun(const std::vector<std::string>& args, const std::string& 
 
     if (o.inputFile) {
         std::string text;
-        if (!readText(*o.inputFile, text)) return fail("cannot read the input file '" + *o.inputFile + "'");
+        if (!readText(*o.inputFile, text))
+            return fail("cannot read the input file '" + *o.inputFile + "'");
         InputScript script = parseInputScript(text, *o.inputFile);
         if (!script.ok()) return fail(script.error);
         s.input = std::move(script.events);
@@ -86,8 +87,9 @@ SetupResult prepareRun(const std::vector<std::string>& args, const std::string& 
         }
         s.contentDir = fs::absolute(*o.contentDir, ec).lexically_normal().string();
         if (!looksLikeContent(s.contentDir)) {
-            s.notes.push_back("content: '" + s.contentDir +
-                              "' holds none of the game's folders; images and sounds will be missing");
+            s.notes.push_back(
+                "content: '" + s.contentDir +
+                "' holds none of the game's folders; images and sounds will be missing");
         }
     } else {
         for (const auto& candidate : contentCandidates(executableDir, installedContent)) {
@@ -98,7 +100,8 @@ SetupResult prepareRun(const std::vector<std::string>& args, const std::string& 
         }
         if (s.contentDir.empty()) {
             s.notes.push_back("content: no content folder found next to the program or in " +
-                              installedContent + "; use --content DIR. Images and sounds will be missing");
+                              installedContent +
+                              "; use --content DIR. Images and sounds will be missing");
         }
     }
 

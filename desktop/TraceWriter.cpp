@@ -38,13 +38,17 @@ void TraceWriter::write(const std::string& event, const nlohmann::ordered_json& 
     out_.flush();
 }
 
-void TraceWriter::sound(const std::string& file) { write("sound", {{"file", file}}); }
+void TraceWriter::sound(const std::string& file) {
+    write("sound", {{"file", file}});
+}
 
 void TraceWriter::music(const std::string& file, bool loop) {
     write("music", {{"file", file}, {"loop", loop}});
 }
 
-void TraceWriter::musicStop() { write("music-stop"); }
+void TraceWriter::musicStop() {
+    write("music-stop");
+}
 
 void TraceWriter::volume(const std::string& which, double value) {
     // Volumes are floats; three decimals keep 0.3 from reading 0.30000001192092896.
@@ -56,12 +60,20 @@ void TraceWriter::platform(const std::string& classPath, const std::string& meth
     write("platform", {{"class", classPath}, {"method", method}, {"args", args}});
 }
 
-void TraceWriter::scene(const std::string& name) { write("scene", {{"name", name}}); }
+void TraceWriter::scene(const std::string& name) {
+    write("scene", {{"name", name}});
+}
 
-void TraceWriter::storeFlush() { write("store-flush"); }
+void TraceWriter::storeFlush() {
+    write("store-flush");
+}
 
-void TraceWriter::log(const std::string& text) { write("log", {{"text", text}}); }
+void TraceWriter::log(const std::string& text) {
+    write("log", {{"text", text}});
+}
 
-void TraceWriter::lifecycle(const std::string& state) { write("lifecycle", {{"state", state}}); }
+void TraceWriter::lifecycle(const std::string& state) {
+    write("lifecycle", {{"state", state}});
+}
 
 }  // namespace desktop

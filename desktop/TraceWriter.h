@@ -2,10 +2,10 @@
 // The run's trace: one JSON object a line, written as things happen, each tagged with the frame
 // in which it happened. Safe to call from any thread (log lines may come from workers).
 
-#include <nlohmann/json.hpp>
 #include <atomic>
 #include <fstream>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace desktop {

@@ -1,6 +1,6 @@
-#include "desktop/CommandLine.h"
-
 #include <gtest/gtest.h>
+
+#include "desktop/CommandLine.h"
 
 namespace desktop {
 namespace {
@@ -19,14 +19,14 @@ TEST(CommandLine, DefaultsWithoutArguments) {
 
 TEST(CommandLine, EveryOptionInBothSpellings) {
     const std::vector<std::string> separate{
-        "--headless", "--frames",     "120",     "--size",    "1080x2248", "--lang",
-        "zh",         "--data-dir",   "/tmp/d",  "--content", "/c",        "--seed",
-        "4294967295", "--input",      "in.txt",  "--trace",   "t.log",     "--dump-state",
-        "out.json",   "--screenshot", "s.png",   "--start",   "hex"};
+        "--headless", "--frames",     "120",    "--size",    "1080x2248", "--lang",
+        "zh",         "--data-dir",   "/tmp/d", "--content", "/c",        "--seed",
+        "4294967295", "--input",      "in.txt", "--trace",   "t.log",     "--dump-state",
+        "out.json",   "--screenshot", "s.png",  "--start",   "hex"};
     const std::vector<std::string> joined{
-        "--headless",       "--frames=120",     "--size=1080x2248",  "--lang=zh",
-        "--data-dir=/tmp/d", "--content=/c",    "--seed=4294967295", "--input=in.txt",
-        "--trace=t.log",    "--dump-state=out.json", "--screenshot=s.png", "--start=hex"};
+        "--headless",        "--frames=120",          "--size=1080x2248",   "--lang=zh",
+        "--data-dir=/tmp/d", "--content=/c",          "--seed=4294967295",  "--input=in.txt",
+        "--trace=t.log",     "--dump-state=out.json", "--screenshot=s.png", "--start=hex"};
     for (const auto& args : {separate, joined}) {
         ParseResult r = parseCommandLine(args);
         ASSERT_TRUE(r.ok()) << r.error;
@@ -53,8 +53,8 @@ TEST(CommandLine, BoardChoices) {
         BoardChoice choice;
         int mode;
     };
-    for (const Case& c : {Case{"classic", BoardChoice::Classic, 0}, Case{"gem", BoardChoice::Gem, 1},
-                          Case{"hex", BoardChoice::Hex, 2}}) {
+    for (const Case& c : {Case{"classic", BoardChoice::Classic, 0},
+                          Case{"gem", BoardChoice::Gem, 1}, Case{"hex", BoardChoice::Hex, 2}}) {
         ParseResult r = parseCommandLine({"--start", c.name});
         ASSERT_TRUE(r.ok()) << r.error;
         EXPECT_EQ(r.options.start, c.choice);
@@ -68,9 +68,9 @@ TEST(CommandLine, HelpAndVersion) {
     EXPECT_TRUE(parseCommandLine({"-h"}).options.help);
     EXPECT_TRUE(parseCommandLine({"--version"}).options.version);
     std::string usage = usageText("briselpuzzle");
-    for (const char* option : {"--headless", "--frames", "--size", "--lang", "--data-dir",
-                               "--content", "--seed", "--input", "--trace", "--dump-state",
-                               "--screenshot", "--start", "--help", "--version"}) {
+    for (const char* option :
+         {"--headless", "--frames", "--size", "--lang", "--data-dir", "--content", "--seed",
+          "--input", "--trace", "--dump-state", "--screenshot", "--start", "--help", "--version"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option << " missing from --help";
     }
 }
@@ -111,7 +111,8 @@ TEST(CommandLine, BadArgumentsAreNamedInTheError) {
 }
 
 TEST(CommandLine, LaterOptionWins) {
-    ParseResult r = parseCommandLine({"--frames", "5", "--frames=7", "--lang", "zh", "--lang", "en"});
+    ParseResult r =
+        parseCommandLine({"--frames", "5", "--frames=7", "--lang", "zh", "--lang", "en"});
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.options.frames, 7);
     EXPECT_EQ(r.options.lang, "en");

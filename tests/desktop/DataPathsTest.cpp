@@ -1,11 +1,11 @@
-#include "desktop/DataPaths.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
+
+#include "desktop/DataPaths.h"
 
 namespace desktop {
 namespace {
@@ -66,7 +66,8 @@ TEST(DataPaths, ContentIsFoundNextToTheBuiltProgram) {
     fs::create_directories(root / "repo/content/gameui");
     fs::create_directories(root / "repo/build/default/empty-content");
 
-    auto candidates = contentCandidates((root / "repo/build/default/desktop").string(), "/usr/share/x");
+    auto candidates =
+        contentCandidates((root / "repo/build/default/desktop").string(), "/usr/share/x");
     ASSERT_FALSE(candidates.empty());
     EXPECT_EQ(candidates.back(), "/usr/share/x");
     std::string found;

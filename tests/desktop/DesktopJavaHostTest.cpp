@@ -1,7 +1,6 @@
-#include "desktop/DesktopJavaHost.h"
-
 #include <gtest/gtest.h>
 
+#include "desktop/DesktopJavaHost.h"
 #include "engine/core/Log.h"
 #include "engine/java/JavaBridge.h"
 #include "platform/BriselPuzzleGlobalPlatform.h"
@@ -14,7 +13,8 @@ namespace {
 class DesktopJavaHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousSink_ = eng::setLogSink([this](const std::string& line) { logged_.push_back(line); });
+        previousSink_ =
+            eng::setLogSink([this](const std::string& line) { logged_.push_back(line); });
     }
     void TearDown() override { eng::setLogSink(previousSink_); }
 

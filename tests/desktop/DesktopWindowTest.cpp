@@ -1,7 +1,6 @@
-#include "desktop/DesktopWindow.h"
-
 #include <gtest/gtest.h>
 
+#include "desktop/DesktopWindow.h"
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
 

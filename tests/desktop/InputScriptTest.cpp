@@ -1,6 +1,6 @@
-#include "desktop/InputScript.h"
-
 #include <gtest/gtest.h>
+
+#include "desktop/InputScript.h"
 
 namespace desktop {
 namespace {
@@ -27,10 +27,10 @@ TEST(InputScript, EveryEventKind) {
         int line;
     };
     const Expected expected[] = {
-        {0, InputKind::Down, 360, 300, 0, 3},     {1, InputKind::Move, 361.5f, -20.25f, 0, 4},
-        {2, InputKind::Up, 362, 299, 0, 5},       {3, InputKind::Cancel, 0, 1280, 0, 6},
-        {4, InputKind::Key, 0, 0, 6, 7},          {5, InputKind::Background, 0, 0, 0, 8},
-        {6, InputKind::Foreground, 0, 0, 0, 9},   {7, InputKind::Quit, 0, 0, 0, 10},
+        {0, InputKind::Down, 360, 300, 0, 3},   {1, InputKind::Move, 361.5f, -20.25f, 0, 4},
+        {2, InputKind::Up, 362, 299, 0, 5},     {3, InputKind::Cancel, 0, 1280, 0, 6},
+        {4, InputKind::Key, 0, 0, 6, 7},        {5, InputKind::Background, 0, 0, 0, 8},
+        {6, InputKind::Foreground, 0, 0, 0, 9}, {7, InputKind::Quit, 0, 0, 0, 10},
     };
     ASSERT_EQ(s.events.size(), std::size(expected));
     for (size_t i = 0; i < s.events.size(); ++i) {

@@ -1,8 +1,7 @@
-#include "desktop/InputTranslator.h"
-
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include "desktop/InputTranslator.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/View.h"
 
@@ -61,7 +60,9 @@ protected:
         view_ = eng::View::create("test", {540, 960});
         view_->setDesignResolutionSize(720, 1280, eng::ResolutionPolicy::FixedWidth);
     }
-    std::vector<HostInput> send(const SDL_Event& e) { return translator_.translate(e, metrics_, view_.get()); }
+    std::vector<HostInput> send(const SDL_Event& e) {
+        return translator_.translate(e, metrics_, view_.get());
+    }
 
     eng::RefPtr<eng::View> view_;
     WindowMetrics metrics_{540, 960, 540, 960};
@@ -97,7 +98,8 @@ TEST_F(InputTranslatorTest, OneFingerAtATimeAndNoCopiesFromTouchMice) {
     EXPECT_TRUE(send(finger(SDL_FINGERDOWN, 8, 0.1f, 0.1f)).empty()) << "second finger";
     EXPECT_TRUE(send(finger(SDL_FINGERMOTION, 8, 0.2f, 0.2f)).empty());
     EXPECT_TRUE(send(mouseButton(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_TOUCH_MOUSEID)).empty());
-    EXPECT_TRUE(send(mouseButton(SDL_MOUSEBUTTONDOWN, 1, 1)).empty()) << "mouse while a finger is down";
+    EXPECT_TRUE(send(mouseButton(SDL_MOUSEBUTTONDOWN, 1, 1)).empty())
+        << "mouse while a finger is down";
     expectTouch(send(finger(SDL_FINGERMOTION, 7, 0.5f, 0.5f)), eng::TouchPhase::Moved, 360, 640);
     EXPECT_TRUE(send(finger(SDL_FINGERUP, 8, 0.2f, 0.2f)).empty());
     expectTouch(send(finger(SDL_FINGERUP, 7, 1.0f, 1.0f)), eng::TouchPhase::Ended, 720, 0);
@@ -108,9 +110,10 @@ TEST_F(InputTranslatorTest, KeysBecomeEngineCodesPressedAndReleased) {
         SDL_Keycode sdl;
         eng::KeyCode engine;
     };
-    for (const Case& c : {Case{SDLK_ESCAPE, eng::KeyCode::Back}, Case{SDLK_AC_BACK, eng::KeyCode::Back},
-                          Case{SDLK_BACKSPACE, eng::KeyCode::Backspace},
-                          Case{SDLK_RETURN, eng::KeyCode::Enter}, Case{SDLK_KP_ENTER, eng::KeyCode::Enter}}) {
+    for (const Case& c :
+         {Case{SDLK_ESCAPE, eng::KeyCode::Back}, Case{SDLK_AC_BACK, eng::KeyCode::Back},
+          Case{SDLK_BACKSPACE, eng::KeyCode::Backspace}, Case{SDLK_RETURN, eng::KeyCode::Enter},
+          Case{SDLK_KP_ENTER, eng::KeyCode::Enter}}) {
         auto down = send(key(SDL_KEYDOWN, c.sdl));
         auto up = send(key(SDL_KEYUP, c.sdl));
         ASSERT_EQ(down.size(), 1u);

@@ -1,11 +1,11 @@
-#include "desktop/RunSetup.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
+
+#include "desktop/RunSetup.h"
 
 namespace desktop {
 namespace {

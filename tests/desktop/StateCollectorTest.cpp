@@ -1,7 +1,6 @@
-#include "desktop/StateCollector.h"
-
 #include <gtest/gtest.h>
 
+#include "desktop/StateCollector.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Layer.h"
 #include "engine/core/RefPtr.h"

@@ -60,8 +60,10 @@ TEST_F(TraceWriterTest, EveryEventIsOneLineTaggedWithItsFrame) {
 
     auto lines = readLines(path("t.log"));
     ASSERT_EQ(lines.size(), 9u);
-    EXPECT_EQ(lines[0], (nlohmann::json{{"frame", 0}, {"event", "sound"}, {"file", "Click-shape.mp3"}}));
-    EXPECT_EQ(lines[1], (nlohmann::json{{"frame", 7}, {"event", "music"}, {"file", "bg.mp3"}, {"loop", true}}));
+    EXPECT_EQ(lines[0],
+              (nlohmann::json{{"frame", 0}, {"event", "sound"}, {"file", "Click-shape.mp3"}}));
+    EXPECT_EQ(lines[1], (nlohmann::json{
+                            {"frame", 7}, {"event", "music"}, {"file", "bg.mp3"}, {"loop", true}}));
     EXPECT_EQ(lines[2]["which"], "effects");
     EXPECT_EQ(lines[2]["value"], 0.3);
     EXPECT_EQ(lines[3]["class"], "com/Velmora/tools/utils");
@@ -110,7 +112,8 @@ TEST_F(StateDumpTest, WritesEveryFieldWithNullsWhereNothingIs) {
     dump.scene = "classic";
     dump.gameMode = 0;
     dump.overlays = {"pause", "rate"};
-    dump.widgets = {{"btn_pause", 10.0f, 1199.99997f, 80, 80, true}, {"img_best", -0.0f, 3, 4, 5, false}};
+    dump.widgets = {{"btn_pause", 10.0f, 1199.99997f, 80, 80, true},
+                    {"img_best", -0.0f, 3, 4, 5, false}};
     BoardState board;
     board.score = 130;
     board.shownScore = 127;

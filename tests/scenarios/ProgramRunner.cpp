@@ -80,8 +80,8 @@ namespace {
 
 // The parent's environment with SDL's dummy drivers and a private XDG_DATA_HOME (so that a run
 // never touches the real user's data), then the test's own variables on top.
-std::vector<std::string> childEnvironment(const std::string& workspace,
-                                          const std::vector<std::pair<std::string, std::string>>& extra) {
+std::vector<std::string> childEnvironment(
+    const std::string& workspace, const std::vector<std::pair<std::string, std::string>>& extra) {
     std::map<std::string, std::string> vars;
     for (char** e = environ; e && *e; ++e) {
         std::string entry = *e;
@@ -152,8 +152,8 @@ RunResult ProgramRunner::run(const RunOptions& options) {
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     pid_t pid = 0;
-    int spawnError = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, argvPtrs.data(),
-                                 envPtrs.data());
+    int spawnError =
+        posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, argvPtrs.data(), envPtrs.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawnError != 0) {
         result.err = "cannot start " + argv[0] + ": " + std::strerror(spawnError);

@@ -13,8 +13,8 @@
 // stored (a saved game, best scores). The program is started with fork/exec, no shell, with
 // SDL's dummy video and audio drivers, and killed when it runs past the time limit.
 
-#include <nlohmann/json.hpp>
 #include <chrono>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,15 +29,15 @@
 namespace scenario {
 
 struct RunOptions {
-    int frames = 60;                       // --frames; negative leaves the option out
-    std::vector<std::string> input;        // lines of the input file; empty: no --input
-    std::vector<std::string> args;         // further arguments, e.g. {"--start", "classic"}
-    bool trace = true;                     // pass --trace and read it back
-    bool dumpState = true;                 // pass --dump-state and read it back
-    bool headless = true;                  // pass --headless
-    bool content = true;                   // pass --content with the repository's content
-    bool dataDir = true;                   // pass --data-dir with the runner's data directory
-    std::string screenshot;                // file name inside the workspace; empty: none
+    int frames = 60;                 // --frames; negative leaves the option out
+    std::vector<std::string> input;  // lines of the input file; empty: no --input
+    std::vector<std::string> args;   // further arguments, e.g. {"--start", "classic"}
+    bool trace = true;               // pass --trace and read it back
+    bool dumpState = true;           // pass --dump-state and read it back
+    bool headless = true;            // pass --headless
+    bool content = true;             // pass --content with the repository's content
+    bool dataDir = true;             // pass --data-dir with the runner's data directory
+    std::string screenshot;          // file name inside the workspace; empty: none
     std::vector<std::pair<std::string, std::string>> env;  // extra or replaced variables
     std::chrono::seconds timeLimit{60};
     // --size; small by default because drawing in software is most of a run's time. The design
@@ -76,7 +76,7 @@ struct RunResult {
 
 class ProgramRunner {
 public:
-    ProgramRunner();  // makes a fresh temporary workspace with an empty data directory
+    ProgramRunner();   // makes a fresh temporary workspace with an empty data directory
     ~ProgramRunner();  // removes the workspace
     ProgramRunner(const ProgramRunner&) = delete;
     ProgramRunner& operator=(const ProgramRunner&) = delete;

@@ -29,7 +29,8 @@ std::optional<std::vector<uint8_t>> storedBlob(const std::string& dataDir, const
     }
     std::optional<std::vector<uint8_t>> out;
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = ?1", -1, &stmt, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = ?1", -1, &stmt, nullptr) ==
+        SQLITE_OK) {
         sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
         if (sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_type(stmt, 0) == SQLITE_BLOB) {
             const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(stmt, 0));
@@ -105,7 +106,8 @@ std::optional<std::pair<uint32_t, uint32_t>> pngSize(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     unsigned char header[24] = {};
     if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
-    if (std::memcmp(header, "\x89PNG\r\n\x1a\n", 8) != 0 || std::memcmp(header + 12, "IHDR", 4) != 0) {
+    if (std::memcmp(header, "\x89PNG\r\n\x1a\n", 8) != 0 ||
+        std::memcmp(header + 12, "IHDR", 4) != 0) {
         return std::nullopt;
     }
     auto be32 = [&](int at) {
@@ -117,7 +119,8 @@ std::optional<std::pair<uint32_t, uint32_t>> pngSize(const std::string& path) {
 
 TEST(StartupScenario, ScreenshotIsTheLastFrameAtTheFrameSize) {
     ProgramRunner runner;
-    RunResult r = runner.run({.frames = 20, .args = {"--size", "216x450"}, .screenshot = "last.png"});
+    RunResult r =
+        runner.run({.frames = 20, .args = {"--size", "216x450"}, .screenshot = "last.png"});
     ASSERT_TRUE(r.ok()) << r.describe();
     auto size = pngSize(r.screenshotPath);
     ASSERT_TRUE(size) << "no PNG at " << r.screenshotPath;
@@ -159,10 +162,12 @@ TEST(StartupScenario, ProblemsAreReportedBeforeFrameZero) {
 
 TEST(StartupScenario, HelpAndVersion) {
     ProgramRunner runner;
-    RunResult r = runner.run({.frames = -1, .args = {"--help"}, .trace = false, .dumpState = false});
+    RunResult r =
+        runner.run({.frames = -1, .args = {"--help"}, .trace = false, .dumpState = false});
     ASSERT_TRUE(r.ok()) << r.describe();
     EXPECT_NE(r.out.find("--dump-state"), std::string::npos);
-    RunResult v = runner.run({.frames = -1, .args = {"--version"}, .trace = false, .dumpState = false});
+    RunResult v =
+        runner.run({.frames = -1, .args = {"--version"}, .trace = false, .dumpState = false});
     ASSERT_TRUE(v.ok()) << v.describe();
     EXPECT_EQ(v.out.rfind("briselpuzzle ", 0), 0u) << v.out;
 }
@@ -191,11 +196,13 @@ TEST(StartupScenario, SameSeedAndInputReplayExactly) {
     std::vector<nlohmann::json> traces[2];
     for (int i = 0; i < 2; ++i) {
         ProgramRunner runner;
-        RunResult r = runner.run({.frames = 90, .input = input, .args = {"--start", "classic", "--seed", "42"}});
+        RunResult r = runner.run(
+            {.frames = 90, .input = input, .args = {"--start", "classic", "--seed", "42"}});
         ASSERT_TRUE(r.ok()) << r.describe();
         dumps[i] = r.dump;
         for (const auto& entry : r.trace) {
-            if (entry["event"] != "log") traces[i].push_back(entry);  // log lines may name temp paths
+            if (entry["event"] != "log")
+                traces[i].push_back(entry);  // log lines may name temp paths
         }
     }
     EXPECT_EQ(dumps[0], dumps[1]);
@@ -215,7 +222,8 @@ TEST(StartupScenario, QuitLineEndsTheRunAtItsFrame) {
 }
 
 // Drags the first waiting piece onto the middle of the board, frame by frame.
-std::vector<std::string> dragFirstPiece(const nlohmann::json& board, int frame, float toX, float toY) {
+std::vector<std::string> dragFirstPiece(const nlohmann::json& board, int frame, float toX,
+                                        float toY) {
     const auto& rect = board["pieces"][0]["touchRect"];
     float x = rect[0].get<float>() + rect[2].get<float>() / 2;
     float y = rect[1].get<float>() + rect[3].get<float>() / 2;
@@ -243,7 +251,8 @@ TEST(StartupScenario, BackgroundSavesTheClassicGameAndTheNextStartResumesIt) {
     std::vector<std::string> input = dragFirstPiece(first.dump["board"], 60, 360, 700);
     input.push_back("150 background");
     input.push_back("170 foreground");
-    RunResult r = runner.run({.frames = 200, .input = input, .args = {"--start", "classic", "--seed", "5"}});
+    RunResult r =
+        runner.run({.frames = 200, .input = input, .args = {"--start", "classic", "--seed", "5"}});
     ASSERT_TRUE(r.ok()) << r.describe();
     expectOrderedFrames(r, 200);
     const auto& board = r.dump["board"];
@@ -257,7 +266,8 @@ TEST(StartupScenario, BackgroundSavesTheClassicGameAndTheNextStartResumesIt) {
     EXPECT_EQ(lifecycle[0]["frame"], 150);
     EXPECT_EQ(lifecycle[1]["state"], "foreground");
     bool flushedOnBackground = false;
-    for (const auto& flush : r.traceEvents("store-flush")) flushedOnBackground |= flush["frame"] == 150;
+    for (const auto& flush : r.traceEvents("store-flush"))
+        flushedOnBackground |= flush["frame"] == 150;
     EXPECT_TRUE(flushedOnBackground);
 
     // On disk: the placed cells, the score and the waiting pieces, as the game holds them.
