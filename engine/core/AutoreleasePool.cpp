@@ -11,6 +11,8 @@ AutoreleasePool& AutoreleasePool::instance() {
     return pool;
 }
 
+AutoreleasePool::~AutoreleasePool() { drain(); }
+
 void AutoreleasePool::addObject(Ref* object) {
     if (object) objects_.push_back(object);
 }

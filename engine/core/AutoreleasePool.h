@@ -18,6 +18,9 @@ public:
     bool contains(const Ref* object) const;
     std::size_t size() const { return objects_.size(); }
 
+    // Drains what is left at exit (objects made outside any frame), so nothing leaks.
+    ~AutoreleasePool();
+
 private:
     AutoreleasePool() = default;
     std::vector<Ref*> objects_;
