@@ -34,11 +34,12 @@ public class BridgeProbe {
     }
     static void fail() { throw new IllegalStateException("probe failure on purpose"); }
 
-    private static native String runChecks();
+    // sample: a text the native side must read back as plain UTF-8.
+    private static native String runChecks(String sample);
 
     public static void main(String[] args) {
         System.loadLibrary("brisel_jni_probe");
-        String report = runChecks();
+        String report = runChecks("Zo\u00eb \u5f20 \ud83d\ude00");
         System.out.println("probe: " + report);
         System.exit(report.equals("ok") ? 0 : 1);
     }

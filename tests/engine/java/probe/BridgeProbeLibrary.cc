@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/java/JavaBridge.h"
+#include "engine/java/JniStrings.h"
 
 using eng::JavaArg;
 using eng::JavaBridge;
@@ -38,7 +39,8 @@ void checkCalls(Checks& c, const std::string& where) {
 
 }  // namespace
 
-extern "C" JNIEXPORT jstring JNICALL Java_BridgeProbe_runChecks(JNIEnv* env, jclass) {
+extern "C" JNIEXPORT jstring JNICALL Java_BridgeProbe_runChecks(JNIEnv* env, jclass,
+                                                                jstring sample) {
     Checks c;
     std::vector<std::string> logged;
     eng::setLogSink([&](const std::string& line) { logged.push_back(line); });
@@ -46,6 +48,10 @@ extern "C" JNIEXPORT jstring JNICALL Java_BridgeProbe_runChecks(JNIEnv* env, jcl
     int observer = JavaBridge::addCallObserver([&](const eng::JavaCall&) { ++observed; });
 
     c.expect(JavaBridge::hasJavaVM(), "JNI_OnLoad did not hand over the VM");
+    c.expect(eng::currentJniEnv() == env, "currentJniEnv is not this thread's");
+    c.expect(eng::utf8FromJavaString(env, sample) == "Zoë 张 \xF0\x9F\x98\x80",
+             "Java text read back as " + eng::utf8FromJavaString(env, sample));
+    c.expect(eng::utf8FromJavaString(env, nullptr).empty(), "null text");
     checkCalls(c, "main thread");
 
     // Missing classes, methods and signatures are plain lookup failures.
