@@ -67,9 +67,11 @@ def hex_mask(inset=2.5, radius=7):
     return d.poly_mask(HEX_W, HEX_H, pts)
 
 
-def background(base, glow_color, panel_mask_fn, seed):
+def background(base, glow_color, panel_mask_fn, seed, shelf_y):
     """Full-screen backdrop: a calm gradient fading into the layer colour at the edges, soft
-    light spots, and the dark board panel (drawn by panel_mask_fn) with its shadow."""
+    light spots, the dark board panel (drawn by panel_mask_fn) with its shadow, and a faint
+    shelf under the waiting pieces (shelf_y: its centre, in design units below the screen's
+    centre)."""
     w, h = BG_W, BG_H
     img = d.radial(w, h, w / 2, h * 0.42, h * 0.75, d.mix(base, glow_color, 0.45), base, 1.3)
     rnd = random.Random(seed)
@@ -86,6 +88,10 @@ def background(base, glow_color, panel_mask_fn, seed):
                                                           (1, P.BOARD_PANEL)])))
     rim = d.inner_edge(panel, 2)
     img.alpha_composite(d.with_alpha(d.fill(rim, d.mix(glow_color, (255, 255, 255), 0.3)), 0.18))
+    cy = h / 2 + shelf_y
+    shelf = d.rrect_mask(w, h, (w / 2 - 345, cy - 100, w / 2 + 345, cy + 100), 40)
+    img.alpha_composite(d.with_alpha(d.fill(shelf, P.BOARD_PANEL), 0.35))
+    img.alpha_composite(d.with_alpha(d.fill(d.inner_edge(shelf, 2), glow_color), 0.12))
     return img
 
 
@@ -157,8 +163,9 @@ def generate(pack):
     sh = d.new(HEX_W, HEX_H)
     d.over(sh, d.with_alpha(d.fill(hm, (8, 10, 16)), 0.45))
     pack.png("data", "shadow.png", sh)
-    pack.jpg("data", "YX_BG.jpg", background(P.CLASSIC_BG, (70, 92, 140), classic_panel, 11))
-    pack.jpg("data", "LBX_ground.jpg", background(P.HEX_BG, (60, 110, 150), hex_panel, 12))
+    pack.jpg("data", "YX_BG.jpg", background(P.CLASSIC_BG, (70, 92, 140), classic_panel, 11,
+                                                  374.5))
+    pack.jpg("data", "LBX_ground.jpg", background(P.HEX_BG, (60, 110, 150), hex_panel, 12, 390))
     pack.png("data", "jiahao_shuzi_28034.png",
              digits_strip(28, 34, 31, (255, 255, 255), (255, 222, 130), 2, (96, 44, 6)))
     pack.png("data", "jiahao.png", plus_sign(30, (255, 255, 255), (255, 222, 130), (96, 44, 6)))
