@@ -93,12 +93,13 @@ void Scheduler::scheduleUpdate(void* target, int priority, bool paused, Callback
 }
 
 void Scheduler::unscheduleUpdate(void* target) {
+    bool found = false;
     for (auto* list : {&updates_, &updatesAddedDuringUpdate_}) {
         for (auto& entry : *list) {
-            if (entry->target == target) entry->dead = true;
+            if (entry->target == target && !entry->dead) entry->dead = found = true;
         }
     }
-    if (!updating_) removeDead();
+    if (found && !updating_) removeDead();
 }
 
 bool Scheduler::hasUpdate(void* target) const {
@@ -111,13 +112,15 @@ bool Scheduler::hasUpdate(void* target) const {
 }
 
 void Scheduler::unscheduleAllForTarget(void* target) {
+    // Every node calls this when it dies: only pay for the clean-up when there is something.
     unscheduleUpdate(target);
+    bool found = false;
     for (auto* list : {&timers_, &addedDuringUpdate_}) {
         for (auto& timer : *list) {
-            if (timer->target == target) timer->dead = true;
+            if (timer->target == target && !timer->dead) timer->dead = found = true;
         }
     }
-    if (!updating_) removeDead();
+    if (found && !updating_) removeDead();
 }
 
 void Scheduler::unscheduleAll() {
