@@ -221,7 +221,8 @@ def text_size(txt, fnt, stroke=0):
 
 
 def text_image(txt, fnt, fill_top, fill_bottom=None, stroke=0, stroke_color=(0, 0, 0),
-               shadow_color=None, shadow_offset=(0, 3), shadow_blur=2, pad=8, spacing=0):
+               shadow_color=None, shadow_offset=(0, 3), shadow_blur=2, pad=8, spacing=0,
+               align="center"):
     """Text as a tight RGBA image: vertical gradient fill, optional outline and drop shadow."""
     lines = txt.split("\n")
     boxes = [text_size(line, fnt, stroke) for line in lines]
@@ -234,7 +235,7 @@ def text_image(txt, fnt, fill_top, fill_bottom=None, stroke=0, stroke_color=(0, 
     dm, ds = ImageDraw.Draw(mask), ImageDraw.Draw(smask)
     for i, line in enumerate(lines):
         b = boxes[i]
-        x = pad + (tw - (b[2] - b[0])) / 2 - b[0]
+        x = pad - b[0] + ((tw - (b[2] - b[0])) / 2 if align == "center" else 0)
         y = pad + i * line_h - b[1]
         dm.text((x, y), line, font=fnt, fill=255)
         if stroke:

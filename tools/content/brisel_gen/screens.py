@@ -114,11 +114,10 @@ def howto_card(lang, pack_images):
     d.paste_center(img, ttl, img.width / 2, 78)
     blk = pack_images["data/fangk.png"].resize((26, 26), Image.LANCZOS)
     gnd = pack_images["data/fangk_ground.png"].resize((26, 26), Image.LANCZOS)
-    tx = pack_images["data/fangk_tx.png"].resize((26, 26), Image.LANCZOS)
     pictures = [
         ({(3, 1), (3, 2), (2, 2)}, {(0, 1), (0, 2), (1, 1)}, None),
         ({(2, c) for c in range(5)}, set(), 2),
-        ({(1, c) for c in range(5)} | {(r, 2) for r in range(5)}, set(), "x"),
+        ({(1, c) for c in range(5)} | {(r, 2) for r in range(5)}, set(), "two"),
         ({(r, c) for r in range(5) for c in range(5) if (r * 3 + c) % 4 != 0}, set(), "end"),
     ]
     y = 136
@@ -128,11 +127,14 @@ def howto_card(lang, pack_images):
         for r in range(5):
             for c in range(5):
                 src = blk if (r, c) in filled else gnd
-                if mark == "x" and (r, c) == (1, 2):
-                    src = tx
                 d.over(pic, src, (10 + c * 26, 10 + r * 26))
+        bands = []
         if mark == 2:
-            band = d.rrect_mask(150, 150, (6, 10 + 2 * 26 - 3, 144, 10 + 3 * 26 + 3), 8)
+            bands = [(6, 10 + 2 * 26 - 3, 144, 10 + 3 * 26 + 3)]
+        elif mark == "two":
+            bands = [(6, 10 + 26 - 3, 144, 10 + 2 * 26 + 3), (10 + 2 * 26 - 3, 6, 10 + 3 * 26 + 3, 144)]
+        for box in bands:
+            band = d.rrect_mask(150, 150, box, 8)
             d.over(pic, d.with_alpha(d.glow(band, (255, 250, 210), 5, 1.2), 0.8))
         for r, c in floating:
             d.over(pic, d.with_alpha(blk, 0.9), (14 + c * 26, 2 + r * 26))
@@ -142,9 +144,10 @@ def howto_card(lang, pack_images):
             d.over(pic, d.fill(m, (255, 110, 90)), (40, 40))
         d.over(img, pic, (60, y))
         txt = d.text_image(t("howto_steps", lang)[i], fnt, P.INK, P.INK, pad=4, spacing=8,
-                           shadow_color=(0, 0, 0, 100), shadow_offset=(0, 2), shadow_blur=1)
-        txt = d.fit_width(txt, 380)
-        d.over(img, txt, (232, y + 75 - txt.height / 2))
+                           shadow_color=(0, 0, 0, 100), shadow_offset=(0, 2), shadow_blur=1,
+                           align="left")
+        txt = d.fit_width(txt, 350)
+        d.over(img, txt, (236, y + 75 - txt.height / 2))
         y += 150
     modes = d.text_image(t("howto_modes", lang), d.font(lang, 25 if lang == "zh" else 23),
                          (200, 226, 255), (200, 226, 255), pad=4, spacing=8)

@@ -29,10 +29,10 @@ TEXTS = {
     "howto_title": {"en": "How to play", "zh": "玩法说明"},
     "howto_steps": {
         "en": [
-            "Drag a piece onto the board.",
-            "Fill a whole row or column\nto clear it.",
-            "Clear several lines at once\nfor a big bonus.",
-            "The game ends when no piece\nfits anywhere.",
+            "Drag a piece\nonto the board.",
+            "Fill a whole row\nor column to clear it.",
+            "Clear several lines\nat once for a bonus!",
+            "No room for any piece?\nThen the game is over.",
         ],
         "zh": [
             "把下方的方块拖到棋盘上。",
