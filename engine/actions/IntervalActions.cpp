@@ -68,8 +68,9 @@ void MoveBy::update(float t) {
 
 // --- ScaleTo ----------------------------------------------------------------------------------
 
+// Uniform means all three; the x, y form leaves z at 1.
 ScaleTo* ScaleTo::create(float duration, float scale) {
-    return createObject<ScaleTo>(duration, scale, scale, 1.0f);
+    return createObject<ScaleTo>(duration, scale, scale, scale);
 }
 
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {

@@ -55,6 +55,13 @@ TEST_F(ActionsTest, EveryActionLandsExactlyOnItsEndValueOnTheFrameThatReachesIt)
          [&] {
              EXPECT_EQ(node->getScaleX(), 0.6f);
              EXPECT_EQ(node->getScaleY(), 0.6f);
+             EXPECT_EQ(node->getScaleZ(), 0.6f);
+         }},
+        {"ScaleTo x y", [] { return ScaleTo::create(0.5f, 0.2f, 0.4f); },
+         [&] {
+             EXPECT_EQ(node->getScaleX(), 0.2f);
+             EXPECT_EQ(node->getScaleY(), 0.4f);
+             EXPECT_EQ(node->getScaleZ(), 1.0f);
          }},
         {"ScaleTo x y z", [] { return ScaleTo::create(0.5f, 0.3f, 1.7f, 2.1f); },
          [&] {
