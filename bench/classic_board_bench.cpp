@@ -35,8 +35,8 @@ struct World {
         eng::KeyValueStore::instance().open(dir + "/store.sqlite");
         auto& files = eng::FileUtils::instance();
         files.setContentRoot(BRISEL_CONTENT_DIR);
-        files.setSearchPaths({"data", "gameui", "sound", "snd", "loading", "rate", "common",
-                              "ui_en"});
+        files.setSearchPaths(
+            {"data", "gameui", "sound", "snd", "loading", "rate", "common", "ui_en"});
         shapes.init();
         gEnv->classicTileManager = &shapes;
         GameManage::SoundOn = false;

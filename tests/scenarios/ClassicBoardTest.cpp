@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,7 +26,9 @@ const char* const kFrameSize = "270x480";
 struct Point {
     double x, y;
 };
-Point cellCentre(int row, int col) { return {45.0 + 70 * col, 1052.0 - 70 * row}; }
+Point cellCentre(int row, int col) {
+    return {45.0 + 70 * col, 1052.0 - 70 * row};
+}
 const Point kLeftSlot{115, 265.5};
 const Point kMiddleSlot{360, 265.5};
 
@@ -51,7 +54,8 @@ std::string at(int frame, const char* event, Point p) {
 
 // A drag of the piece at `from` to `to`: down, two moves, up; about 8 frames from `frame`.
 std::vector<std::string> drag(int frame, Point from, Point to) {
-    return {at(frame, "down", from), at(frame + 3, "move", {(from.x + to.x) / 2, (from.y + to.y) / 2}),
+    return {at(frame, "down", from),
+            at(frame + 3, "move", {(from.x + to.x) / 2, (from.y + to.y) / 2}),
             at(frame + 6, "move", to), at(frame + 8, "up", to)};
 }
 
@@ -80,8 +84,8 @@ protected:
     void prepare(const SavedGame& game) {
         if (storePath_.empty()) {
             // A first short run makes the program create its store.
-            scenario::RunResult r = runner_.run(
-                {.frames = 2, .args = {"--start", "classic", "--size", kFrameSize}});
+            scenario::RunResult r =
+                runner_.run({.frames = 2, .args = {"--start", "classic", "--size", kFrameSize}});
             ASSERT_TRUE(r.ok()) << r.describe();
             for (const auto& entry : std::filesystem::directory_iterator(runner_.dataDir())) {
                 if (entry.path().extension() == ".sqlite") storePath_ = entry.path().string();
@@ -106,8 +110,8 @@ protected:
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(storePath_.c_str(), &db), SQLITE_OK);
         sqlite3_stmt* stmt = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO kv(key, value) VALUES(?1, ?2)",
-                                     -1, &stmt, nullptr),
+        ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO kv(key, value) VALUES(?1, ?2)", -1,
+                                     &stmt, nullptr),
                   SQLITE_OK)
             << sqlite3_errmsg(db);
         sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
@@ -217,8 +221,8 @@ TEST_F(ClassicBoardTest, CompletingARowClearsIt) {
     EXPECT_EQ(board["score"], 140);
     EXPECT_EQ(board["shownScore"], 140);
     EXPECT_EQ(filledCells(board["cells"]), 0);
-    EXPECT_EQ(sounds(r), (std::vector<std::string>{"Click-shape.mp3", "Explode1.mp3",
-                                                   "Move-Success.mp3"}));
+    EXPECT_EQ(sounds(r),
+              (std::vector<std::string>{"Click-shape.mp3", "Explode1.mp3", "Move-Success.mp3"}));
 }
 
 TEST_F(ClassicBoardTest, LeavingWithTheMenuButtonKeepsTheGameForTheNextVisit) {
@@ -297,6 +301,62 @@ TEST_F(ClassicBoardTest, GameOverErasesTheSavedGameAtOnce) {
     scenario::RunResult again = play(5, {});
     EXPECT_EQ(again.dump["board"]["score"], 0);
     EXPECT_EQ(filledCells(again.dump["board"]["cells"]), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ClassicBoardTest, GoingToTheBackgroundSavesTheGame) {
+    prepare({{{9, 9}}, {Shape{0, 0}, Shape{6, 0}, Shape{4, 0}}, 30, 0});
+    std::vector<std::string> input = drag(10, kLeftSlot, fingerForSingle(5, 5));
+    input.push_back(std::to_string(kBoardShown + 40) + " background");
+    scenario::RunResult r = play(50, input);
+    const json& saved = r.dump["records"]["matrixdata"];
+    EXPECT_EQ(saved[55], 0);
+    EXPECT_EQ(saved[99], 3);
+    EXPECT_EQ(saved[181], 40);
+    EXPECT_EQ(saved[183], 6);  // the pieces as they wait now
+    EXPECT_EQ(saved[185], 4);
+}
+
+// On a tall screen the whole width is shown and the layout is centred in a higher screen: the
+// buttons keep to the top corners, the score panel comes down a little, and the labels on it
+// stay where the layout puts them and grow.
+TEST_F(ClassicBoardTest, TallScreenKeepsTheButtonsAtTheTopAndEnlargesTheScores) {
+    auto widgets = [&](const char* size) {
+        scenario::RunResult r =
+            runner_.run({.frames = kBoardShown + 5,
+                         .args = {"--start", "classic", "--seed", "5", "--size", size}});
+        EXPECT_TRUE(r.ok()) << r.describe();
+        std::map<std::string, std::array<double, 4>> rects;
+        for (const json& w : r.dump["widgets"]) {
+            rects[w["name"]] = {w["rect"][0], w["rect"][1], w["rect"][2], w["rect"][3]};
+        }
+        return rects;
+    };
+    auto normal = widgets("540x960");
+    auto tall = widgets("1080x2248");  // taller than 2.08 : 1
+    for (const char* name : {"btnprev", "btnreplay", "rank", "curScore", "maxScore_dongri"}) {
+        ASSERT_TRUE(normal.count(name) && tall.count(name)) << name;
+    }
+    const double dy = 720.0 * 2248 / 1080 / 2 - 640;  // half the extra height
+    for (const char* name : {"btnprev", "btnreplay"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NEAR(tall[name][0], normal[name][0], 0.01);
+        EXPECT_NEAR(tall[name][1], normal[name][1] + 2 * dy, 0.01);  // same distance from the top
+    }
+    EXPECT_NEAR(tall["rank"][1], normal["rank"][1] + 2 * dy - 135, 0.01);
+    for (const char* name : {"curScore", "maxScore_dongri"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NEAR(tall[name][2], normal[name][2] * 1.2, 0.01);
+        EXPECT_NEAR(tall[name][3], normal[name][3] * 1.2, 0.01);
+        // Centred where the layout puts it on the score panel.
+        auto onPanel = [&](auto& rects) {
+            return rects[name][1] + rects[name][3] / 2 - rects["rank"][1];
+        };
+        EXPECT_NEAR(onPanel(tall), onPanel(normal), 0.01);
+    }
 }
 
 }  // namespace

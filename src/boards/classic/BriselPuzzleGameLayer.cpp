@@ -67,19 +67,33 @@ SquareGameElement* BriselPuzzleGameLayer::newCell(int row, int col) const {
     return BriselPuzzleGameElement::create(row, col);
 }
 
-int& BriselPuzzleGameLayer::recordSlot(int index) { return GameManage::playerMatrixData[index]; }
+int& BriselPuzzleGameLayer::recordSlot(int index) {
+    return GameManage::playerMatrixData[index];
+}
 
-bool BriselPuzzleGameLayer::hasSavedGame() const { return GameManage::validMatrixData(); }
+bool BriselPuzzleGameLayer::hasSavedGame() const {
+    return GameManage::validMatrixData();
+}
 
-void BriselPuzzleGameLayer::resetSavedGame() { GameManage::resetMatrixData(); }
+void BriselPuzzleGameLayer::resetSavedGame() {
+    GameManage::resetMatrixData();
+}
 
-void BriselPuzzleGameLayer::writeRecords() { GameManage::saveData(); }
+void BriselPuzzleGameLayer::writeRecords() {
+    GameManage::saveData();
+}
 
-int BriselPuzzleGameLayer::bestScore() const { return GameManage::getGameMaxScore(); }
+int BriselPuzzleGameLayer::bestScore() const {
+    return GameManage::getGameMaxScore();
+}
 
-void BriselPuzzleGameLayer::recordBestScore(int value) { GameManage::setGameMaxScore(value); }
+void BriselPuzzleGameLayer::recordBestScore(int value) {
+    GameManage::setGameMaxScore(value);
+}
 
-void BriselPuzzleGameLayer::recordFinalScore(int value) { GameManage::TotalScore = value; }
+void BriselPuzzleGameLayer::recordFinalScore(int value) {
+    GameManage::TotalScore = value;
+}
 
 void BriselPuzzleGameLayer::onBestPassed() {
     // The classic best follows the running score from the moment it is passed.
@@ -109,8 +123,14 @@ bool BriselPuzzleGameLayer::isChineseDevice() const {
     return BriselPuzzleGlobalPlatform::isZh() != 0;
 }
 
-bool BriselPuzzleGameLayer::isTallScreen() const { return BriselPuzzleGlobalPlatform::isIphoneX(); }
+bool BriselPuzzleGameLayer::isTallScreen() const {
+    return BriselPuzzleGlobalPlatform::isIphoneX();
+}
 
-void BriselPuzzleGameLayer::showBanner() { BriselPuzzleGlobalPlatform::playAd(true); }
+void BriselPuzzleGameLayer::showBanner() {
+    BriselPuzzleGlobalPlatform::playAd(true);
+}
 
-void BriselPuzzleGameLayer::stopMusic() { eng::AudioEngine::instance().stopBackgroundMusic(); }
+void BriselPuzzleGameLayer::stopMusic() {
+    eng::AudioEngine::instance().stopBackgroundMusic();
+}

@@ -8,7 +8,9 @@ BriselPuzzlePendingNode* BriselPuzzlePendingNode::create() {
     return eng::createObject<BriselPuzzlePendingNode>();
 }
 
-SquareBoardLayer* BriselPuzzlePendingNode::board() const { return gEnv->classicLayer; }
+SquareBoardLayer* BriselPuzzlePendingNode::board() const {
+    return gEnv->classicLayer;
+}
 
 eng::Sprite* BriselPuzzlePendingNode::createCell(int i, int j) const {
     BriselPuzzlePendingElement* cell = BriselPuzzlePendingElement::create(i, j);

@@ -8,8 +8,9 @@
 
 int BriselPuzzlePendingTileManager::runningScore() const {
     if (gEnv->classicLayer == nullptr) {
-        eng::log("BriselPuzzlePendingTileManager::randTiles: no live classic board, drawing as "
-                 "for a score of 0");
+        eng::log(
+            "BriselPuzzlePendingTileManager::randTiles: no live classic board, drawing as "
+            "for a score of 0");
         return 0;
     }
     return gEnv->classicLayer->score;

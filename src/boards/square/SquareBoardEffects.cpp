@@ -7,7 +7,9 @@
 #include "engine/ui/TextAtlas.h"
 #include "engine/ui/Widget.h"
 
-eng::Node* loadBoardLayout(const std::string& file) { return eng::LayoutReader::load(file); }
+eng::Node* loadBoardLayout(const std::string& file) {
+    return eng::LayoutReader::load(file);
+}
 
 eng::Node* findBoardNode(eng::Node* root, const std::string& name) {
     return root != nullptr ? eng::ui::findWidget(root, name) : nullptr;
@@ -24,7 +26,9 @@ eng::ui::TextAtlas* findBoardLabel(eng::Node* root, const std::string& name) {
     return dynamic_cast<eng::ui::TextAtlas*>(findBoardNode(root, name));
 }
 
-eng::Node* labelNode(eng::ui::TextAtlas* label) { return label; }
+eng::Node* labelNode(eng::ui::TextAtlas* label) {
+    return label;
+}
 
 void setLabelNumber(eng::ui::TextAtlas* label, int value) {
     if (label != nullptr) label->setString(std::to_string(value));
@@ -34,7 +38,9 @@ std::string labelText(const eng::ui::TextAtlas* label) {
     return label != nullptr ? label->getString() : std::string();
 }
 
-bool isTouchEnded(eng::ui::TouchEventType type) { return type == eng::ui::TouchEventType::ENDED; }
+bool isTouchEnded(eng::ui::TouchEventType type) {
+    return type == eng::ui::TouchEventType::ENDED;
+}
 
 eng::Node* createDigitLabel(const std::string& charMap, int itemWidth, int itemHeight,
                             const std::string& text) {
@@ -49,7 +55,8 @@ void setDigitText(eng::Node* label, const std::string& text) {
 
 eng::Node* createBoardAnimation(const std::string& name) {
     eng::Armature* armature = eng::Armature::create(name);
-    if (armature == nullptr) eng::log("Square board: animation \"%s\" could not be made", name.c_str());
+    if (armature == nullptr)
+        eng::log("Square board: animation \"%s\" could not be made", name.c_str());
     return armature;
 }
 

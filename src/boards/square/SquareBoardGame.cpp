@@ -101,7 +101,8 @@ void SquareBoardLayer::loadFromArchieve() {
     if (score >= bestScore()) newRecordShown = true;
     showScoreLabels();
     int values[kBoardSize * kBoardSize];
-    for (int i = 0; i < kBoardSize * kBoardSize; ++i) values[i] = recordSlot(settings_.cellsSlot + i);
+    for (int i = 0; i < kBoardSize * kBoardSize; ++i)
+        values[i] = recordSlot(settings_.cellsSlot + i);
     removeCells();
     buildCells(values);
     removePieces();
@@ -114,11 +115,13 @@ void SquareBoardLayer::resumePieces() {
         int group = recordSlot(settings_.piecesSlot + 2 * slot);
         int variant = recordSlot(settings_.piecesSlot + 2 * slot + 1);
         const SquareTileCatalogue* shapes = catalogue();
-        const SquarePendingTile* tile = shapes != nullptr ? shapes->getTiles(group, variant) : nullptr;
+        const SquarePendingTile* tile =
+            shapes != nullptr ? shapes->getTiles(group, variant) : nullptr;
         if (tile == nullptr) {
-            eng::log("SquareBoardLayer::loadFromArchieve: saved piece %d (%d, %d) names no shape; "
-                     "drawing a random one",
-                     slot, group, variant);
+            eng::log(
+                "SquareBoardLayer::loadFromArchieve: saved piece %d (%d, %d) names no shape; "
+                "drawing a random one",
+                slot, group, variant);
             tile = drawTile();
         }
         SquarePendingNode* piece = newPiece();

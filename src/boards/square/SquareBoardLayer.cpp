@@ -41,8 +41,9 @@ bool SquareBoardLayer::init() {
             eng::Sprite* ground = groundMissing ? nullptr : eng::Sprite::create("fangk_ground.png");
             if (ground == nullptr) {
                 if (!groundMissing) {
-                    eng::log("SquareBoardLayer::init: ground image \"fangk_ground.png\" is "
-                             "missing; empty cells show the plain background");
+                    eng::log(
+                        "SquareBoardLayer::init: ground image \"fangk_ground.png\" is "
+                        "missing; empty cells show the plain background");
                 }
                 groundMissing = true;
                 continue;
@@ -80,25 +81,28 @@ void SquareBoardLayer::setUpLayout(const eng::Size& visible) {
     const float dy = visible.height * 0.5f - kLayoutHeight / 2;
     eng::Node* root = loadBoardLayout("game.csb");
     if (root == nullptr) {
-        eng::log("SquareBoardLayer: layout \"game.csb\" could not be loaded; the board has no "
-                 "buttons or score labels");
+        eng::log(
+            "SquareBoardLayer: layout \"game.csb\" could not be loaded; the board has no "
+            "buttons or score labels");
         return;
     }
     addChild(root, 0);
     root->setPosition(dx, dy);
 
     // The buttons keep their distance from the screen's top corners on any screen size.
-    if (eng::Node* prev = findBoardButton(root, "btnprev", [this](eng::Ref* sender, eng::ui::TouchEventType type) {
-            enterBtnPrev(sender, type);
-        })) {
+    if (eng::Node* prev = findBoardButton(root, "btnprev",
+                                          [this](eng::Ref* sender, eng::ui::TouchEventType type) {
+                                              enterBtnPrev(sender, type);
+                                          })) {
         prev->setPositionX(dx + 656.0f);
         prev->setPositionY(prev->getPositionY() + dy);
     } else {
         eng::log("SquareBoardLayer: layout \"game.csb\" has no button \"btnprev\"");
     }
-    if (eng::Node* menu = findBoardButton(root, "btnreplay", [this](eng::Ref* sender, eng::ui::TouchEventType type) {
-            enterBtnMenu(sender, type);
-        })) {
+    if (eng::Node* menu = findBoardButton(root, "btnreplay",
+                                          [this](eng::Ref* sender, eng::ui::TouchEventType type) {
+                                              enterBtnMenu(sender, type);
+                                          })) {
         menu->setPositionX(64.0f - dx);
         menu->setPositionY(menu->getPositionY() + dy);
     } else {
@@ -142,7 +146,7 @@ void SquareBoardLayer::setUpTouches() {
         onTouchEnded(touch->getLocation());
     };
     eng::Director::instance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener,
-                                                                                         this);
+                                                                                          this);
 }
 
 eng::Vec2 SquareBoardLayer::getPointByRowCol(int row, int col) const {

@@ -28,7 +28,7 @@ struct SquareBoardSettings {
     int scoreSlot = 181;   // running score
     int piecesSlot = 183;  // (group, variant) of the three pieces in list order
     SlotLayout freshSlots{175.0f, 182.0f, 245.0f, 91.0f};  // at a fresh start or a resume
-    SlotLayout playedSlots = kPlayedSlots;                   // after a placement
+    SlotLayout playedSlots = kPlayedSlots;                 // after a placement
     float nearestSearchStart = 0;  // start of the nearest-cell search; 0: the window height
 };
 
@@ -110,7 +110,7 @@ protected:
     virtual void resetSavedGame() = 0;  // empty board, zero score, pieces 0; records written
     virtual void writeRecords() = 0;    // all records to the store
     virtual int bestScore() const = 0;
-    virtual void recordBestScore(int score) = 0;  // stored and reported when higher
+    virtual void recordBestScore(int score) = 0;   // stored and reported when higher
     virtual void recordFinalScore(int score) = 0;  // what the game-over overlay shows
     // The running score has just passed the best for the first time in this game.
     virtual void onBestPassed() {}

@@ -124,8 +124,8 @@ void SquareBoardLayer::resetAllPendingNode() {
         eng::Vec2 centre(piece->touchRect.getMidX(), piece->touchRect.getMidY());
         piece->homePos = centre - piece->getOrginPos();
         piece->setLocalZOrder(kWaitingZ);
-        piece->runAction(eng::Spawn::create({eng::ScaleTo::create(0.3f, kSlotScale),
-                                             eng::MoveTo::create(0.3f, piece->homePos)}));
+        piece->runAction(eng::Spawn::create(
+            {eng::ScaleTo::create(0.3f, kSlotScale), eng::MoveTo::create(0.3f, piece->homePos)}));
     }
 }
 

@@ -29,9 +29,10 @@ void SquareGameElement::setMyColor(int color) {
     std::string image = blockImage(colorIndex);
     eng::Sprite* sprite = eng::Sprite::create(image);
     if (sprite == nullptr) {
-        eng::log("SquareGameElement::setMyColor: block image \"%s\" is missing; cell (%d, %d) "
-                 "keeps its state but shows no block",
-                 image.c_str(), row, col);
+        eng::log(
+            "SquareGameElement::setMyColor: block image \"%s\" is missing; cell (%d, %d) "
+            "keeps its state but shows no block",
+            image.c_str(), row, col);
         return;
     }
     blockSprite = sprite;

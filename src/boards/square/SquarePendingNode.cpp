@@ -25,9 +25,10 @@ void SquarePendingNode::configData() {
             if (tile->mask[i][j] <= 0) continue;
             eng::Sprite* cell = createCell(i, j);
             if (cell == nullptr) {
-                eng::log("SquarePendingNode::configData: could not create cell (%d, %d) of "
-                         "shape (%d, %d)",
-                         i, j, tile->group, tile->variant);
+                eng::log(
+                    "SquarePendingNode::configData: could not create cell (%d, %d) of "
+                    "shape (%d, %d)",
+                    i, j, tile->group, tile->variant);
                 continue;
             }
             cell->setPosition(getPointByRowCol(i, j));
@@ -100,7 +101,8 @@ void SquarePendingNode::moveToMatch() {
     int col = 10;
     layer->getRowAndColByPoint(firstCellOnBoard(*this, *layer), row, col);
     eng::Vec2 target = layer->getPointByRowCol(row, col) - getPointByRowCol(firstRow, firstCol);
-    runAction(eng::Sequence::create({eng::MoveTo::create(0.1f, target), eng::RemoveSelf::create()}));
+    runAction(
+        eng::Sequence::create({eng::MoveTo::create(0.1f, target), eng::RemoveSelf::create()}));
 }
 
 eng::Vec2 SquarePendingNode::getMatchPos() const {

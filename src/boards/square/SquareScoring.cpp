@@ -7,7 +7,9 @@ int placementPoints(int lines, int cells) {
     return 10 * (lines * (5 * lines + 5) + cells);
 }
 
-int praiseBannerFor(int lines) { return lines >= 3 ? std::min(lines - 1, 5) : 0; }
+int praiseBannerFor(int lines) {
+    return lines >= 3 ? std::min(lines - 1, 5) : 0;
+}
 
 std::string explodeSoundFor(int lines) {
     if (lines <= 0) return {};

@@ -11,9 +11,9 @@ using Cells = std::initializer_list<std::pair<int, int>>;
 // The shapes group by group; the position inside the 5 × 5 mask decides where the cells sit
 // inside the draggable piece, so it is part of each shape.
 const std::initializer_list<std::initializer_list<Cells>> kShapes = {
-    {{{1, 2}}},                                                       // single cell
-    {{{1, 1}, {1, 2}}, {{0, 2}, {1, 2}}},                             // two
-    {{{1, 1}, {1, 2}, {1, 3}}, {{0, 2}, {1, 2}, {2, 2}}},             // three
+    {{{1, 2}}},                                                            // single cell
+    {{{1, 1}, {1, 2}}, {{0, 2}, {1, 2}}},                                  // two
+    {{{1, 1}, {1, 2}, {1, 3}}, {{0, 2}, {1, 2}, {2, 2}}},                  // three
     {{{0, 2}, {1, 2}, {2, 2}, {3, 2}}, {{1, 1}, {1, 2}, {1, 3}, {1, 4}}},  // four
     {{{1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}}, {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}}},  // five
     {{{0, 1}, {0, 2}, {1, 1}}, {{0, 1}, {0, 2}, {1, 2}}},  // small corners
@@ -23,9 +23,9 @@ const std::initializer_list<std::initializer_list<Cells>> kShapes = {
      {{0, 3}, {1, 3}, {2, 1}, {2, 2}, {2, 3}},
      {{0, 1}, {0, 2}, {0, 3}, {1, 1}, {2, 1}}},
     {{{0, 1}, {0, 2}, {0, 3}, {1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 2}, {2, 3}}},  // 3 × 3 square
-    {{{0, 1}, {1, 1}, {1, 2}, {2, 1}}},                                         // T
-    {{{0, 1}, {0, 2}, {1, 1}, {2, 1}, {2, 2}}},                                 // C
-    {{{0, 2}, {1, 1}, {1, 2}, {1, 3}, {2, 2}}},                                 // plus
+    {{{0, 1}, {1, 1}, {1, 2}, {2, 1}}},                                          // T
+    {{{0, 1}, {0, 2}, {1, 1}, {2, 1}, {2, 2}}},                                  // C
+    {{{0, 2}, {1, 1}, {1, 2}, {1, 3}, {2, 2}}},                                  // plus
 };
 
 }  // namespace

@@ -30,8 +30,8 @@ protected:
         setUpDirector();
         auto& files = eng::FileUtils::instance();
         files.setContentRoot(BRISEL_CONTENT_DIR);
-        files.setSearchPaths({"data", "gameui", "sound", "snd", "loading", "rate", "common",
-                              "ui_en"});
+        files.setSearchPaths(
+            {"data", "gameui", "sound", "snd", "loading", "rate", "common", "ui_en"});
         shapes.init();
         gEnv->classicTileManager = &shapes;
         std::srand(1);
@@ -97,8 +97,7 @@ protected:
         return cells;
     }
 
-    static void saveGame(const std::vector<Cell>& filled, std::array<Shape, 3> pieces,
-                         int score) {
+    static void saveGame(const std::vector<Cell>& filled, std::array<Shape, 3> pieces, int score) {
         saveGame({}, pieces, score);
         for (auto [r, c] : filled) GameManage::playerMatrixData[10 * r + c] = 3;
     }

@@ -30,9 +30,14 @@ TEST_F(ClassicClearTest, LinesClearWithTheirPointsAndEffects) {
         {"one row", rowsExcept({4}, {{4, 7}}), {0, 0}, {4, 7}, 110, 0, 10},
         // The corner cell lies on both lines and is cleared once.
         {"row 9 and column 0", corner, {0, 0}, {9, 0}, 310, 0, 19},
-        {"three rows", rowsExcept({0, 1, 2}, {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2},
-                                               {2, 0}, {2, 1}, {2, 2}}),
-         {8, 0}, {0, 0}, 690, 0, 31},
+        {"three rows",
+         rowsExcept({0, 1, 2},
+                    {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}, {2, 2}}),
+         {8, 0},
+         {0, 0},
+         690,
+         0,
+         31},
         {"six lines", cross, {8, 0}, {0, 0}, 2190, 0, 52},
     };
     for (const Case& c : cases) {

@@ -1,8 +1,7 @@
 // The fit test of a piece on the live classic board: where a shape fits, what it marks, and
 // whether it fits anywhere at all.
-#include "game/classic/ClassicBoardFixture.h"
-
 #include "boards/classic/BriselPuzzlePendingNode.h"
+#include "game/classic/ClassicBoardFixture.h"
 
 namespace {
 

@@ -48,8 +48,7 @@ TEST_F(ClassicGameOverTest, GameEndsOnlyWhenNoneOfTheThreeFits) {
         bool over;
     };
     // Free cells: (0, 0) and the 2 × 1 gap (5, 4)-(5, 5).
-    std::vector<Cell> filled =
-        rowsExcept({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {{0, 0}, {5, 4}, {5, 5}});
+    std::vector<Cell> filled = rowsExcept({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {{0, 0}, {5, 4}, {5, 5}});
     const Case cases[] = {
         {"one single cell fits", {Shape{8, 0}, Shape{6, 0}, Shape{0, 0}}, false},
         {"two in a row fits the gap", {Shape{8, 0}, Shape{1, 0}, Shape{4, 1}}, false},

@@ -1,7 +1,7 @@
 // Saving the classic game into its record and resuming it on the next visit.
-#include "game/classic/ClassicBoardFixture.h"
-
 #include <cstring>
+
+#include "game/classic/ClassicBoardFixture.h"
 
 namespace {
 
