@@ -2,7 +2,7 @@
 import argparse
 import sys
 
-from . import anims, board, layouts, screens, sounds
+from . import anims, board, check, layouts, screens, sounds
 from .pack import Pack
 
 STEPS = [board, screens, layouts, anims, sounds]
@@ -12,11 +12,15 @@ def main(argv):
     ap = argparse.ArgumentParser()
     ap.add_argument("out")
     ap.add_argument("--preview", help="folder for the preview sheets")
-    ap.add_argument("--only", help="comma-separated steps, for iterating on one part")
     args = ap.parse_args(argv)
     pack = Pack(args.out)
     for step in STEPS:
         step.generate(pack)
+    problems = check.check(pack)
+    if problems:
+        for p in problems:
+            print("generate: " + p, file=sys.stderr)
+        return 1
     pack.write()
     if args.preview:
         from . import anim_preview, preview
