@@ -37,7 +37,8 @@ public:
     virtual void addChild(Node* child, int localZOrder);
     virtual void addChild(Node* child, int localZOrder, int tag);
     virtual void addChild(Node* child, int localZOrder, const std::string& name);
-    // Sorted by local z-order; equal z keep the order they were added in.
+    // Sorted by local z-order; equal z keep the order they were added in. Adding or removing
+    // children invalidates it: copy it first to change children while going through them.
     const std::vector<Node*>& getChildren() const;
     std::size_t getChildrenCount() const { return children_.size(); }
     Node* getChildByTag(int tag) const;
