@@ -36,7 +36,7 @@ function(brisel_test name)
     BRISEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     BRISEL_CONTENT_DIR="${PROJECT_SOURCE_DIR}/content")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy" ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy")
 endfunction()
 
 # brisel_library(NAME SOURCES ... PUBLIC ... PRIVATE ...): a static library, or an interface
