@@ -91,7 +91,8 @@ inline std::vector<std::string> namedFiles() {
         names.push_back("fk_" + std::to_string(e) + "_beautiful.mp3");
     }
     for (int l = 1; l <= 5; ++l) names.push_back("Explode" + std::to_string(l) + ".mp3");
-    for (int k = 1; k <= 9; ++k) names.push_back("ui_yj" + std::to_string(k) + ".mp3");
+    // Combo sounds climb with each line of one move; a piece can complete up to twelve lines.
+    for (int k = 1; k <= 12; ++k) names.push_back("ui_yj" + std::to_string(k) + ".mp3");
     for (const auto& layout : layouts()) names.push_back(layout.file);
     for (const auto& anim : animations()) names.push_back(std::string(anim.name) + ".ExportJson");
     return names;

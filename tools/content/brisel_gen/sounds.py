@@ -170,7 +170,8 @@ for _n in range(1, 6):
     EFFECTS["Explode%d.mp3" % _n] = (lambda n: lambda: explode(n))(_n)
 for _e in range(2, 6):
     EFFECTS["fk_%d_beautiful.mp3" % _e] = (lambda e: lambda: praise(e))(_e)
-for _k in range(1, 10):
+# Nine are the usual most; a piece can complete up to twelve hexagon lines at once.
+for _k in range(1, 13):
     EFFECTS["ui_yj%d.mp3" % _k] = (lambda k: lambda: combo(k))(_k)
 
 
@@ -195,7 +196,7 @@ def peak(name):
     if name.startswith("Explode"):
         return 0.55 + 0.04 * int(name[7])
     if name.startswith("ui_yj"):
-        return 0.5 + 0.02 * int(name[5])
+        return 0.5 + 0.02 * int(name[5:-4])
     if name.endswith("_beautiful.mp3"):
         return 0.62 + 0.03 * int(name[3])
     return PEAKS[name]
