@@ -102,7 +102,8 @@ TEST_P(BannerTest, BannersFitTheScreenAtTheirLargest) {
         const std::string name = "fk_" + std::to_string(e) + ".png";
         EXPECT_LE(image(name).width * 1.5, 720 + 1e-3) << name;
     }
-    ASSERT_TRUE(eng::ArmatureDataManager::instance().addArmatureFileInfo("juesAnimation.ExportJson"));
+    ASSERT_TRUE(
+        eng::ArmatureDataManager::instance().addArmatureFileInfo("juesAnimation.ExportJson"));
     auto data = eng::ArmatureDataManager::instance().getArmatureData("juesAnimation");
     ASSERT_TRUE(data);
     for (const char* movement : {"Animation1", "Animation2"}) {

@@ -87,8 +87,8 @@ struct SourceScan {
 inline SourceScan scanGameSources() {
     static const std::set<std::string> written = {"share.jpg", "%lld.jpg"};
     static const std::vector<std::tuple<std::string, int, int>> patterns = {
-        {"fk_%d.png", 2, 5},        {"fk_%d_beautiful.mp3", 2, 5}, {"ui_yj%d.mp3", 1, 12},
-        {"Explode%d.mp3", 1, 5},    {"modewz0%d.png", 1, 3},       {"modebutton0%d_c.png", 1, 3},
+        {"fk_%d.png", 2, 5},           {"fk_%d_beautiful.mp3", 2, 5}, {"ui_yj%d.mp3", 1, 12},
+        {"Explode%d.mp3", 1, 5},       {"modewz0%d.png", 1, 3},       {"modebutton0%d_c.png", 1, 3},
         {"modebutton0%d_n.png", 1, 3},
     };
     SourceScan scan;

@@ -5,7 +5,6 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <cmath>
@@ -109,7 +108,8 @@ TEST_F(MusicLoopTest, MenuMusicLoopsWithoutGapOrJump) {
     float largestStep = 0;
     for (size_t i = s.size() - edge; i < s.size(); ++i)
         largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
-    for (size_t i = 1; i < edge; ++i) largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
+    for (size_t i = 1; i < edge; ++i)
+        largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
     EXPECT_LE(std::abs(s.front() - s.back()), 2.0f * largestStep);
 }
 
