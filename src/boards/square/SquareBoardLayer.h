@@ -125,7 +125,8 @@ protected:
     virtual void showBanner() = 0;
     virtual void stopMusic() = 0;
 
-    // Pieces of a fresh or resumed game go straight into the fresh slots, without animation.
+    // Builds a piece of a fresh or resumed game and puts it straight into its fresh slot (0 left,
+    // 1 middle, 2 right), without animation.
     void placeInFreshSlot(SquarePendingNode* piece, int slot);
     // Builds the 100 cell sprites; values are the cells' colour indices (-1 empty).
     void buildCells(const int* values);
