@@ -223,6 +223,11 @@ TEST_F(ClassicBoardTest, CompletingARowClearsIt) {
     EXPECT_EQ(filledCells(board["cells"]), 0);
     EXPECT_EQ(sounds(r),
               (std::vector<std::string>{"Click-shape.mp3", "Explode1.mp3", "Move-Success.mp3"}));
+    // The board shows the banner advertisement and plays without music.
+    std::vector<json> ads = r.platformCalls("playAd");
+    ASSERT_FALSE(ads.empty());
+    EXPECT_EQ(ads.back()["args"], json::array({true}));
+    EXPECT_FALSE(r.traceEvents("music-stop").empty());
 }
 
 TEST_F(ClassicBoardTest, LeavingWithTheMenuButtonKeepsTheGameForTheNextVisit) {
