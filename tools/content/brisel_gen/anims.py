@@ -147,6 +147,10 @@ def generate_images(pack):
     d.over(flash, d.glow(hm, (255, 230, 160), 5, 1.2))
     d.over(flash, d.with_alpha(d.fill(hm, (255, 250, 225)), 0.9))
     pack.png("data", "mk_hexflash.png", flash)
+    sq = d.rrect_mask(70, 70, (3, 3, 67, 67), 12)
+    sqflash = d.new(70, 70)
+    d.over(sqflash, d.with_alpha(d.fill(sq, (255, 250, 228)), 0.95))
+    pack.png("data", "mk_sqflash.png", sqflash)
     pack.png("data", "hd_grey.png", grey_block())
     pack.png("data", "hd_hexgrey.png", grey_block(hm, (board.HEX_W, board.HEX_H)))
     pack.png("data", "jues_rays.png", rays(420, (255, 220, 130)))
@@ -200,32 +204,41 @@ def armature(name, bones, movements):
             "bones": bones, "movements": movements}
 
 
-def burst_tracks(flash_bone, n=27):
-    """A cell bursting: a flash, an expanding ring and six shards flung outwards, all gone
-    after n frames (0.45 s), inside the half second the board gives the effect."""
+def burst_tracks(flash_bones, n=27):
+    """A cell bursting: it flashes white and swells away, a ring widens and six shards fly
+    out from inside the cell, all gone after n frames (0.45 s), inside the half second the
+    board gives the effect."""
     tracks = [
-        ("glow", [key(0, scale=0.5, opacity=255), key(8, scale=1.25, opacity=210),
+        ("glow", [key(0, scale=0.6, opacity=230), key(8, scale=1.25, opacity=200),
                   key(n, scale=1.6, opacity=0)]),
-        ("ring", [key(0, scale=0.3, opacity=255), key(n - 6, scale=1.5, opacity=0)]),
-        (flash_bone, [key(0, scale=1.0, opacity=255), key(10, scale=1.12, opacity=170),
-                      key(n - 8, scale=1.25, opacity=0)]),
+        ("ring", [key(0, scale=0.5, opacity=0), key(3, scale=0.6, opacity=230),
+                  key(n - 6, scale=1.5, opacity=0)]),
     ]
+    body, flash = flash_bones
+    tracks.append((body, [key(0, scale=1.0, opacity=255), key(10, scale=1.12, opacity=150),
+                          key(n - 8, scale=1.25, opacity=0)]))
+    if flash:
+        tracks.append((flash, [key(0, scale=1.0, opacity=230), key(12, scale=1.1, opacity=0)]))
     for i in range(6):
         a = math.radians(30 + 60 * i)
+        c, s = math.cos(a), math.sin(a)
         tracks.append(("shard%d" % i, [
-            key(0, x=0, y=0, scale=1.0, rotation=0, opacity=255),
-            key(n, x=round(62 * math.cos(a), 1), y=round(62 * math.sin(a) - 18, 1), scale=0.35,
+            key(0, x=round(16 * c, 1), y=round(16 * s, 1), scale=0, rotation=0, opacity=0),
+            key(3, x=round(24 * c, 1), y=round(24 * s, 1), scale=1.1, rotation=20, opacity=255),
+            key(n, x=round(68 * c, 1), y=round(68 * s - 16, 1), scale=0.35,
                 rotation=160 if i % 2 else -160, opacity=0)]))
     return tracks
 
 
 def mk_xc01():
-    bones = [bone("glow", "mk_glow.png", 0), bone("flash", "fangk.png", 1),
-             bone("hexflash", "mk_hexflash.png", 1), bone("ring", "mk_ring.png", 2)]
-    bones += [bone("shard%d" % i, "mk_shard.png", 3) for i in range(6)]
+    bones = [bone("glow", "mk_glow.png", 0), bone("block", "fangk.png", 1),
+             bone("flash", "mk_sqflash.png", 2), bone("hexflash", "mk_hexflash.png", 1),
+             bone("ring", "mk_ring.png", 3)]
+    bones += [bone("shard%d" % i, "mk_shard.png", 4) for i in range(6)]
     # Animation1: the square board's cell (its block flashes away); Animation2: a hexagon cell.
-    return armature("MK_xc01", bones, [movement("Animation1", 27, burst_tracks("flash")),
-                                       movement("Animation2", 27, burst_tracks("hexflash"))])
+    return armature("MK_xc01", bones,
+                    [movement("Animation1", 27, burst_tracks(("block", "flash"))),
+                     movement("Animation2", 27, burst_tracks(("hexflash", None)))])
 
 
 def huidiao():
