@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -238,6 +239,32 @@ int filledClassicCells(const std::vector<int32_t>& matrix) {
     int filled = 0;
     for (int i = 0; i < 100; ++i) filled += matrix[i] != -1;
     return filled;
+}
+
+// The window path (window, renderer, event loop, real-time frames) on SDL's offscreen display,
+// with the input file standing in for the mouse.
+TEST(StartupScenario, WindowedProgramPlaysOnAnOffscreenDisplay) {
+    // The offscreen display loads the system's GL driver, whose unloaded libraries leave
+    // allocations that the leak checker cannot even name. Leaks of our own code are checked by
+    // the headless runs, which share every line of it but the window.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::string asanOptions = std::string(asan ? asan : "") + ":detect_leaks=0";
+    ProgramRunner runner;
+    RunResult probe = runner.run({.frames = 40, .args = {"--start", "classic", "--seed", "5"}});
+    if (probe.exitStatus == 3) GTEST_SKIP() << "no classic board in this build";
+    ASSERT_TRUE(probe.ok()) << probe.describe();
+    RunResult r =
+        runner.run({.frames = 100,
+                    .input = dragFirstPiece(probe.dump["board"], 60, 360, 700),
+                    .args = {"--start", "classic", "--seed", "5"},
+                    .headless = false,
+                    .env = {{"SDL_VIDEODRIVER", "offscreen"}, {"ASAN_OPTIONS", asanOptions}},
+                    .size = ""});
+    ASSERT_TRUE(r.ok()) << r.describe();
+    EXPECT_EQ(r.dump["frame"], 100);
+    EXPECT_EQ(r.dump["scene"], "classic");
+    EXPECT_GT(r.dump["board"]["score"].get<int>(), 0) << r.dump["board"].dump();
+    EXPECT_TRUE(r.traceEvents("lifecycle").empty()) << "setting up the window is no trip away";
 }
 
 TEST(StartupScenario, BackgroundSavesTheClassicGameAndTheNextStartResumesIt) {
