@@ -3,7 +3,7 @@
 #include <array>
 
 #include "app/Environment.h"
-#include "boards/classic/BriselPuzzleGameLayer.h"
+#include "app/BoardState.h"
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -43,21 +43,37 @@ void visitInDrawingOrder(eng::Node* node, bool parentsVisible, StateDump& dump) 
     for (; i < children.size(); ++i) visitInDrawingOrder(children[i], visible, dump);
 }
 
-// The live layer of the board being played, if it is on screen.
-const BoardStateSource* liveBoard() {
-    eng::Node* node = nullptr;
-    const BoardStateSource* source = nullptr;
+// The layer gEnv holds for the board being played, found in the scene tree so that it is known
+// to be on screen. Matching by address (the node's most-derived object against the layer
+// pointer) needs no board's header: each board answers through BoardStateSource.
+const BoardStateSource* findLiveBoard(eng::Node* node, const void* layer) {
+    if (dynamic_cast<const void*>(node) == layer) {
+        auto* source = dynamic_cast<const BoardStateSource*>(node);
+        return node->isRunning() ? source : nullptr;
+    }
+    for (eng::Node* child : node->getChildren()) {
+        if (const BoardStateSource* found = findLiveBoard(child, layer)) return found;
+    }
+    return nullptr;
+}
+
+const BoardStateSource* liveBoard(eng::Node* scene) {
+    const void* layer = nullptr;
     switch (GameManage::gameMode) {
         case 0:
-            node = gEnv->classicLayer;
-            source = gEnv->classicLayer;
+            layer = gEnv->classicLayer;
+            break;
+        case 1:
+            layer = gEnv->gemLayer;
+            break;
+        case 2:
+            layer = gEnv->hexLayer;
             break;
         default:
-            // The gem and hexagonal layers answer here once their boards are built.
             break;
     }
-    if (!node || !source || !node->isRunning()) return nullptr;
-    return source;
+    if (!layer || !scene) return nullptr;
+    return findLiveBoard(scene, layer);
 }
 
 template <typename Record>
@@ -82,8 +98,9 @@ StateDump collectState(int framesRun) {
     dump.frame = framesRun;
     dump.scene = runningSceneName();
     dump.gameMode = GameManage::gameMode;
-    collectSceneContents(eng::Director::instance().getRunningScene(), dump);
-    if (const BoardStateSource* board = liveBoard()) dump.board = board->boardState();
+    eng::Scene* scene = eng::Director::instance().getRunningScene();
+    collectSceneContents(scene, dump);
+    if (const BoardStateSource* board = liveBoard(scene)) dump.board = board->boardState();
     dump.bestClassic = GameManage::getGameMaxScore();
     dump.bestHex = GameManage::getHexGameMaxScore();
     dump.bestGem = GameManage::getGemGameMaxScore();
