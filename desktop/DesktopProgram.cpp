@@ -76,7 +76,9 @@ private:
     std::string name_;
     RunSetup setup_;
     InputQueue queue_;
-    TraceWriter trace_;
+    // Shared with the log sink, which worker threads may still be running as the program ends.
+    std::shared_ptr<TraceWriter> traceOwner_ = std::make_shared<TraceWriter>();
+    TraceWriter& trace_ = *traceOwner_;
     bool tracing_ = false;
     bool logSinkSet_ = false;
     int callObserver_ = -1;
@@ -233,9 +235,9 @@ int Program::run() {
         }
         tracing_ = true;
         // Log lines still reach standard error; the trace gets a copy.
-        eng::setLogSink([this](const std::string& line) {
+        eng::setLogSink([trace = traceOwner_](const std::string& line) {
             std::fprintf(stderr, "%s\n", line.c_str());
-            trace_.log(line);
+            trace->log(line);
         });
         logSinkSet_ = true;
     }
