@@ -21,9 +21,10 @@ const SquarePendingTile* SquareBoardLayer::drawTile() const {
 void SquareBoardLayer::runAfter(float seconds, std::function<void()> fn) {
     // A restart or resume starts a new game; steps scheduled for the old one are dropped.
     const unsigned game = gameSerial_;
-    runAction(eng::Sequence::create({eng::DelayTime::create(seconds), eng::CallFunc::create([=] {
-                                         if (game == gameSerial_) fn();
-                                     })}));
+    runAction(eng::Sequence::create(
+        {eng::DelayTime::create(seconds), eng::CallFunc::create([this, game, fn] {
+             if (game == gameSerial_) fn();
+         })}));
 }
 
 void SquareBoardLayer::afterPlacement(float seconds) {

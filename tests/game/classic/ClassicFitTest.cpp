@@ -53,7 +53,9 @@ TEST_F(ClassicFitTest, ShapesFitOnlyWhereAllTheirCellsAreFreeAndOnTheBoard) {
         BriselPuzzlePendingNode* piece = pieceOf(c.group, c.variant);
         board->resetTipsTiles();
         EXPECT_EQ(piece->matchTileByRowAndCol(c.row, c.col), c.fits);
-        if (c.fits) EXPECT_EQ(markedCount(), piece->cellCount);
+        if (c.fits) {
+            EXPECT_EQ(markedCount(), piece->cellCount);
+        }
     }
     // Filled cells keep their blocks through the preview's reset.
     board->resetTipsTiles();
