@@ -27,21 +27,11 @@ ArmatureDataManager& ArmatureDataManager::instance() {
     return manager;
 }
 
-ArmatureDataManager::ArmatureDataManager() {
-    // The main-thread queue must outlive the worker that posts into it: touching it here makes
-    // it constructed first, hence destroyed after this manager.
-    pendingMainThreadTasks();
-}
+// The worker queue builds the main-thread queue it posts into before this manager, so that
+// queue outlives it.
+ArmatureDataManager::ArmatureDataManager() = default;
 
-ArmatureDataManager::~ArmatureDataManager() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
-        jobs_.clear();
-    }
-    wake_.notify_all();
-    if (worker_.joinable()) worker_.join();
-}
+ArmatureDataManager::~ArmatureDataManager() = default;
 
 std::string ArmatureDataManager::armatureNameOf(const std::string& file) {
     size_t slash = file.find_last_of("/\\");
@@ -89,41 +79,26 @@ void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& file,
                                                    std::function<void(bool)> done) {
     // Search paths belong to the main thread: resolve here, read and parse on the worker.
     Job job{file, FileUtils::instance().fullPathForFilename(file), std::move(done)};
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        jobs_.push_back(std::move(job));
-        if (!worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
-    }
-    wake_.notify_one();
+    worker_.post([this, job = std::move(job)]() mutable { loadOnWorker(std::move(job)); });
 }
 
-void ArmatureDataManager::workerLoop() {
-    for (;;) {
-        Job job;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (stopping_) return;
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
-        }
-        std::shared_ptr<const ArmatureData> data;
-        std::string error;
-        std::vector<std::string> warnings;
-        if (job.path.empty()) {
-            error = "file not found";
-        } else if (auto text = readWholeFile(job.path)) {
-            data = parseArmatureData(*text, error, warnings);
-        } else {
-            error = "cannot read " + job.path;
-        }
-        postToMainThread([this, job = std::move(job), data = std::move(data),
-                          error = std::move(error), warnings = std::move(warnings)]() mutable {
-            bool ok = loaded_.count(armatureNameOf(job.file)) != 0 ||
-                      accept(job.file, std::move(data), error, warnings);
-            if (job.done) job.done(ok);
-        });
+void ArmatureDataManager::loadOnWorker(Job job) {
+    std::shared_ptr<const ArmatureData> data;
+    std::string error;
+    std::vector<std::string> warnings;
+    if (job.path.empty()) {
+        error = "file not found";
+    } else if (auto text = readWholeFile(job.path)) {
+        data = parseArmatureData(*text, error, warnings);
+    } else {
+        error = "cannot read " + job.path;
     }
+    postToMainThread([this, job = std::move(job), data = std::move(data), error = std::move(error),
+                      warnings = std::move(warnings)]() mutable {
+        bool ok = loaded_.count(armatureNameOf(job.file)) != 0 ||
+                  accept(job.file, std::move(data), error, warnings);
+        if (job.done) job.done(ok);
+    });
 }
 
 std::shared_ptr<const ArmatureData> ArmatureDataManager::getArmatureData(

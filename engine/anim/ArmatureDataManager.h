@@ -3,16 +3,14 @@
 // Main thread only, except that asynchronous loads read and parse on a worker thread of their own
 // and hand the result back through the main-thread queue.
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "engine/anim/ArmatureData.h"
+#include "engine/core/WorkerQueue.h"
 
 namespace eng {
 
@@ -48,18 +46,15 @@ private:
         std::string path;  // resolved on the main thread; empty when not found
         std::function<void(bool)> done;
     };
-    void workerLoop();
+    void loadOnWorker(Job job);
     // Main thread: stores parsed data (or logs why there is none).
     bool accept(const std::string& file, std::shared_ptr<const ArmatureData> data,
                 const std::string& error, const std::vector<std::string>& warnings);
 
     std::map<std::string, std::shared_ptr<const ArmatureData>> loaded_;
 
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Job> jobs_;
-    bool stopping_ = false;
-    std::thread worker_;
+    // Last, so it is joined before the loaded data goes.
+    WorkerQueue worker_;
 };
 
 }  // namespace eng

@@ -16,23 +16,14 @@ TextureCache& TextureCache::instance() {
     return cache;
 }
 
-TextureCache::TextureCache() {
-    // The worker posts to the main-thread queue and the log until it is joined here, so those
-    // statics must be built first (and so destroyed after us).
-    pendingMainThreadTasks();
-    setLogSink(setLogSink(nullptr));
+// SDL keeps per-thread data (its error text) that only it can free for a thread it did not start.
+TextureCache::TextureCache() : worker_([] { SDL_TLSCleanup(); }) {
+    // Built before us, so destroyed after the worker is joined (the queue itself sees to the
+    // main-thread queue and the log).
     FileUtils::instance();
 }
 
-TextureCache::~TextureCache() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
-        jobs_.clear();
-    }
-    wake_.notify_all();
-    if (worker_.joinable()) worker_.join();
-}
+TextureCache::~TextureCache() = default;
 
 std::string TextureCache::keyFor(const std::string& file) const {
     if (file.empty()) return {};
@@ -65,40 +56,20 @@ void TextureCache::addImageAsync(const std::string& file, std::function<void(Tex
     job.decode = !job.key.empty() && textures_.find(job.key) == textures_.end();
     job.callback = std::move(callback);
     ++pendingAsync_;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        // Every request passes through the worker, even the ones with nothing to decode, so the
-        // answers keep the order of the requests.
-        jobs_.push_back(std::move(job));
-        if (!worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
-    }
-    wake_.notify_one();
+    // Every request passes through the worker, even the ones with nothing to decode, so the
+    // answers keep the order of the requests.
+    worker_.post([this, job = std::move(job)]() mutable { decodeOnWorker(std::move(job)); });
 }
 
-void TextureCache::workerLoop() {
-    // SDL keeps per-thread data (its error text) that only it can free for a thread it did
-    // not start.
-    struct TlsCleanup {
-        ~TlsCleanup() { SDL_TLSCleanup(); }
-    } tlsCleanup;
-    for (;;) {
-        Job job;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (stopping_) return;
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
-        }
-        auto image = std::make_shared<std::optional<Image>>();
-        if (job.decode) *image = decodeImageFile(job.key);
-        auto shared = std::make_shared<Job>(std::move(job));
-        postToMainThread([this, shared, image] {
-            bool decoded = shared->decode;
-            Image* result = image->has_value() ? &**image : nullptr;
-            finishAsync(std::move(*shared), decoded, result);
-        });
-    }
+void TextureCache::decodeOnWorker(Job job) {
+    auto image = std::make_shared<std::optional<Image>>();
+    if (job.decode) *image = decodeImageFile(job.key);
+    auto shared = std::make_shared<Job>(std::move(job));
+    postToMainThread([this, shared, image] {
+        bool decoded = shared->decode;
+        Image* result = image->has_value() ? &**image : nullptr;
+        finishAsync(std::move(*shared), decoded, result);
+    });
 }
 
 void TextureCache::finishAsync(Job job, bool decoded, Image* image) {

@@ -6,16 +6,13 @@
 // of a frame) in the order the requests were made. A file that cannot be read or decoded gets a
 // log line and a null texture.
 
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <unordered_map>
 
 #include "engine/core/RefPtr.h"
+#include "engine/core/WorkerQueue.h"
 #include "engine/render/Image.h"
 
 namespace eng {
@@ -54,16 +51,13 @@ private:
     };
     void finishAsync(Job job, bool decoded, Image* image);
     std::string keyFor(const std::string& file) const;
-    void workerLoop();
+    void decodeOnWorker(Job job);
 
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
     int pendingAsync_ = 0;
 
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Job> jobs_;
-    bool stopping_ = false;
-    std::thread worker_;
+    // Last, so it is joined before the textures go.
+    WorkerQueue worker_;
 };
 
 }  // namespace eng
