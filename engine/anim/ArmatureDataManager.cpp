@@ -1,26 +1,10 @@
 #include "engine/anim/ArmatureDataManager.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/storage/FileUtils.h"
 
 namespace eng {
-
-namespace {
-
-std::optional<std::string> readWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return buffer.str();
-}
-
-}  // namespace
 
 ArmatureDataManager& ArmatureDataManager::instance() {
     static ArmatureDataManager manager;
@@ -64,7 +48,7 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& file) {
         log("Armature: cannot load %s: file not found", file.c_str());
         return false;
     }
-    auto text = readWholeFile(path);
+    auto text = FileUtils::readFileAtPath(path);
     if (!text) {
         log("Armature: cannot load %s: cannot read %s", file.c_str(), path.c_str());
         return false;
@@ -88,7 +72,7 @@ void ArmatureDataManager::loadOnWorker(Job job) {
     std::vector<std::string> warnings;
     if (job.path.empty()) {
         error = "file not found";
-    } else if (auto text = readWholeFile(job.path)) {
+    } else if (auto text = FileUtils::readFileAtPath(job.path)) {
         data = parseArmatureData(*text, error, warnings);
     } else {
         error = "cannot read " + job.path;

@@ -50,6 +50,13 @@ bool FileUtils::isFileExist(const std::string& nameOrPath) const {
 std::optional<std::string> FileUtils::readFile(const std::string& nameOrPath) const {
     std::string path = fullPathForFilename(nameOrPath);
     if (path.empty()) return std::nullopt;
+    return readFileAtPath(path);
+}
+
+std::optional<std::string> FileUtils::readFileAtPath(const std::string& path) {
+    // A folder opens as a stream that reads as empty: not a file that can be read.
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream buffer;

@@ -28,6 +28,9 @@ public:
 
     // Whole file, by content name or path; nullopt when it cannot be read.
     std::optional<std::string> readFile(const std::string& nameOrPath) const;
+    // Whole file at exactly this path, with no search; safe on any thread (the search folders
+    // belong to the main thread). Nullopt when it cannot be read.
+    static std::optional<std::string> readFileAtPath(const std::string& path);
 
     // Writable directory, always ending in '/'. Created when set.
     void setWritablePath(const std::string& dir);
