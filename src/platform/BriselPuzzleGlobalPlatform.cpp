@@ -14,13 +14,12 @@
 namespace {
 
 // Looked up anew at every call: the Java side may come and go (and tests register hosts).
-std::optional<eng::JavaMethod> javaMethod(const char* name, const char* signature) {
-    return eng::JavaBridge::findStaticMethod(BriselPuzzleGlobalPlatform::kJavaClass, name,
-                                             signature);
+std::optional<eng::JavaMethod> javaMethod(const JavaUtilsMethod& m) {
+    return eng::JavaBridge::findStaticMethod(JavaUtilsClass::kPath, m.name, m.signature);
 }
 
-void callVoid(const char* name, const char* signature, std::vector<eng::JavaArg> args = {}) {
-    if (auto method = javaMethod(name, signature)) {
+void callVoid(const JavaUtilsMethod& m, std::vector<eng::JavaArg> args = {}) {
+    if (auto method = javaMethod(m)) {
         method->callVoid(std::move(args));
     }
 }
@@ -41,29 +40,29 @@ const char* BriselPuzzleGlobalPlatform::hexLeaderboard() {
 }
 
 int BriselPuzzleGlobalPlatform::isZh() {
-    auto method = javaMethod("isZh", "()I");
+    auto method = javaMethod(JavaUtilsClass::kIsZh);
     if (!method) return 1;  // no Java part to ask: search the Chinese folder
     return method->callInt({});
 }
 
 void BriselPuzzleGlobalPlatform::playAd(bool show) {
-    callVoid("playAd", "(Z)V", {show});
+    callVoid(JavaUtilsClass::kPlayAd, {show});
 }
 
 void BriselPuzzleGlobalPlatform::showLeaderboards() {
-    callVoid("showLeaderboards", "()V");
+    callVoid(JavaUtilsClass::kShowLeaderboards);
 }
 
 void BriselPuzzleGlobalPlatform::reportScore(const std::string& leaderboardId, int score) {
-    callVoid("reportScore", "(Ljava/lang/String;I)V", {leaderboardId, score});
+    callVoid(JavaUtilsClass::kReportScore, {leaderboardId, score});
 }
 
 void BriselPuzzleGlobalPlatform::showFullAd() {
-    callVoid("showFullAd", "()V");
+    callVoid(JavaUtilsClass::kShowFullAd);
 }
 
 void BriselPuzzleGlobalPlatform::showExit() {
-    callVoid("showExit", "()V");
+    callVoid(JavaUtilsClass::kShowExit);
 }
 
 std::string BriselPuzzleGlobalPlatform::shareText(const std::string& scoreText) {
@@ -72,12 +71,12 @@ std::string BriselPuzzleGlobalPlatform::shareText(const std::string& scoreText) 
 }
 
 void BriselPuzzleGlobalPlatform::share(int /*kind*/, const std::string& scoreText) {
-    callVoid("share", "(Ljava/lang/String;)V", {shareText(scoreText)});
+    callVoid(JavaUtilsClass::kShare, {shareText(scoreText)});
 }
 
 void BriselPuzzleGlobalPlatform::openURL(const char* address) {
     if (address == nullptr) return;
-    callVoid("openURL", "(Ljava/lang/String;)V", {std::string(address)});
+    callVoid(JavaUtilsClass::kOpenUrl, {std::string(address)});
 }
 
 void BriselPuzzleGlobalPlatform::jumpToCommentArea() {

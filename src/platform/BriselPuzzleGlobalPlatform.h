@@ -5,10 +5,12 @@
 
 #include <string>
 
+#include "platform/JavaUtilsClass.h"
+
 class BriselPuzzleGlobalPlatform {
 public:
     // Java utility class that hosts every method below.
-    static constexpr const char* kJavaClass = "com/Velmora/tools/utils";
+    static constexpr const char* kJavaClass = JavaUtilsClass::kPath;
 
     // Build settings (see src/CMakeLists.txt).
     static const char* storeLink();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/java/JavaHostRegistry.h"
-#include "platform/BriselPuzzleGlobalPlatform.h"
+#include "platform/JavaUtilsClass.h"
 
 struct RecordedJavaCall {
     std::string method;
@@ -18,20 +18,9 @@ struct RecordedJavaCall {
 
 class JavaUtilsHost {
 public:
-    // Every method of the utility class, with the signatures the app's Java part declares.
-    static constexpr const char* kVoidMethods[][2] = {
-        {"playAd", "(Z)V"},
-        {"showLeaderboards", "()V"},
-        {"reportScore", "(Ljava/lang/String;I)V"},
-        {"showFullAd", "()V"},
-        {"showExit", "()V"},
-        {"share", "(Ljava/lang/String;)V"},
-        {"openURL", "(Ljava/lang/String;)V"},
-    };
-
     explicit JavaUtilsHost(int zh = 0) {
-        for (const auto& m : kVoidMethods) {
-            std::string name = m[0], signature = m[1];
+        for (const auto& m : JavaUtilsClass::kVoidMethods) {
+            std::string name = m.name, signature = m.signature;
             registry().add(kClass, name, signature, [this, name, signature](const auto& args) {
                 calls.push_back({name, signature, args});
             });
@@ -43,8 +32,9 @@ public:
     JavaUtilsHost& operator=(const JavaUtilsHost&) = delete;
 
     void setZh(int zh) {
-        registry().add(kClass, "isZh", "()I", [this, zh](const auto& args) {
-            calls.push_back({"isZh", "()I", args});
+        const JavaUtilsMethod& m = JavaUtilsClass::kIsZh;
+        registry().add(kClass, m.name, m.signature, [this, zh, m](const auto& args) {
+            calls.push_back({m.name, m.signature, args});
             return zh;
         });
     }
@@ -57,6 +47,6 @@ public:
     std::vector<RecordedJavaCall> calls;
 
 private:
-    static constexpr const char* kClass = BriselPuzzleGlobalPlatform::kJavaClass;
+    static constexpr const char* kClass = JavaUtilsClass::kPath;
     static eng::JavaHostRegistry& registry() { return eng::JavaHostRegistry::instance(); }
 };
