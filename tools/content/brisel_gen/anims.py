@@ -328,13 +328,13 @@ def tx_button2():
 
 
 SPARK_TRAIL = [
-    ("maxParticles", "integer", 70), ("duration", "real", -1), ("emissionRate", "real", 90),
+    ("maxParticles", "integer", 110), ("duration", "real", -1), ("emissionRate", "real", 160),
     ("particleLifespan", "real", 0.45), ("particleLifespanVariance", "real", 0.15),
-    ("speed", "real", 40), ("speedVariance", "real", 25), ("angle", "real", 90),
+    ("speed", "real", 28), ("speedVariance", "real", 18), ("angle", "real", 90),
     ("angleVariance", "real", 180), ("gravityx", "real", 0), ("gravityy", "real", 0),
     ("radialAcceleration", "real", -30), ("tangentialAcceleration", "real", 0),
-    ("startParticleSize", "real", 22), ("startParticleSizeVariance", "real", 8),
-    ("finishParticleSize", "real", 4), ("finishParticleSizeVariance", "real", 2),
+    ("startParticleSize", "real", 26), ("startParticleSizeVariance", "real", 8),
+    ("finishParticleSize", "real", 5), ("finishParticleSizeVariance", "real", 2),
     ("rotationStart", "real", 0), ("rotationEnd", "real", 0),
     ("startColorRed", "real", 1.0), ("startColorGreen", "real", 0.86), ("startColorBlue", "real", 1.0),
     ("startColorAlpha", "real", 1.0), ("startColorVarianceRed", "real", 0.0),
