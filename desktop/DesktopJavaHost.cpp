@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/java/JavaHostRegistry.h"
+#include "platform/JavaUtilsClass.h"
 
 extern char** environ;
 
@@ -15,20 +16,11 @@ namespace desktop {
 
 namespace {
 
-struct MethodName {
-    const char* name;
-    const char* signature;
-};
-
-constexpr MethodName kMethods[] = {
-    {"isZh", "()I"},
-    {"playAd", "(Z)V"},
-    {"showLeaderboards", "()V"},
-    {"reportScore", "(Ljava/lang/String;I)V"},
-    {"showFullAd", "()V"},
-    {"showExit", "()V"},
-    {"share", "(Ljava/lang/String;)V"},
-    {"openURL", "(Ljava/lang/String;)V"},
+// Every method the desktop answers, in the game's own table of the Java class.
+constexpr JavaUtilsMethod kMethods[] = {
+    JavaUtilsClass::kIsZh,        JavaUtilsClass::kPlayAd,     JavaUtilsClass::kShowLeaderboards,
+    JavaUtilsClass::kReportScore, JavaUtilsClass::kShowFullAd, JavaUtilsClass::kShowExit,
+    JavaUtilsClass::kShare,       JavaUtilsClass::kOpenUrl,
 };
 
 std::string stringArg(const std::vector<eng::JavaArg>& args, size_t i) {
@@ -66,40 +58,36 @@ bool isOpenableLink(const std::string& url) {
 }
 
 DesktopJavaHost::DesktopJavaHost(HostSettings settings) : settings_(std::move(settings)) {
-    auto& registry = eng::JavaHostRegistry::instance();
-    const char* cls = kUtilsClass;
-    registry.add(cls, "isZh", "()I",
-                 [this](const std::vector<eng::JavaArg>&) { return settings_.chinese ? 1 : 0; });
-    registry.add(cls, "playAd", "(Z)V", [](const std::vector<eng::JavaArg>& args) {
+    using M = JavaUtilsClass;
+    auto add = [](const JavaUtilsMethod& method, auto fn) {
+        eng::JavaHostRegistry::instance().add(M::kPath, method.name, method.signature,
+                                              std::move(fn));
+    };
+    using Args = const std::vector<eng::JavaArg>&;
+    add(M::kIsZh, [this](Args) { return settings_.chinese ? 1 : 0; });
+    add(M::kPlayAd, [](Args args) {
         eng::log("platform: banner advertisement %s", boolArg(args, 0) ? "shown" : "hidden");
     });
-    registry.add(cls, "showFullAd", "()V", [](const std::vector<eng::JavaArg>&) {
-        eng::log("platform: full-screen advertisement requested");
+    add(M::kShowFullAd, [](Args) { eng::log("platform: full-screen advertisement requested"); });
+    add(M::kShowLeaderboards, [](Args) { eng::log("platform: leaderboards opened"); });
+    add(M::kReportScore, [](Args args) {
+        eng::log("platform: score %d reported to leaderboard %s", intArg(args, 1),
+                 stringArg(args, 0).c_str());
     });
-    registry.add(cls, "showLeaderboards", "()V", [](const std::vector<eng::JavaArg>&) {
-        eng::log("platform: leaderboards opened");
-    });
-    registry.add(cls, "reportScore", "(Ljava/lang/String;I)V",
-                 [](const std::vector<eng::JavaArg>& args) {
-                     eng::log("platform: score %d reported to leaderboard %s", intArg(args, 1),
-                              stringArg(args, 0).c_str());
-                 });
-    registry.add(cls, "showExit", "()V", [this](const std::vector<eng::JavaArg>&) {
+    add(M::kShowExit, [this](Args) {
         eng::log("platform: exit prompt; the desktop program ends");
         if (settings_.exitApp) settings_.exitApp();
     });
-    registry.add(cls, "share", "(Ljava/lang/String;)V",
-                 [this](const std::vector<eng::JavaArg>& args) {
-                     print("share: " + stringArg(args, 0));
-                     print("share picture: " + settings_.writablePath + "share.jpg");
-                 });
-    registry.add(cls, "openURL", "(Ljava/lang/String;)V",
-                 [this](const std::vector<eng::JavaArg>& args) { openLink(stringArg(args, 0)); });
+    add(M::kShare, [this](Args args) {
+        print("share: " + stringArg(args, 0));
+        print("share picture: " + settings_.writablePath + "share.jpg");
+    });
+    add(M::kOpenUrl, [this](Args args) { openLink(stringArg(args, 0)); });
 }
 
 DesktopJavaHost::~DesktopJavaHost() {
     auto& registry = eng::JavaHostRegistry::instance();
-    for (const auto& m : kMethods) registry.remove(kUtilsClass, m.name, m.signature);
+    for (const auto& m : kMethods) registry.remove(JavaUtilsClass::kPath, m.name, m.signature);
     // Openers still running (some wait for the browser to close) are left to finish on their
     // own; the system adopts them when the program ends.
     reapChildren();

@@ -27,7 +27,7 @@ bool isOpenableLink(const std::string& url);
 
 class DesktopJavaHost {
 public:
-    // Registers every method of "com/Velmora/tools/utils" in the engine's host registry.
+    // Registers every method of the app's Java utility class in the engine's host registry.
     explicit DesktopJavaHost(HostSettings settings);
     // Takes the methods out again.
     ~DesktopJavaHost();
@@ -36,8 +36,6 @@ public:
 
     // Collects link openers that have finished (called once a frame).
     void reapChildren();
-
-    static constexpr const char* kUtilsClass = "com/Velmora/tools/utils";
 
 private:
     void openLink(const std::string& url);

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/java/JavaBridge.h"
 #include "platform/BriselPuzzleGlobalPlatform.h"
+#include "platform/JavaUtilsClass.h"
 
 namespace desktop {
 namespace {
@@ -70,8 +71,10 @@ TEST_F(DesktopJavaHostTest, AnswersEveryMethodTheGameCalls) {
         EXPECT_EQ(exits_, 1);
     }
     // Gone with the host: the game falls back as it does without a Java part.
-    EXPECT_FALSE(eng::JavaBridge::findStaticMethod(DesktopJavaHost::kUtilsClass, "share",
-                                                   "(Ljava/lang/String;)V"));
+    for (const JavaUtilsMethod& m : JavaUtilsClass::kVoidMethods) {
+        EXPECT_FALSE(eng::JavaBridge::findStaticMethod(JavaUtilsClass::kPath, m.name, m.signature))
+            << m.name;
+    }
     EXPECT_EQ(BriselPuzzleGlobalPlatform::isZh(), 1);
 }
 
