@@ -4,6 +4,10 @@ add_library(brisel_options INTERFACE)
 target_compile_options(brisel_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
 if(BRISEL_WERROR)
   target_compile_options(brisel_options INTERFACE -Werror)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 12 reports optional<> and vector moves at -O2 as maybe-uninitialized when they are not.
+    target_compile_options(brisel_options INTERFACE -Wno-error=maybe-uninitialized)
+  endif()
 endif()
 if(BRISEL_SANITIZE)
   target_compile_options(brisel_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
