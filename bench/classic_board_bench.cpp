@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Environment.h"
 #include "boards/classic/BriselPuzzleGameLayer.h"
 #include "boards/classic/BriselPuzzlePendingTileManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
-#include "engine/core/View.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/Touch.h"
 #include "engine/render/DrawList.h"
@@ -22,6 +22,8 @@
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
 #include "state/GameManage.h"
+#include "tests/support/ClassicBoardWorld.h"
+#include "tests/support/ClassicSavedGame.h"
 
 namespace {
 
@@ -33,12 +35,8 @@ struct World {
         if (mkdtemp(dir.data()) == nullptr) std::abort();
         eng::FileUtils::instance().setWritablePath(dir);
         eng::KeyValueStore::instance().open(dir + "/store.sqlite");
-        auto& files = eng::FileUtils::instance();
-        files.setContentRoot(BRISEL_CONTENT_DIR);
-        files.setSearchPaths(
-            {"data", "gameui", "sound", "snd", "loading", "rate", "common", "ui_en"});
-        shapes.init();
-        gEnv->classicTileManager = &shapes;
+        classictest::useShippedContent();
+        classictest::installClassicCatalogue(shapes);
         GameManage::SoundOn = false;
     }
     BriselPuzzlePendingTileManager shapes;
@@ -73,33 +71,28 @@ void frame(eng::DrawList& list) {
 // passes the best at once.
 BriselPuzzleGameLayer* openBoard(bool sixLines) {
     world();
-    auto& director = eng::Director::instance();
-    director.reset();
-    eng::View* view = eng::View::create("bench", eng::Size(720, 1280));
-    view->setDesignResolutionSize(720, 1280, eng::ResolutionPolicy::FixedHeight);
-    director.setOpenGLView(view);
+    classictest::showDesign("bench");
     std::srand(3);
 
-    auto& record = GameManage::playerMatrixData;
-    record = initialMatrixRecord();
+    std::vector<classictest::Cell> filled;
     for (int r = 0; r < 10; ++r) {
         for (int c = 0; c < 10; ++c) {
             bool corner = r < 3 && c < 3;
             bool cross = (r < 3 || c < 3) && !corner;
             bool scattered = !sixLines && (r * 7 + c * 3) % 5 == 0;
-            if (cross || scattered) record[10 * r + c] = 4;
+            if (cross || scattered) filled.emplace_back(r, c);
         }
     }
-    record[181] = 40;
-    const int pieces[6] = {8, 0, 6, 0, 7, 1};
-    for (int i = 0; i < 6; ++i) record[183 + i] = pieces[i];
+    GameManage::playerMatrixData = initialMatrixRecord();
+    classictest::writeClassicGame(GameManage::playerMatrixData, filled, {{{8, 0}, {6, 0}, {7, 1}}},
+                                  40, 4);
     GameManage::playerData = initialPlayerRecord();
     GameManage::playerData[PlayerSlot::kClassicBest] = 41;
 
     eng::Scene* scene = eng::Scene::create();
     BriselPuzzleGameLayer* layer = BriselPuzzleGameLayer::create();
     scene->addChild(layer);
-    director.runWithScene(scene);
+    eng::Director::instance().runWithScene(scene);
     eng::DrawList list;
     for (int i = 0; i < 30; ++i) frame(list);
     return layer;

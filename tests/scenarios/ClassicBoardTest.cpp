@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "scenarios/ProgramRunner.h"
+#include "tests/support/ClassicSavedGame.h"
 
 namespace {
 
+using classictest::Cell;
+using classictest::rowsExcept;
+using classictest::Shape;
 using nlohmann::json;
-using Cell = std::pair<int, int>;
-using Shape = std::pair<int, int>;  // (group, variant)
 
 // A 9:16 frame shows the whole 720 × 1280 design; a small one keeps the runs quick.
 const char* const kFrameSize = "270x480";
@@ -66,18 +68,6 @@ struct SavedGame {
     int best = 0;
 };
 
-std::vector<Cell> rowsExcept(std::initializer_list<int> rows, std::initializer_list<Cell> gaps) {
-    std::vector<Cell> cells;
-    for (int r : rows) {
-        for (int c = 0; c < 10; ++c) {
-            bool gap = false;
-            for (Cell g : gaps) gap = gap || g == Cell{r, c};
-            if (!gap) cells.emplace_back(r, c);
-        }
-    }
-    return cells;
-}
-
 class ClassicBoardTest : public ::testing::Test {
 protected:
     // Writes the saved game into the program's store, as the program itself would have left it.
@@ -92,15 +82,10 @@ protected:
             }
             ASSERT_FALSE(storePath_.empty()) << "no store in " << runner_.dataDir();
         }
+        // The hexagonal board (100 to 180) empty too.
         std::vector<int32_t> matrix(195, 0);
-        for (int i = 0; i < 100; ++i) matrix[i] = -1;
         for (int i = 100; i < 181; ++i) matrix[i] = -1;
-        for (auto [r, c] : game.filled) matrix[10 * r + c] = 3;
-        matrix[181] = game.score;
-        for (int k = 0; k < 3; ++k) {
-            matrix[183 + 2 * k] = game.pieces[k].first;
-            matrix[184 + 2 * k] = game.pieces[k].second;
-        }
+        classictest::writeClassicGame(matrix, game.filled, game.pieces, game.score);
         std::vector<int32_t> data{0, game.best, 0, 0, 0};
         writeBlob("matrixdata", matrix);
         writeBlob("data", data);

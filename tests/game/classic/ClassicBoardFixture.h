@@ -14,26 +14,22 @@
 #include "boards/classic/BriselPuzzlePendingTileManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
-#include "engine/core/View.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/Touch.h"
-#include "engine/storage/FileUtils.h"
 #include "game/state/GameStateFixture.h"
+#include "tests/support/ClassicBoardWorld.h"
+#include "tests/support/ClassicSavedGame.h"
 
-using Cell = std::pair<int, int>;
-using Shape = std::pair<int, int>;  // (group, variant)
+using Cell = classictest::Cell;
+using Shape = classictest::Shape;
 
 class ClassicBoardFixture : public GameStateFixture {
 protected:
     void SetUp() override {
         GameStateFixture::SetUp();
         setUpDirector();
-        auto& files = eng::FileUtils::instance();
-        files.setContentRoot(BRISEL_CONTENT_DIR);
-        files.setSearchPaths(
-            {"data", "gameui", "sound", "snd", "loading", "rate", "common", "ui_en"});
-        shapes.init();
-        gEnv->classicTileManager = &shapes;
+        classictest::useShippedContent();
+        classictest::installClassicCatalogue(shapes);
         std::srand(1);
     }
 
@@ -43,13 +39,7 @@ protected:
         GameStateFixture::TearDown();
     }
 
-    static void setUpDirector() {
-        auto& director = eng::Director::instance();
-        director.reset();
-        eng::View* view = eng::View::create("classic-test", eng::Size(720, 1280));
-        view->setDesignResolutionSize(720, 1280, eng::ResolutionPolicy::FixedHeight);
-        director.setOpenGLView(view);
-    }
+    static void setUpDirector() { classictest::showDesign("classic-test"); }
 
     // For a table of cases in one test: no board, program-load records and an empty store.
     void freshRun() {
@@ -73,33 +63,16 @@ protected:
     // A saved classic game: these cells filled (colour 3), these pieces waiting, this score.
     static void saveGame(std::initializer_list<Cell> filled, std::array<Shape, 3> pieces,
                          int score) {
-        auto& record = GameManage::playerMatrixData;
-        for (int i = 0; i < 100; ++i) record[i] = -1;
-        for (auto [r, c] : filled) record[10 * r + c] = 3;
-        for (int k = 0; k < 3; ++k) {
-            record[183 + 2 * k] = pieces[k].first;
-            record[184 + 2 * k] = pieces[k].second;
-        }
-        record[181] = score;
+        saveGame(std::vector<Cell>(filled), pieces, score);
+    }
+    static void saveGame(const std::vector<Cell>& filled, std::array<Shape, 3> pieces, int score) {
+        classictest::writeClassicGame(GameManage::playerMatrixData, filled, pieces, score);
     }
 
     // Every cell of these rows, except the listed gaps.
     static std::vector<Cell> rowsExcept(std::initializer_list<int> rows,
                                         std::initializer_list<Cell> gaps) {
-        std::vector<Cell> cells;
-        for (int r : rows) {
-            for (int c = 0; c < 10; ++c) {
-                bool gap = false;
-                for (Cell g : gaps) gap = gap || g == Cell{r, c};
-                if (!gap) cells.emplace_back(r, c);
-            }
-        }
-        return cells;
-    }
-
-    static void saveGame(const std::vector<Cell>& filled, std::array<Shape, 3> pieces, int score) {
-        saveGame({}, pieces, score);
-        for (auto [r, c] : filled) GameManage::playerMatrixData[10 * r + c] = 3;
+        return classictest::rowsExcept(rows, gaps);
     }
 
     static void step(int frames = 1) {
