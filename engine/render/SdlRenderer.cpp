@@ -5,22 +5,37 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/View.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/ScaledCopies.h"
 #include "engine/render/Texture.h"
+#include "engine/render/UprightBlit.h"
 
 namespace eng {
+
+namespace {
+void makeOpaque(Image& image) {
+    for (std::size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
+}
+}  // namespace
 
 struct SdlRenderer::Impl {
     SDL_Window* window = nullptr;
     SDL_Surface* surface = nullptr;  // owned, headless only
     SDL_Renderer* renderer = nullptr;
-    std::unordered_set<Texture*> attached;
+    // Every texture with an SDL copy made here, and whether all its pixels are opaque.
+    std::unordered_map<Texture*, bool> attached;
+    // Software renderer only.
+    std::unique_ptr<ScaledCopies> scaled;
+    // A screen's frame has no transparency: blending leaves the surface's alpha slightly below
+    // 255 in places (SDL's fast blitters round it down), which must not make a screenshot
+    // see-through. Off-screen images keep their alpha.
+    bool opaqueFrame = false;
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
     // Window mode: what the last frame drew, so it can be drawn again offscreen for reading.
@@ -29,7 +44,8 @@ struct SdlRenderer::Impl {
     Size lastArea;
 
     ~Impl() {
-        for (Texture* t : attached) {
+        scaled.reset();
+        for (auto& [t, opaque] : attached) {
             if (auto* handle = static_cast<SDL_Texture*>(t->getBackendHandle(this))) {
                 SDL_DestroyTexture(handle);
             }
@@ -58,8 +74,10 @@ struct SdlRenderer::Impl {
         if (handle) {
             int w = 0, h = 0;
             SDL_QueryTexture(handle, nullptr, nullptr, &w, &h);
+            if (scaled) scaled->forget(texture);
             if (w == image.width && h == image.height) {
                 SDL_UpdateTexture(handle, nullptr, image.pixels.data(), image.width * 4);
+                attached[texture] = allOpaque(image);
                 texture->setBackendHandle(this, handle, texture->getVersion(),
                                           releaserFor(texture));
                 return handle;
@@ -78,19 +96,42 @@ struct SdlRenderer::Impl {
         SDL_UpdateTexture(handle, nullptr, image.pixels.data(), image.width * 4);
         SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
         texture->setBackendHandle(this, handle, texture->getVersion(), releaserFor(texture));
-        attached.insert(texture);
+        attached[texture] = allOpaque(image);
         return handle;
+    }
+
+    static bool allOpaque(const Image& image) {
+        for (std::size_t i = 3; i < image.pixels.size(); i += 4) {
+            if (image.pixels[i] != 255) return false;
+        }
+        return true;
+    }
+
+    // An opaque texture drawn at full opacity replaces what is under it whatever the tint, so
+    // it is copied, not blended: the same pixels for much less work.
+    SDL_BlendMode blendModeFor(const DrawQuad& q) const {
+        if (q.color.a != 255) return SDL_BLENDMODE_BLEND;
+        auto it = attached.find(q.texture);
+        return it != attached.end() && it->second ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     }
 
     std::function<void(void*)> releaserFor(Texture* texture) {
         return [this, texture](void* handle) {
+            if (scaled) scaled->forget(texture);
             SDL_DestroyTexture(static_cast<SDL_Texture*>(handle));
             attached.erase(texture);
         };
     }
 
-    void flush(SDL_Texture* texture) {
+    // SDL takes the texture's blend mode and modulation when the call is made, so they are set
+    // right before it; vertex colours carry the tint and opacity of the triangle path.
+    void flush(SDL_Texture* texture, SDL_BlendMode mode) {
         if (vertices.empty()) return;
+        if (texture) {
+            SDL_SetTextureBlendMode(texture, mode);
+            SDL_SetTextureColorMod(texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(texture, 255);
+        }
         SDL_RenderGeometry(renderer, texture, vertices.data(), int(vertices.size()), indices.data(),
                            int(indices.size()));
         vertices.clear();
@@ -105,6 +146,7 @@ struct SdlRenderer::Impl {
             SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         SDL_Texture* batchTexture = nullptr;
         Texture* batchSource = nullptr;
+        SDL_BlendMode batchMode = SDL_BLENDMODE_BLEND;
         vertices.clear();
         indices.clear();
         for (const DrawQuad& q : list.quads()) {
@@ -113,7 +155,7 @@ struct SdlRenderer::Impl {
             if (!q.texture && q.color.a == 255 && t.b == 0 && t.c == 0) {
                 // An opaque upright rectangle replaces what is under it: a plain fill, which
                 // is much cheaper than blending (full-screen colour layers).
-                flush(batchTexture);
+                flush(batchTexture, batchMode);
                 Vec2 p0 = t.apply(Vec2(0, 0));
                 Vec2 p1 = t.apply(Vec2(q.size.width, q.size.height));
                 SDL_FRect rect{std::min(p0.x, p1.x) * sx, height - std::max(p0.y, p1.y) * sy,
@@ -125,6 +167,7 @@ struct SdlRenderer::Impl {
                 continue;
             }
             SDL_Texture* texture = nullptr;
+            SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
             float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
             if (q.texture) {
                 if (q.texture != batchSource) {
@@ -132,6 +175,16 @@ struct SdlRenderer::Impl {
                     if (!texture) continue;
                 } else {
                     texture = batchTexture;
+                }
+                mode = blendModeFor(q);
+                if (software) {
+                    if (auto blit = uprightBlitFor(q, sx, sy, height)) {
+                        flush(batchTexture, batchMode);
+                        batchTexture = nullptr;
+                        batchSource = nullptr;
+                        copy(q.texture, texture, mode, q.color, *blit);
+                        continue;
+                    }
                 }
                 float tw = float(q.texture->getWidth());
                 float th = float(q.texture->getHeight());
@@ -142,11 +195,12 @@ struct SdlRenderer::Impl {
                 if (q.flipX) std::swap(u0, u1);
                 if (q.flipY) std::swap(v0, v1);
             }
-            // One SDL call per run of quads with the same texture.
-            if (texture != batchTexture || q.texture != batchSource) {
-                flush(batchTexture);
+            // One SDL call per run of quads with the same texture and blend mode.
+            if (texture != batchTexture || q.texture != batchSource || mode != batchMode) {
+                flush(batchTexture, batchMode);
                 batchTexture = texture;
                 batchSource = q.texture;
+                batchMode = mode;
             }
             SDL_Color color{q.color.r, q.color.g, q.color.b, q.color.a};
             // Local corners: bottom left, bottom right, top right, top left.
@@ -170,7 +224,27 @@ struct SdlRenderer::Impl {
                 for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(base + i);
             }
         }
-        flush(batchTexture);
+        flush(batchTexture, batchMode);
+        if (scaled) scaled->endFrame();
+    }
+
+    // The rectangle path: tint and opacity become the texture's modulation for this one copy.
+    void copy(Texture* source, SDL_Texture* texture, SDL_BlendMode mode, const Color4B& color,
+              const UprightBlit& blit) {
+        if (blit.target.w <= 0 || blit.target.h <= 0) return;
+        SDL_Rect from{blit.source.x, blit.source.y, blit.source.w, blit.source.h};
+        if (scaled && (blit.source.w != blit.target.w || blit.source.h != blit.target.h)) {
+            if (SDL_Texture* copy =
+                    scaled->find(source, blit.source, blit.target.w, blit.target.h)) {
+                texture = copy;
+                from = SDL_Rect{0, 0, blit.target.w, blit.target.h};
+            }
+        }
+        SDL_SetTextureBlendMode(texture, mode);
+        SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(texture, color.a);
+        const SDL_Rect target{blit.target.x, blit.target.y, blit.target.w, blit.target.h};
+        SDL_RenderCopy(renderer, texture, &from, &target);
     }
 
     Image read() {
@@ -181,6 +255,7 @@ struct SdlRenderer::Impl {
                                  w * 4) != 0) {
             log("SdlRenderer: cannot read pixels: %s", SDL_GetError());
         }
+        if (opaqueFrame) makeOpaque(image);
         return image;
     }
 };
@@ -198,6 +273,7 @@ std::unique_ptr<SdlRenderer::Impl> makeSurfaceImpl(int width, int height) {
         log("SdlRenderer: no software renderer: %s", SDL_GetError());
         return nullptr;
     }
+    impl->scaled = std::make_unique<ScaledCopies>(impl->renderer);
     return impl;
 }
 
@@ -229,6 +305,10 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
         log("SdlRenderer: cannot make a renderer: %s", SDL_GetError());
         return nullptr;
     }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(impl->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
+        impl->scaled = std::make_unique<ScaledCopies>(impl->renderer);
+    }
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
 }
 
@@ -239,6 +319,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createHeadless(int width, int height) 
     }
     auto impl = makeSurfaceImpl(width, height);
     if (!impl) return nullptr;
+    impl->opaqueFrame = true;
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
 }
 
@@ -297,8 +378,10 @@ Image SdlRenderer::readFrame() {
     // A window's back buffer is undefined after presenting: draw the last frame again.
     if (impl_->lastArea.width <= 0)
         return Image(impl_->outputWidth(), impl_->outputHeight(), Color4B::BLACK);
-    return renderOffscreen(impl_->lastList, impl_->lastArea, impl_->outputWidth(),
-                           impl_->outputHeight(), Color4B::BLACK);
+    Image frame = renderOffscreen(impl_->lastList, impl_->lastArea, impl_->outputWidth(),
+                                  impl_->outputHeight(), Color4B::BLACK);
+    makeOpaque(frame);
+    return frame;
 }
 
 Color4B SdlRenderer::readPixel(int x, int y) {
@@ -309,7 +392,7 @@ Color4B SdlRenderer::readPixel(int x, int y) {
         SDL_Rect rect{x, y, 1, 1};
         uint8_t p[4] = {0, 0, 0, 0};
         SDL_RenderReadPixels(impl_->renderer, &rect, SDL_PIXELFORMAT_RGBA32, p, 4);
-        return Color4B(p[0], p[1], p[2], p[3]);
+        return Color4B(p[0], p[1], p[2], impl_->opaqueFrame ? 255 : p[3]);
     }
     return readFrame().pixelAt(x, y);
 }

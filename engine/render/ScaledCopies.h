@@ -1,0 +1,63 @@
+#pragma once
+// Pre-scaled copies of texture rectangles for the software renderer. Copying a rectangle at its
+// own size is several times cheaper than scaling it on every frame, and a board draws the same
+// few images at the same few sizes frame after frame (cells, background, buttons). A copy is made
+// the second time a size is asked for, so a size seen only once (an image growing or shrinking
+// in an animation) costs nothing; copies not drawn for a while are dropped.
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "engine/render/UprightBlit.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace eng {
+
+class Texture;
+
+class ScaledCopies {
+public:
+    explicit ScaledCopies(SDL_Renderer* renderer) : renderer_(renderer) {}
+    ~ScaledCopies();
+    ScaledCopies(const ScaledCopies&) = delete;
+    ScaledCopies& operator=(const ScaledCopies&) = delete;
+
+    // `source` of the texture's pixels scaled to w x h, or null: not asked for before, too big to
+    // keep, or SDL failed (the caller scales while copying then).
+    SDL_Texture* find(Texture* texture, const PixelRect& source, int w, int h);
+    // Drops every copy of the texture: its pixels changed or it is going away.
+    void forget(Texture* texture);
+    // Call once per frame drawn; drops copies unused for `kKeepFrames` frames.
+    void endFrame();
+
+    std::size_t copyCount() const;
+    static constexpr unsigned kKeepFrames = 120;
+    // Pixels kept over all copies (16 MB).
+    static constexpr std::int64_t kPixelBudget = 4 << 20;
+
+private:
+    struct Key {
+        Texture* texture;
+        PixelRect source;
+        int w, h;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
+    struct Entry {
+        SDL_Texture* copy = nullptr;  // null: asked for once so far, or failed
+        bool failed = false;          // SDL could not make it: not tried again
+        std::uint64_t lastFrame = 0;
+    };
+    SDL_Texture* make(Texture* texture, const PixelRect& source, int w, int h);
+
+    SDL_Renderer* renderer_;
+    std::unordered_map<Key, Entry, KeyHash> entries_;
+    std::uint64_t frame_ = 0;
+    std::int64_t pixels_ = 0;
+};
+
+}  // namespace eng
