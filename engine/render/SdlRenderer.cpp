@@ -123,15 +123,12 @@ struct SdlRenderer::Impl {
         };
     }
 
-    // SDL takes the texture's blend mode and modulation when the call is made, so they are set
-    // right before it; vertex colours carry the tint and opacity of the triangle path.
+    // SDL takes the texture's blend mode when the call is made, so it is set right before it.
+    // Triangles take tint and opacity from their vertex colours (SDL ignores the texture's
+    // modulation there, which the rectangle path sets).
     void flush(SDL_Texture* texture, SDL_BlendMode mode) {
         if (vertices.empty()) return;
-        if (texture) {
-            SDL_SetTextureBlendMode(texture, mode);
-            SDL_SetTextureColorMod(texture, 255, 255, 255);
-            SDL_SetTextureAlphaMod(texture, 255);
-        }
+        if (texture) SDL_SetTextureBlendMode(texture, mode);
         SDL_RenderGeometry(renderer, texture, vertices.data(), int(vertices.size()), indices.data(),
                            int(indices.size()));
         vertices.clear();

@@ -1,7 +1,10 @@
 #pragma once
 // The SDL backend: SDL_RenderGeometry into a window's renderer, or headless into an SDL_Surface
-// through SDL's software renderer. Straight alpha, SDL_BLENDMODE_BLEND throughout. Keeps one
-// SDL_Texture per engine Texture, made on first draw.
+// through SDL's software renderer. Straight alpha, SDL_BLENDMODE_BLEND, except that an opaque
+// image at full opacity is copied (the same pixels, less work). Keeps one SDL_Texture per engine
+// Texture, made on first draw. With the software renderer, upright unmirrored quads are
+// rectangle copies (UprightBlit.h), drawn from pre-scaled copies when their size holds
+// (ScaledCopies.h); turned or mirrored quads stay triangles. A screen frame reads back opaque.
 
 #include <memory>
 #include <string>
