@@ -100,7 +100,9 @@ void BM_EngineFrameWithoutPixels(benchmark::State& state) {
     eng::Director::instance().reset();
 }
 
-void BM_HandWrittenSdlFrame(benchmark::State& state) {
+// The same sprites by hand, as triangles (`copies` false) or as rectangle copies at whole
+// pixels (true), the two ways SDL's software renderer can draw them.
+void handWrittenSdlFrame(benchmark::State& state, bool copies) {
     const int count = int(state.range(0));
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
@@ -129,6 +131,13 @@ void BM_HandWrittenSdlFrame(benchmark::State& state) {
             float left = x[i] + offset - kSpriteSize / 2.0f;
             float top = float(kHeight) - (y[i] + kSpriteSize / 2.0f);
             float right = left + kSpriteSize, bottom = top + kSpriteSize;
+            if (copies) {
+                int x0 = int(std::ceil(left - 0.5f)), y0 = int(std::ceil(top - 0.5f));
+                SDL_Rect rect{x0, y0, int(std::ceil(right - 0.5f)) - x0,
+                              int(std::ceil(bottom - 0.5f)) - y0};
+                SDL_RenderCopy(renderer, texture, nullptr, &rect);
+                continue;
+            }
             SDL_Color c{255, 255, 255, 255};
             SDL_Vertex v[4] = {{{left, bottom}, c, {0, 1}},
                                {{right, bottom}, c, {1, 1}},
@@ -149,10 +158,19 @@ void BM_HandWrittenSdlFrame(benchmark::State& state) {
     SDL_FreeSurface(surface);
 }
 
+void BM_HandWrittenSdlFrame(benchmark::State& state) {
+    handWrittenSdlFrame(state, false);
+}
+
+void BM_HandWrittenSdlCopyFrame(benchmark::State& state) {
+    handWrittenSdlFrame(state, true);
+}
+
 }  // namespace
 
 BENCHMARK(BM_EngineFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EngineFrameWithoutPixels)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HandWrittenSdlFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HandWrittenSdlCopyFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
