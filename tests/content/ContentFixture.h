@@ -12,12 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/anim/ArmatureDataManager.h"
-#include "engine/core/AutoreleasePool.h"
-#include "engine/core/Director.h"
-#include "engine/core/Log.h"
-#include "engine/render/TextureCache.h"
-#include "engine/storage/FileUtils.h"
+#include "support/EngineTestEnvironment.h"
 
 namespace content_testing {
 
@@ -27,31 +22,9 @@ inline std::vector<std::string> searchPathsFor(const std::string& languageFolder
 
 class ContentFixture : public ::testing::TestWithParam<std::string> {
 protected:
-    void SetUp() override {
-        eng::FileUtils& files = eng::FileUtils::instance();
-        savedRoot_ = files.contentRoot();
-        savedPaths_ = files.searchPaths();
-        files.setContentRoot(BRISEL_CONTENT_DIR);
-        files.setSearchPaths(searchPathsFor(language()));
-        oldSink_ = eng::setLogSink([this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(logMutex_);
-            logs_.push_back(line);
-        });
-        eng::Director::instance().reset();
-        eng::TextureCache::instance().removeAllTextures();
-        eng::ArmatureDataManager::instance().clear();
-    }
+    void SetUp() override { environment_.enter(BRISEL_CONTENT_DIR, searchPathsFor(language())); }
 
-    void TearDown() override {
-        eng::Director::instance().reset();
-        eng::AutoreleasePool::instance().drain();
-        eng::TextureCache::instance().removeAllTextures();
-        eng::ArmatureDataManager::instance().clear();
-        eng::setLogSink(oldSink_);
-        eng::FileUtils& files = eng::FileUtils::instance();
-        files.setContentRoot(savedRoot_);
-        files.setSearchPaths(savedPaths_);
-    }
+    void TearDown() override { environment_.leave(); }
 
     // "ui_en" or "ui_cn"; tests that do not depend on the language run with "ui_en".
     std::string language() const {
@@ -59,20 +32,10 @@ protected:
         return info->value_param() ? GetParam() : std::string("ui_en");
     }
 
-    std::string takeLogs() {
-        std::lock_guard<std::mutex> lock(logMutex_);
-        std::string all;
-        for (const auto& line : logs_) all += line + "\n";
-        logs_.clear();
-        return all;
-    }
+    std::string takeLogs() { return environment_.takeLogs(); }
 
 private:
-    std::string savedRoot_;
-    std::vector<std::string> savedPaths_;
-    eng::LogSink oldSink_;
-    std::mutex logMutex_;
-    std::vector<std::string> logs_;
+    testing_support::EngineTestEnvironment environment_;
 };
 
 // Content names written as string literals in the game's sources. Literals that are only an

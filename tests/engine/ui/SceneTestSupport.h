@@ -8,18 +8,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "engine/anim/ArmatureDataManager.h"
-#include "engine/core/AutoreleasePool.h"
 #include "engine/core/Director.h"
-#include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/render/Image.h"
-#include "engine/render/TextureCache.h"
-#include "engine/storage/FileUtils.h"
+#include "support/EngineTestEnvironment.h"
 
 namespace scene_testing {
 
@@ -32,32 +27,11 @@ protected:
         root_ = pattern;
         std::filesystem::create_directories(root_ + "/gameui");
         std::filesystem::create_directories(root_ + "/ui_en");
-        eng::FileUtils& files = eng::FileUtils::instance();
-        savedRoot_ = files.contentRoot();
-        savedPaths_ = files.searchPaths();
-        savedWritable_ = files.writablePath();
-        files.setContentRoot(root_);
-        files.setSearchPaths({"gameui", "ui_en"});
-        files.setWritablePath(root_ + "/writable");
-        oldSink_ = eng::setLogSink([this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(logMutex_);
-            logs_.push_back(line);
-        });
-        eng::Director::instance().reset();
-        eng::TextureCache::instance().removeAllTextures();
-        eng::ArmatureDataManager::instance().clear();
+        environment_.enter(root_, {"gameui", "ui_en"}, root_ + "/writable");
     }
 
     void TearDown() override {
-        eng::Director::instance().reset();
-        eng::AutoreleasePool::instance().drain();
-        eng::TextureCache::instance().removeAllTextures();
-        eng::ArmatureDataManager::instance().clear();
-        eng::setLogSink(oldSink_);
-        eng::FileUtils& files = eng::FileUtils::instance();
-        files.setContentRoot(savedRoot_);
-        files.setSearchPaths(savedPaths_);
-        files.setWritablePath(savedWritable_);
+        environment_.leave();
         std::error_code ec;
         std::filesystem::remove_all(root_, ec);
     }
@@ -75,23 +49,10 @@ protected:
     }
 
     bool logged(const std::string& a, const std::string& b = "") {
-        std::lock_guard<std::mutex> lock(logMutex_);
-        for (const auto& line : logs_)
-            if (line.find(a) != std::string::npos && line.find(b) != std::string::npos) return true;
-        return false;
+        return environment_.logged(a, b);
     }
-
-    std::string allLogs() {
-        std::lock_guard<std::mutex> lock(logMutex_);
-        std::string all;
-        for (const auto& line : logs_) all += line + "\n";
-        return all;
-    }
-
-    void clearLogs() {
-        std::lock_guard<std::mutex> lock(logMutex_);
-        logs_.clear();
-    }
+    std::string allLogs() { return environment_.allLogs(); }
+    void clearLogs() { environment_.clearLogs(); }
 
     static void step(int frames = 1) {
         for (int i = 0; i < frames; ++i) eng::Director::instance().step(1.0f / 60.0f);
@@ -100,12 +61,7 @@ protected:
     std::string root_;
 
 private:
-    std::string savedRoot_;
-    std::vector<std::string> savedPaths_;
-    std::string savedWritable_;
-    eng::LogSink oldSink_;
-    std::mutex logMutex_;
-    std::vector<std::string> logs_;
+    testing_support::EngineTestEnvironment environment_;
 };
 
 }  // namespace scene_testing
