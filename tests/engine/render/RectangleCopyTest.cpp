@@ -192,7 +192,9 @@ TEST(RectangleCopyTest, NeighboursAtFractionalPositionsMeetWithoutGapOrOverlap) 
             bool inside = x >= first && x <= last;
             gaps += inside && v < 120;
             overlaps += v > 136;
-            if (!inside) EXPECT_EQ(v, 0) << "x " << x << ", frame " << frame;
+            if (!inside) {
+                EXPECT_EQ(v, 0) << "x " << x << ", frame " << frame;
+            }
         }
         EXPECT_EQ(gaps, 0) << "frame " << frame;
         EXPECT_EQ(overlaps, 0) << "frame " << frame;
