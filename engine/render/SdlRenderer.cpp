@@ -13,6 +13,7 @@
 #include "engine/core/View.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/ScaledCopies.h"
+#include "engine/render/SoftBlend.h"
 #include "engine/render/Texture.h"
 #include "engine/render/UprightBlit.h"
 
@@ -32,6 +33,8 @@ struct SdlRenderer::Impl {
     std::unordered_map<Texture*, bool> attached;
     // Software renderer only.
     std::unique_ptr<ScaledCopies> scaled;
+    // Our own surface only: tinted, faded or scaled copies are written into it directly.
+    SoftBlend soft;
     // A screen's frame has no transparency: blending leaves the surface's alpha slightly below
     // 255 in places (SDL's fast blitters round it down), which must not make a screenshot
     // see-through. Off-screen images keep their alpha.
@@ -225,23 +228,44 @@ struct SdlRenderer::Impl {
         if (scaled) scaled->endFrame();
     }
 
-    // The rectangle path: tint and opacity become the texture's modulation for this one copy.
+    // The rectangle path. A copy at its own size without tint or fading goes to SDL's fast
+    // blitter; a scaled one too when a pre-scaled copy of that size is kept. The rest (SDL would
+    // send it through its generic per-pixel loop) is written straight into our surface.
     void copy(Texture* source, SDL_Texture* texture, SDL_BlendMode mode, const Color4B& color,
               const UprightBlit& blit) {
         if (blit.target.w <= 0 || blit.target.h <= 0) return;
+        const bool modulated = color != Color4B(255, 255, 255, 255);
+        bool resized = blit.source.w != blit.target.w || blit.source.h != blit.target.h;
         SDL_Rect from{blit.source.x, blit.source.y, blit.source.w, blit.source.h};
-        if (scaled && (blit.source.w != blit.target.w || blit.source.h != blit.target.h)) {
+        if (scaled && resized && !modulated) {
             if (SDL_Texture* copy =
                     scaled->find(source, blit.source, blit.target.w, blit.target.h)) {
                 texture = copy;
                 from = SDL_Rect{0, 0, blit.target.w, blit.target.h};
+                resized = false;
             }
         }
+        if ((modulated || resized) && copyDirectly(source, mode, color, blit)) return;
         SDL_SetTextureBlendMode(texture, mode);
         SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(texture, color.a);
         const SDL_Rect target{blit.target.x, blit.target.y, blit.target.w, blit.target.h};
         SDL_RenderCopy(renderer, texture, &from, &target);
+    }
+
+    bool copyDirectly(Texture* source, SDL_BlendMode mode, const Color4B& color,
+                      const UprightBlit& blit) {
+        if (!surface || surface->format->format != SDL_PIXELFORMAT_RGBA32 ||
+            SDL_MUSTLOCK(surface) ||
+            (mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_NONE)) {
+            return false;
+        }
+        SDL_RenderFlush(renderer);  // what SDL still holds must land first
+        PixelTarget out{static_cast<std::uint8_t*>(surface->pixels), surface->w, surface->h,
+                        surface->pitch};
+        soft.copy(source->getImage(), blit.source, blit.target, color,
+                  mode == SDL_BLENDMODE_BLEND, out);
+        return true;
     }
 
     Image read() {

@@ -1,0 +1,38 @@
+#pragma once
+// Rectangle copies with a tint, an opacity or a scale, written straight into a 32-bit RGBA
+// surface. SDL's software renderer sends these through its generic per-pixel blitter, about
+// seven times slower per pixel than its unmodulated one; the clear effects fade and grow dozens
+// of images at once, so that loop was most of a busy frame. The arithmetic is SDL's (nearest
+// texel in 16.16 steps from half a step in, modulation, premultiplication and blending each
+// truncated), so a pixel comes out as SDL would have drawn it.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/render/Image.h"
+#include "engine/render/UprightBlit.h"
+
+namespace eng {
+
+// RGBA bytes, rows `pitch` bytes apart, origin top left.
+struct PixelTarget {
+    std::uint8_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int pitch = 0;
+};
+
+class SoftBlend {
+public:
+    // Draws `source` of the image scaled to `target` (clipped to the output), each texel
+    // multiplied by `color`; blended over what is there, or replacing it when `blend` is false.
+    // A source outside the image or an empty rectangle draws nothing.
+    void copy(const Image& image, const PixelRect& source, const PixelRect& target,
+              const Color4B& color, bool blend, const PixelTarget& out);
+
+private:
+    std::vector<std::uint32_t> columns_;  // byte offset in the source row of each output column
+};
+
+}  // namespace eng

@@ -1,0 +1,184 @@
+// Tinted, faded and scaled rectangle copies written straight into the surface come out as SDL's
+// own software renderer draws them, texel for texel and level for level, also when the output
+// cuts the quad, and in order with what SDL draws around them.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/RefPtr.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/render/SoftBlend.h"
+#include "engine/render/Texture.h"
+
+using namespace eng;
+
+namespace {
+
+// Every texel different, alpha running through 0, soft values and 255.
+Image texels(int w, int h) {
+    Image image(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            int i = y * w + x;
+            uint8_t alpha = i % 7 == 0 ? 0 : i % 5 == 0 ? 255 : uint8_t(i * 37 % 256);
+            image.setPixel(x, y, Color4B(uint8_t(x * 11 + 3), uint8_t(y * 13 + 5),
+                                         uint8_t(i * 29 % 256), alpha));
+        }
+    }
+    return image;
+}
+
+// What is under the quad: varied colours, and an alpha below 255 in places (offscreen images).
+void paintBackground(SDL_Surface* surface) {
+    auto* p = static_cast<uint8_t*>(surface->pixels);
+    for (int y = 0; y < surface->h; ++y) {
+        for (int x = 0; x < surface->w; ++x) {
+            uint8_t* d = p + y * surface->pitch + x * 4;
+            d[0] = uint8_t(x * 9);
+            d[1] = uint8_t(y * 7 + 40);
+            d[2] = uint8_t((x + y) * 5);
+            d[3] = (x + y) % 3 == 0 ? 255 : uint8_t(120 + x);
+        }
+    }
+}
+
+struct Case {
+    const char* what;
+    PixelRect source;
+    PixelRect target;
+    Color4B color;
+    bool blend;
+};
+
+std::vector<uint8_t> drawnBySdl(const Image& image, const Case& c, int w, int h) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    paintBackground(surface);
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
+                                             SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    SDL_UpdateTexture(texture, nullptr, image.pixels.data(), image.width * 4);
+    SDL_SetTextureBlendMode(texture, c.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(texture, c.color.r, c.color.g, c.color.b);
+    SDL_SetTextureAlphaMod(texture, c.color.a);
+    SDL_Rect from{c.source.x, c.source.y, c.source.w, c.source.h};
+    SDL_Rect to{c.target.x, c.target.y, c.target.w, c.target.h};
+    SDL_RenderCopy(renderer, texture, &from, &to);
+    SDL_RenderFlush(renderer);
+    auto* p = static_cast<uint8_t*>(surface->pixels);
+    std::vector<uint8_t> out(p, p + surface->pitch * h);
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    return out;
+}
+
+std::vector<uint8_t> drawnHere(const Image& image, const Case& c, int w, int h) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    paintBackground(surface);
+    SoftBlend blend;
+    blend.copy(image, c.source, c.target, c.color, c.blend,
+               PixelTarget{static_cast<uint8_t*>(surface->pixels), w, h, surface->pitch});
+    auto* p = static_cast<uint8_t*>(surface->pixels);
+    std::vector<uint8_t> out(p, p + surface->pitch * h);
+    SDL_FreeSurface(surface);
+    return out;
+}
+
+TEST(SoftBlendTest, DrawsWhatSdlDraws) {
+    const Image image = texels(22, 18);
+    const PixelRect whole{0, 0, 22, 18};
+    const Case cases[] = {
+        {"faded at its own size", whole, {5, 4, 22, 18}, {255, 255, 255, 200}, true},
+        {"tinted at its own size", whole, {5, 4, 22, 18}, {200, 120, 40, 255}, true},
+        {"shrunk to three quarters, faded", whole, {3, 6, 16, 13}, {255, 255, 255, 130}, true},
+        {"grown by 1.6, tinted and faded", whole, {1, 2, 35, 29}, {90, 255, 180, 77}, true},
+        {"stretched one way, squeezed the other", whole, {2, 3, 40, 7}, {255, 255, 255, 255},
+         true},
+        {"a part of an atlas, grown", {4, 3, 9, 7}, {6, 6, 25, 19}, {255, 200, 255, 240}, true},
+        {"cut by the left and top edges", whole, {-9, -5, 30, 25}, {255, 255, 255, 180}, true},
+        {"cut by the right and bottom edges", whole, {30, 20, 31, 27}, {180, 180, 255, 210},
+         true},
+        {"replacing, tinted and scaled", whole, {4, 4, 29, 23}, {120, 200, 255, 255}, false},
+        {"nearly transparent", whole, {4, 4, 29, 23}, {255, 255, 255, 1}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> want = drawnBySdl(image, c, 48, 40);
+        std::vector<uint8_t> got = drawnHere(image, c, 48, 40);
+        ASSERT_EQ(got.size(), want.size());
+        int differing = 0, first = -1;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            if (got[i] != want[i]) {
+                ++differing;
+                if (first < 0) first = int(i);
+            }
+        }
+        EXPECT_EQ(differing, 0) << "first at byte " << first << ": got " << int(got[first])
+                                << " want " << int(want[first]);
+    }
+}
+
+TEST(SoftBlendTest, BadRectanglesDrawNothing) {
+    const Image image = texels(8, 8);
+    const Case cases[] = {
+        {"source past the image", {4, 0, 8, 8}, {0, 0, 8, 8}, {255, 255, 255, 200}, true},
+        {"negative source", {-1, 0, 4, 4}, {0, 0, 8, 8}, {255, 255, 255, 200}, true},
+        {"empty target", {0, 0, 8, 8}, {3, 3, 0, 5}, {255, 255, 255, 200}, true},
+        {"wholly outside the output", {0, 0, 8, 8}, {-40, 50, 20, 20}, {255, 255, 255, 200},
+         true},
+        {"far outside the output", {0, 0, 8, 8}, {1 << 24, 1 << 24, 1 << 24, 1 << 24},
+         {255, 255, 255, 200}, true},
+        {"fully transparent", {0, 0, 8, 8}, {0, 0, 16, 16}, {255, 255, 255, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SDL_Surface* untouched = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32,
+                                                                SDL_PIXELFORMAT_RGBA32);
+        paintBackground(untouched);
+        auto* p = static_cast<uint8_t*>(untouched->pixels);
+        std::vector<uint8_t> before(p, p + untouched->pitch * 16);
+        SDL_FreeSurface(untouched);
+        EXPECT_EQ(drawnHere(image, c, 16, 16), before);
+    }
+}
+
+// A quarter-turned quad (triangles, drawn by SDL) and a faded one (written here) overlap: the
+// later one must end up on top either way round.
+TEST(SoftBlendTest, KeepsDrawingOrderWithTriangles) {
+    RefPtr<Texture> red = Texture::create(Image(10, 10, Color4B(255, 0, 0, 255)));
+    RefPtr<Texture> blue = Texture::create(Image(10, 10, Color4B(0, 0, 255, 255)));
+    DrawQuad turned;
+    turned.texture = red.get();
+    turned.size = Size(10, 10);
+    turned.textureRect = Rect(0, 0, 10, 10);
+    turned.transform = AffineTransform(0, 2, -2, 0, 30, 5);  // a quarter turn, twice the size
+    turned.color = Color4B(255, 255, 255, 255);
+    DrawQuad faded;
+    faded.texture = blue.get();
+    faded.size = Size(10, 10);
+    faded.textureRect = Rect(0, 0, 10, 10);
+    faded.transform = AffineTransform(1.5f, 0, 0, 1.5f, 12, 7);
+    faded.color = Color4B(255, 255, 255, 128);
+
+    for (bool fadedLast : {true, false}) {
+        SCOPED_TRACE(fadedLast ? "faded on top" : "turned on top");
+        DrawList list;
+        list.add(fadedLast ? turned : faded);
+        list.add(fadedLast ? faded : turned);
+        Image image = SdlRenderer::renderOffscreen(list, Size(40, 40), 40, 40,
+                                                   Color4B(0, 0, 0, 255));
+        Color4B middle = image.pixelAt(20, 20);  // covered by both
+        if (fadedLast) {
+            EXPECT_NEAR(middle.r, 127, 2);
+            EXPECT_NEAR(middle.b, 128, 2);
+        } else {
+            EXPECT_EQ(middle, Color4B(255, 0, 0, 255));
+        }
+    }
+}
+
+}  // namespace
