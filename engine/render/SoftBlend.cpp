@@ -1,6 +1,11 @@
 #include "engine/render/SoftBlend.h"
 
 #include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace eng {
 
@@ -10,6 +15,67 @@ namespace {
 inline std::uint32_t div255(std::uint32_t x) {
     return (x + 1 + (x >> 8)) >> 8;
 }
+
+// Modulation, premultiplication and blending as one formula: with a texel alpha of 0 or 255
+// it gives what is there or the texel exactly, so no pixel needs a case of its own.
+void blendRow(const std::uint8_t* s, std::uint8_t* d, std::size_t n, const Color4B& m) {
+    for (std::size_t i = 0; i < n; ++i, s += 4, d += 4) {
+        const std::uint32_t a = div255(s[3] * std::uint32_t(m.a));
+        const std::uint32_t keep = 255 - a;
+        d[0] = std::uint8_t(div255(div255(s[0] * std::uint32_t(m.r)) * a) + div255(keep * d[0]));
+        d[1] = std::uint8_t(div255(div255(s[1] * std::uint32_t(m.g)) * a) + div255(keep * d[1]));
+        d[2] = std::uint8_t(div255(div255(s[2] * std::uint32_t(m.b)) * a) + div255(keep * d[2]));
+        d[3] = std::uint8_t(a + div255(keep * d[3]));
+    }
+}
+
+void replaceRow(const std::uint8_t* s, std::uint8_t* d, std::size_t n, const Color4B& m) {
+    for (std::size_t i = 0; i < n; ++i, s += 4, d += 4) {
+        d[0] = std::uint8_t(div255(s[0] * std::uint32_t(m.r)));
+        d[1] = std::uint8_t(div255(s[1] * std::uint32_t(m.g)));
+        d[2] = std::uint8_t(div255(s[2] * std::uint32_t(m.b)));
+        d[3] = std::uint8_t(div255(s[3] * std::uint32_t(m.a)));
+    }
+}
+
+#if defined(__SSE2__)
+// The same arithmetic, eight channels (two pixels) a register; every product fits 16 bits.
+inline __m128i div255x8(__m128i x) {
+    const __m128i one = _mm_set1_epi16(1);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+}
+
+inline __m128i alphaOf(__m128i x) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, _MM_SHUFFLE(3, 3, 3, 3)),
+                               _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+inline __m128i blendTwo(__m128i s, __m128i d, __m128i mod) {
+    const __m128i c = div255x8(_mm_mullo_epi16(s, mod));
+    const __m128i a = alphaOf(c);
+    // The alpha channel keeps the texel's alpha: a * 255 / 255.
+    const __m128i alphaLane = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i factor = _mm_or_si128(a, alphaLane);
+    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    return _mm_add_epi16(div255x8(_mm_mullo_epi16(c, factor)), div255x8(_mm_mullo_epi16(keep, d)));
+}
+
+std::size_t blendRowSse2(const std::uint8_t* s, std::uint8_t* d, std::size_t n, const Color4B& m) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i mod = _mm_set_epi16(m.a, m.b, m.g, m.r, m.a, m.b, m.g, m.r);
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * 4));
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i * 4));
+        const __m128i lo =
+            blendTwo(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero), mod);
+        const __m128i hi =
+            blendTwo(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero), mod);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i * 4), _mm_packus_epi16(lo, hi));
+    }
+    return i;
+}
+#endif
 
 }  // namespace
 
@@ -32,49 +98,34 @@ void SoftBlend::copy(const Image& image, const PixelRect& source, const PixelRec
     // target so a quad cut by the edge of the output keeps its texels where they were.
     const std::uint64_t stepX = (std::uint64_t(source.w) << 16) / std::uint64_t(target.w);
     const std::uint64_t stepY = (std::uint64_t(source.h) << 16) / std::uint64_t(target.h);
-    columns_.resize(std::size_t(x1 - x0));
+    const std::size_t n = std::size_t(x1 - x0);
+    columns_.resize(n);
     for (std::int64_t x = x0; x < x1; ++x) {
         std::uint64_t sx = (stepX / 2 + std::uint64_t(x - target.x) * stepX) >> 16;
-        columns_[std::size_t(x - x0)] = std::uint32_t((source.x + std::min<std::uint64_t>(
-                                                                      sx, source.w - 1)) *
-                                                      4);
+        sx = std::min<std::uint64_t>(sx, source.w - 1);
+        columns_[std::size_t(x - x0)] = std::uint32_t((source.x + sx) * 4);
     }
-    const std::uint32_t mr = color.r, mg = color.g, mb = color.b, ma = color.a;
-    const bool tinted = mr != 255 || mg != 255 || mb != 255;
+    row_.resize(n * 4);
     const std::size_t rowBytes = std::size_t(image.width) * 4;
+    std::uint64_t gathered = ~std::uint64_t(0);
     for (std::int64_t y = y0; y < y1; ++y) {
         std::uint64_t sy = (stepY / 2 + std::uint64_t(y - target.y) * stepY) >> 16;
         sy = std::min<std::uint64_t>(sy, source.h - 1);
-        const std::uint8_t* row = image.pixels.data() + (source.y + sy) * rowBytes;
-        std::uint8_t* d = out.pixels + std::size_t(y) * out.pitch + std::size_t(x0) * 4;
-        for (std::uint32_t offset : columns_) {
-            const std::uint8_t* s = row + offset;
-            std::uint32_t a = s[3];
-            if (ma != 255) a = div255(a * ma);
-            if (blend && a == 0) {
-                d += 4;
-                continue;
-            }
-            std::uint32_t r = s[0], g = s[1], b = s[2];
-            if (tinted) {
-                r = div255(r * mr);
-                g = div255(g * mg);
-                b = div255(b * mb);
-            }
-            if (!blend || a == 255) {
-                d[0] = std::uint8_t(r);
-                d[1] = std::uint8_t(g);
-                d[2] = std::uint8_t(b);
-                d[3] = std::uint8_t(a);
-            } else {
-                const std::uint32_t keep = 255 - a;
-                d[0] = std::uint8_t(div255(r * a) + div255(keep * d[0]));
-                d[1] = std::uint8_t(div255(g * a) + div255(keep * d[1]));
-                d[2] = std::uint8_t(div255(b * a) + div255(keep * d[2]));
-                d[3] = std::uint8_t(a + div255(keep * d[3]));
-            }
-            d += 4;
+        if (sy != gathered) {  // rows of a grown image repeat
+            const std::uint8_t* row = image.pixels.data() + (source.y + sy) * rowBytes;
+            for (std::size_t i = 0; i < n; ++i) std::memcpy(&row_[i * 4], row + columns_[i], 4);
+            gathered = sy;
         }
+        std::uint8_t* d = out.pixels + std::size_t(y) * out.pitch + std::size_t(x0) * 4;
+        if (!blend) {
+            replaceRow(row_.data(), d, n, color);
+            continue;
+        }
+        std::size_t done = 0;
+#if defined(__SSE2__)
+        done = blendRowSse2(row_.data(), d, n, color);
+#endif
+        blendRow(row_.data() + done * 4, d + done * 4, n - done, color);
     }
 }
 

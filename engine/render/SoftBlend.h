@@ -33,6 +33,7 @@ public:
 
 private:
     std::vector<std::uint32_t> columns_;  // byte offset in the source row of each output column
+    std::vector<std::uint8_t> row_;       // the texels of one output row, side by side
 };
 
 }  // namespace eng

@@ -25,8 +25,9 @@ Image texels(int w, int h) {
         for (int x = 0; x < w; ++x) {
             int i = y * w + x;
             uint8_t alpha = i % 7 == 0 ? 0 : i % 5 == 0 ? 255 : uint8_t(i * 37 % 256);
-            image.setPixel(x, y, Color4B(uint8_t(x * 11 + 3), uint8_t(y * 13 + 5),
-                                         uint8_t(i * 29 % 256), alpha));
+            image.setPixel(
+                x, y,
+                Color4B(uint8_t(x * 11 + 3), uint8_t(y * 13 + 5), uint8_t(i * 29 % 256), alpha));
         }
     }
     return image;
@@ -96,12 +97,10 @@ TEST(SoftBlendTest, DrawsWhatSdlDraws) {
         {"tinted at its own size", whole, {5, 4, 22, 18}, {200, 120, 40, 255}, true},
         {"shrunk to three quarters, faded", whole, {3, 6, 16, 13}, {255, 255, 255, 130}, true},
         {"grown by 1.6, tinted and faded", whole, {1, 2, 35, 29}, {90, 255, 180, 77}, true},
-        {"stretched one way, squeezed the other", whole, {2, 3, 40, 7}, {255, 255, 255, 255},
-         true},
+        {"stretched one way, squeezed the other", whole, {2, 3, 40, 7}, {255, 255, 255, 255}, true},
         {"a part of an atlas, grown", {4, 3, 9, 7}, {6, 6, 25, 19}, {255, 200, 255, 240}, true},
         {"cut by the left and top edges", whole, {-9, -5, 30, 25}, {255, 255, 255, 180}, true},
-        {"cut by the right and bottom edges", whole, {30, 20, 31, 27}, {180, 180, 255, 210},
-         true},
+        {"cut by the right and bottom edges", whole, {30, 20, 31, 27}, {180, 180, 255, 210}, true},
         {"replacing, tinted and scaled", whole, {4, 4, 29, 23}, {120, 200, 255, 255}, false},
         {"nearly transparent", whole, {4, 4, 29, 23}, {255, 255, 255, 1}, true},
     };
@@ -128,16 +127,18 @@ TEST(SoftBlendTest, BadRectanglesDrawNothing) {
         {"source past the image", {4, 0, 8, 8}, {0, 0, 8, 8}, {255, 255, 255, 200}, true},
         {"negative source", {-1, 0, 4, 4}, {0, 0, 8, 8}, {255, 255, 255, 200}, true},
         {"empty target", {0, 0, 8, 8}, {3, 3, 0, 5}, {255, 255, 255, 200}, true},
-        {"wholly outside the output", {0, 0, 8, 8}, {-40, 50, 20, 20}, {255, 255, 255, 200},
+        {"wholly outside the output", {0, 0, 8, 8}, {-40, 50, 20, 20}, {255, 255, 255, 200}, true},
+        {"far outside the output",
+         {0, 0, 8, 8},
+         {1 << 24, 1 << 24, 1 << 24, 1 << 24},
+         {255, 255, 255, 200},
          true},
-        {"far outside the output", {0, 0, 8, 8}, {1 << 24, 1 << 24, 1 << 24, 1 << 24},
-         {255, 255, 255, 200}, true},
         {"fully transparent", {0, 0, 8, 8}, {0, 0, 16, 16}, {255, 255, 255, 0}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SDL_Surface* untouched = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32,
-                                                                SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* untouched =
+            SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
         paintBackground(untouched);
         auto* p = static_cast<uint8_t*>(untouched->pixels);
         std::vector<uint8_t> before(p, p + untouched->pitch * 16);
@@ -169,8 +170,8 @@ TEST(SoftBlendTest, KeepsDrawingOrderWithTriangles) {
         DrawList list;
         list.add(fadedLast ? turned : faded);
         list.add(fadedLast ? faded : turned);
-        Image image = SdlRenderer::renderOffscreen(list, Size(40, 40), 40, 40,
-                                                   Color4B(0, 0, 0, 255));
+        Image image =
+            SdlRenderer::renderOffscreen(list, Size(40, 40), 40, 40, Color4B(0, 0, 0, 255));
         Color4B middle = image.pixelAt(20, 20);  // covered by both
         if (fadedLast) {
             EXPECT_NEAR(middle.r, 127, 2);
