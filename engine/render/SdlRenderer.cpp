@@ -138,6 +138,17 @@ struct SdlRenderer::Impl {
         indices.clear();
     }
 
+    // SDL compares corners exactly; any two neighbours in line may be taken for a rectangle
+    // (upright quads that reach here are mirrored, and a turn near a quarter can line up too).
+    static bool mayLookLikeARectangle(const SDL_Vertex* v) {
+        for (int i = 0; i < 4; ++i) {
+            const SDL_FPoint& a = v[i].position;
+            const SDL_FPoint& b = v[(i + 1) % 4].position;
+            if (a.x == b.x || a.y == b.y) return true;
+        }
+        return false;
+    }
+
     // Design units (y up) to pixels (y down): x * sx, height - y * sy.
     void draw(const DrawList& list, float sx, float sy, float height) {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
@@ -212,10 +223,11 @@ struct SdlRenderer::Impl {
                 Vec2 p = q.transform.apply(corners[i]);
                 vertices.push_back({{p.x * sx, height - p.y * sy}, color, uv[i]});
             }
-            if (software && (t.b != 0 || t.c != 0 || t.a < 0 || t.d < 0)) {
+            if (software && mayLookLikeARectangle(&vertices[std::size_t(base)])) {
                 // SDL's software renderer turns two triangles that cover an upright rectangle
                 // into a plain copy and loses a quarter turn or mirror of the texture. A fan
-                // around the centre is never taken for a rectangle.
+                // around the centre is never taken for a rectangle. Other turned quads stay two
+                // triangles: SDL's cost is per triangle, and the shards are small.
                 Vec2 p = t.apply(Vec2(q.size.width / 2, q.size.height / 2));
                 vertices.push_back(
                     {{p.x * sx, height - p.y * sy}, color, {(u0 + u1) / 2, (v0 + v1) / 2}});
@@ -256,15 +268,14 @@ struct SdlRenderer::Impl {
     bool copyDirectly(Texture* source, SDL_BlendMode mode, const Color4B& color,
                       const UprightBlit& blit) {
         if (!surface || surface->format->format != SDL_PIXELFORMAT_RGBA32 ||
-            SDL_MUSTLOCK(surface) ||
-            (mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_NONE)) {
+            SDL_MUSTLOCK(surface) || (mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_NONE)) {
             return false;
         }
         SDL_RenderFlush(renderer);  // what SDL still holds must land first
         PixelTarget out{static_cast<std::uint8_t*>(surface->pixels), surface->w, surface->h,
                         surface->pitch};
-        soft.copy(source->getImage(), blit.source, blit.target, color,
-                  mode == SDL_BLENDMODE_BLEND, out);
+        soft.copy(source->getImage(), blit.source, blit.target, color, mode == SDL_BLENDMODE_BLEND,
+                  out);
         return true;
     }
 
