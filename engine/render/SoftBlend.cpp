@@ -62,10 +62,15 @@ inline __m128i blendTwo(__m128i s, __m128i d, __m128i mod) {
 
 std::size_t blendRowSse2(const std::uint8_t* s, std::uint8_t* d, std::size_t n, const Color4B& m) {
     const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
     const __m128i mod = _mm_set_epi16(m.a, m.b, m.g, m.r, m.a, m.b, m.g, m.r);
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4) {
         const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * 4));
+        // Four clear texels leave the output as it is (rings are hollow, glows round).
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, alphaMask), zero)) == 0xFFFF) {
+            continue;
+        }
         const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i * 4));
         const __m128i lo =
             blendTwo(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero), mod);

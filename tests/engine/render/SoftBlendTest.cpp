@@ -121,6 +121,28 @@ TEST(SoftBlendTest, DrawsWhatSdlDraws) {
     }
 }
 
+// A ring: clear in the middle and the corners, in runs longer than any group of pixels blended
+// together, so skipping clear texels shows if it skips too much or too little.
+TEST(SoftBlendTest, HollowImagesDrawWhatSdlDraws) {
+    Image ring = texels(30, 30);
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 30; ++x) {
+            int dx = x - 15, dy = y - 15, d = dx * dx + dy * dy;
+            if (d < 49 || d > 196) ring.setPixel(x, y, Color4B(9, 9, 9, 0));
+        }
+    }
+    const PixelRect whole{0, 0, 30, 30};
+    const Case cases[] = {
+        {"at its own size, faded", whole, {3, 2, 30, 30}, {255, 255, 255, 180}, true},
+        {"grown, tinted", whole, {1, 1, 43, 41}, {255, 140, 90, 255}, true},
+        {"shrunk, cut by the left edge", whole, {-5, 4, 21, 22}, {255, 255, 255, 99}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(drawnHere(ring, c, 48, 46), drawnBySdl(ring, c, 48, 46));
+    }
+}
+
 TEST(SoftBlendTest, BadRectanglesDrawNothing) {
     const Image image = texels(8, 8);
     const Case cases[] = {
