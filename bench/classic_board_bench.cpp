@@ -37,9 +37,10 @@ struct World {
         eng::KeyValueStore::instance().open(dir + "/store.sqlite");
         classictest::useShippedContent();
         classictest::installClassicCatalogue(shapes);
-        GameManage::SoundOn = false;
+        game.SoundOn = false;
     }
     BriselPuzzlePendingTileManager shapes;
+    GameManage game{eng::KeyValueStore::instance()};
 };
 
 World& world() {
@@ -83,14 +84,14 @@ BriselPuzzleGameLayer* openBoard(bool sixLines) {
             if (cross || scattered) filled.emplace_back(r, c);
         }
     }
-    GameManage::playerMatrixData = initialMatrixRecord();
-    classictest::writeClassicGame(GameManage::playerMatrixData, filled, {{{8, 0}, {6, 0}, {7, 1}}},
-                                  40, 4);
-    GameManage::playerData = initialPlayerRecord();
-    GameManage::playerData[PlayerSlot::kClassicBest] = 41;
+    GameManage& game = world().game;
+    game.playerMatrixData = initialMatrixRecord();
+    classictest::writeClassicGame(game.playerMatrixData, filled, {{{8, 0}, {6, 0}, {7, 1}}}, 40, 4);
+    game.playerData = initialPlayerRecord();
+    game.playerData[PlayerSlot::kClassicBest] = 41;
 
     eng::Scene* scene = eng::Scene::create();
-    BriselPuzzleGameLayer* layer = BriselPuzzleGameLayer::create();
+    BriselPuzzleGameLayer* layer = BriselPuzzleGameLayer::create(game, world().shapes);
     scene->addChild(layer);
     eng::Director::instance().runWithScene(scene);
     eng::DrawList list;
@@ -101,14 +102,12 @@ BriselPuzzleGameLayer* openBoard(bool sixLines) {
 // Picks the square up and holds it over the empty corner, ready to drop.
 eng::Vec2 holdSquareOverCorner(BriselPuzzleGameLayer* layer) {
     auto& input = eng::Director::instance().getEventDispatcher();
-    SquarePendingNode* square = layer->pendingNodes[0];
+    SquarePendingNode* square = layer->pendingNodes()[0];
     eng::Vec2 slot(square->touchRect.getMidX(), square->touchRect.getMidY());
     eng::DrawList list;
     input.queueTouch(eng::TouchPhase::Began, slot);
     for (int i = 0; i < 8; ++i) frame(list);
-    eng::Vec2 to = layer->getPointByRowCol(0, 0) -
-                   square->getPointByRowCol(square->firstRow, square->firstCol) -
-                   square->getOffsetSize();
+    eng::Vec2 to = classictest::fingerFor(layer, square, 0, 0);
     input.queueTouch(eng::TouchPhase::Moved, to);
     frame(list);
     return to;
@@ -142,7 +141,7 @@ void BM_SixLineClearFrame(benchmark::State& state) {
         state.ResumeTiming();
         frame(list);
         state.PauseTiming();
-        if (layer->score != 40 + 2190 || !layer->newRecordShown) {
+        if (layer->score() != 40 + 2190 || world().game.getGameMaxScore() != layer->score()) {
             state.SkipWithError("the drop did not clear six lines and pass the best");
         }
         if (!drawn) state.counters["quads"] = static_cast<double>(list.size());

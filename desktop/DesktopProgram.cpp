@@ -272,7 +272,7 @@ int Program::run() {
 
     if (options().start) {
         const char* board = boardName(*options().start);
-        if (!startBoard(boardMode(*options().start))) {
+        if (!startBoard(app_->gameState(), boardMode(*options().start))) {
             error(std::string("cannot start the ") + board + " board: it is not available");
             return 3;
         }
@@ -322,7 +322,8 @@ int Program::run() {
 int Program::finish() {
     int status = 0;
     if (options().dumpStateFile) {
-        if (!writeStateDump(collectState(framesRun_), *options().dumpStateFile)) {
+        if (!writeStateDump(collectState(framesRun_, app_->gameState()),
+                            *options().dumpStateFile)) {
             error("cannot write the state dump '" + *options().dumpStateFile + "'");
             status = 1;
         }
@@ -343,12 +344,9 @@ void Program::tearDown() {
     if (tornDown_) return;
     tornDown_ = true;
     auto& director = eng::Director::instance();
-    // The game's own shutdown (a board destroyed with a game in progress saves it) runs while
-    // the store, the trace and the host are all still there.
-    if (app_) {
-        director.end();
-        eng::AutoreleasePool::instance().drain();
-    }
+    // The game's own shutdown (the board saves, the store closes, audio stops, the scene goes)
+    // runs while the trace and the host are still there to hear it; the window closes last.
+    if (app_) app_->shutdown();
     director.setRenderer(nullptr);
     eng::KeyValueStore::instance().setFlushListener(nullptr);
     traceAudio(nullptr);
@@ -356,7 +354,7 @@ void Program::tearDown() {
     host_.reset();
     if (logSinkSet_) eng::setLogSink(nullptr);
     trace_.close();
-    // Audio and drawing go before SDL does.
+    // Audio (if the game never started) and drawing go before SDL does.
     eng::AudioEngine::instance().shutdown();
     window_.reset();
     app_.reset();

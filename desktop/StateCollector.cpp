@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "app/Environment.h"
 #include "app/BoardState.h"
+#include "app/Environment.h"
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -57,9 +57,9 @@ const BoardStateSource* findLiveBoard(eng::Node* node, const void* layer) {
     return nullptr;
 }
 
-const BoardStateSource* liveBoard(eng::Node* scene) {
+const BoardStateSource* liveBoard(eng::Node* scene, int gameMode) {
     const void* layer = nullptr;
-    switch (GameManage::gameMode) {
+    switch (gameMode) {
         case 0:
             layer = gEnv->classicLayer;
             break;
@@ -93,22 +93,23 @@ void collectSceneContents(eng::Node* root, StateDump& dump) {
     if (root) visitInDrawingOrder(root, true, dump);
 }
 
-StateDump collectState(int framesRun) {
+StateDump collectState(int framesRun, const GameManage& game) {
     StateDump dump;
     dump.frame = framesRun;
     dump.scene = runningSceneName();
-    dump.gameMode = GameManage::gameMode;
+    dump.gameMode = game.gameMode;
     eng::Scene* scene = eng::Director::instance().getRunningScene();
     collectSceneContents(scene, dump);
-    if (const BoardStateSource* board = liveBoard(scene)) dump.board = board->boardState();
-    dump.bestClassic = GameManage::getGameMaxScore();
-    dump.bestHex = GameManage::getHexGameMaxScore();
-    dump.bestGem = GameManage::getGemGameMaxScore();
-    dump.soundOn = GameManage::SoundOn;
-    dump.musicOn = GameManage::MusicOn;
-    dump.recordData = asInts(GameManage::playerData);
-    dump.recordMatrix = asInts(GameManage::playerMatrixData);
-    dump.recordGemMatrix = asInts(GameManage::playerGemMatrixData);
+    if (const BoardStateSource* board = liveBoard(scene, game.gameMode))
+        dump.board = board->boardState();
+    dump.bestClassic = game.getGameMaxScore();
+    dump.bestHex = game.getHexGameMaxScore();
+    dump.bestGem = game.getGemGameMaxScore();
+    dump.soundOn = game.SoundOn;
+    dump.musicOn = game.MusicOn;
+    dump.recordData = asInts(game.playerData);
+    dump.recordMatrix = asInts(game.playerMatrixData);
+    dump.recordGemMatrix = asInts(game.playerGemMatrixData);
     return dump;
 }
 

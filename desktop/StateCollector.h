@@ -6,6 +6,8 @@
 
 #include "desktop/StateDump.h"
 
+class GameManage;
+
 namespace eng {
 class Node;
 class Scene;
@@ -20,6 +22,6 @@ std::string runningSceneName();
 // named widget with its world rectangle, both in drawing order.
 void collectSceneContents(eng::Node* root, StateDump& dump);
 
-StateDump collectState(int framesRun);
+StateDump collectState(int framesRun, const GameManage& game);
 
 }  // namespace desktop

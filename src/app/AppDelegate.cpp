@@ -6,10 +6,12 @@
 #include "boards/classic/BriselPuzzleGameLayer.h"
 #include "boards/classic/BriselPuzzlePendingTileManager.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/core/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/core/View.h"
 #include "engine/storage/FileUtils.h"
+#include "engine/storage/KeyValueStore.h"
 #include "platform/BriselPuzzleGlobalPlatform.h"
 #include "state/GameManage.h"
 
@@ -17,6 +19,14 @@ namespace {
 constexpr float kDesignWidth = 720;
 constexpr float kDesignHeight = 1280;
 }  // namespace
+
+AppDelegate::AppDelegate() : game_(std::make_unique<GameManage>(eng::KeyValueStore::instance())) {}
+
+AppDelegate::~AppDelegate() = default;
+
+AppDelegate* AppDelegate::current() {
+    return dynamic_cast<AppDelegate*>(eng::Application::getInstance());
+}
 
 void AppDelegate::initGLContextAttrs() {
     eng::GLContextAttrs attrs;
@@ -45,7 +55,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director.setAnimationInterval(1.0 / 60.0);
 
     setResourceSearchPath();
-    GameManage::getInstance();
+    game_->initGame();
 
     director.runWithScene(createFirstScene());
     return true;
@@ -55,7 +65,7 @@ void AppDelegate::setResourceSearchPath() {
     const char* languageFolder = BriselPuzzleGlobalPlatform::isZh() != 0 ? "ui_cn" : "ui_en";
     eng::FileUtils::instance().setSearchPaths(
         {"data", "gameui", "sound", "snd", "loading", "rate", "common", languageFolder});
-    GameManage::loadData();
+    game_->loadData();
     postInitialize();
 }
 
@@ -74,19 +84,19 @@ void AppDelegate::postInitialize() {
     // gEnv->hexTileManager and gEnv->gemTileManager stay null.
 }
 
-void AppDelegate::applicationDidEnterBackground() {
-    eng::Director::instance().stopAnimation();
-
+void AppDelegate::saveRunningBoards() {
     if (BriselPuzzleGameLayer* classic = gEnv->classicLayer) {
-        // The game-over path has already erased the saved game; only the records are written.
-        if (!classic->gameOver) {
-            classic->saveMatrixData();
-        }
-        GameManage::saveData();
+        // After the verdict the saved game is already erased; saving writes nothing back then.
+        classic->saveMatrixData();
+        game_->saveData();
     }
     // The hexagonal board joins here when it is built: if gEnv->hexLayer is set, save its board
-    // unless its game is over, then GameManage::saveData(). The gem board saves itself on its
-    // own occasions.
+    // unless its game is over, then saveData(). The gem board saves itself on its own occasions.
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    eng::Director::instance().stopAnimation();
+    saveRunningBoards();
 
     auto& audio = eng::AudioEngine::instance();
     audio.pauseBackgroundMusic();
@@ -95,10 +105,23 @@ void AppDelegate::applicationDidEnterBackground() {
     registerPushMessage();
 }
 
+void AppDelegate::shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    saveRunningBoards();
+    auto& store = eng::KeyValueStore::instance();
+    store.flush();
+    store.close();
+    eng::AudioEngine::instance().shutdown();
+    auto& director = eng::Director::instance();
+    director.end();
+    eng::AutoreleasePool::instance().drain();
+}
+
 void AppDelegate::applicationWillEnterForeground() {
     eng::Director::instance().startAnimation();
     auto& audio = eng::AudioEngine::instance();
-    if (GameManage::MusicOn) {
+    if (game_->MusicOn) {
         audio.resumeBackgroundMusic();
     }
     // Effects paused on the way out resume whatever the sound switch says: with sound off none
@@ -111,5 +134,7 @@ void AppDelegate::registerPushMessage() {}
 
 extern "C" void Java_com_Velmora_tools_VelmoraJavaBridge_callFunctionQuit(void* /*env*/,
                                                                           void* /*clazz*/) {
+    // Ending the director takes the scene down; a game in progress is kept first.
+    if (AppDelegate* app = AppDelegate::current()) app->saveRunningBoards();
     eng::Director::instance().end();
 }

@@ -1,23 +1,46 @@
 #pragma once
-// The application object: the launch sequence and the answers to the app's lifecycle.
+// The application object: the launch sequence, the answers to the app's lifecycle and the one
+// shutdown sequence. It owns the game state (GameManage) and hands it to the screens.
+
+#include <memory>
 
 #include "engine/core/Application.h"
 
+class GameManage;
+
 class AppDelegate : public eng::Application {
 public:
-    AppDelegate() = default;
-    ~AppDelegate() override = default;
+    AppDelegate();
+    ~AppDelegate() override;
 
     void initGLContextAttrs() override;
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
 
+    // Ends the app in this order: the running board saves its game (as on going to the
+    // background), the store flushes and closes, audio stops, the scene tree is torn down. The
+    // platform closes its window afterwards. Safe to call more than once.
+    void shutdown();
+
     // Search folders by the device language, then the saved records and the catalogues.
     void setResourceSearchPath();
     // Builds the piece catalogues into gEnv.
     void postInitialize();
     void registerPushMessage();
+
+    // The game state: records, switches, the board being played.
+    GameManage& gameState() { return *game_; }
+    // The live application object, or null.
+    static AppDelegate* current();
+
+    // Has the boards on screen write their games in progress into the records, then writes the
+    // records (a board whose game is over is left as its verdict left it).
+    void saveRunningBoards();
+
+private:
+    std::unique_ptr<GameManage> game_;
+    bool shutDown_ = false;
 };
 
 // Called by the app's Java part (static native VelmoraJavaBridge.callFunctionQuit()): ends the

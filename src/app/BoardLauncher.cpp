@@ -1,5 +1,6 @@
 #include "app/BoardLauncher.h"
 
+#include "app/Environment.h"
 #include "app/Random.h"
 #include "boards/classic/BriselPuzzleGameLayer.h"
 #include "engine/core/Director.h"
@@ -20,19 +21,25 @@ void showScene(eng::Scene* scene) {
 }
 }  // namespace
 
-bool startBoard(int mode) {
+bool startBoard(GameManage& game, int mode) {
     // The gem and hexagonal boards join here when they are built.
     if (mode != kClassicBoard) {
         eng::log("startBoard: no board for mode %d; the scene is left as it is", mode);
         return false;
     }
 
-    GameManage::gameMode = mode;
+    if (gEnv->classicTileManager == nullptr) {
+        eng::log(
+            "startBoard: the classic catalogue has not been built; the scene is left as it is");
+        return false;
+    }
+
+    game.gameMode = mode;
     seedRandom();
 
     eng::Scene* scene = eng::Scene::create();
     scene->setName("classic");
-    BriselPuzzleGameLayer* layer = BriselPuzzleGameLayer::create();
+    BriselPuzzleGameLayer* layer = BriselPuzzleGameLayer::create(game, *gEnv->classicTileManager);
     if (layer != nullptr) {
         scene->addChild(layer);
     } else {

@@ -1,6 +1,8 @@
 #pragma once
 // Starting a board the way the main menu's play button does, and building the first scene.
 
+class GameManage;
+
 namespace eng {
 class Scene;
 }
@@ -8,11 +10,11 @@ class Scene;
 // Board modes, as kept in GameManage::gameMode.
 enum BoardMode { kClassicBoard = 0, kGemBoard = 1, kHexBoard = 2 };
 
-// Sets GameManage::gameMode, reseeds, builds a scene named after the board ("classic", "gem",
+// Sets the game's gameMode, reseeds, builds a scene named after the board ("classic", "gem",
 // "hex") holding the board's layer and replaces the running scene with a 0.36 s fade. Answers
 // false, and changes no scene, for a board that does not exist (yet) or whose layer fails to set
-// itself up.
-bool startBoard(int mode);
+// itself up. The game state must outlive the board.
+bool startBoard(GameManage& game, int mode);
 
 // The scene the app opens on.
 eng::Scene* createFirstScene();

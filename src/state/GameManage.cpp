@@ -7,12 +7,6 @@
 #include "engine/storage/KeyValueStore.h"
 #include "state/AsynAddImage.h"
 
-bool GameManage::SoundOn = true;
-bool GameManage::MusicOn = true;
-int GameManage::gameMode = 0;
-int GameManage::TotalScore = 0;
-int GameManage::PlayTimes = 0;
-
 namespace {
 
 // The praise images of the boards, warmed in the texture cache in the background.
@@ -25,17 +19,7 @@ constexpr const char* kPreloadAnimations[] = {
 
 }  // namespace
 
-GameManage::~GameManage() = default;
-
-GameManage* GameManage::getInstance() {
-    // Lives until the process ends: everything else about GameManage is class-wide anyway.
-    static GameManage* instance = [] {
-        auto* created = new GameManage();
-        created->initGame();
-        return created;
-    }();
-    return instance;
-}
+GameManage::GameManage(eng::KeyValueStore& store) : store_(store) {}
 
 void GameManage::initGame() {
     loadSwitches();
@@ -53,17 +37,16 @@ void GameManage::initGame() {
 }
 
 void GameManage::loadSwitches() {
-    auto& store = eng::KeyValueStore::instance();
-    SoundOn = store.getIntegerForKey("soundeffect", 1) == 1;
-    MusicOn = store.getIntegerForKey("soundmusic", 1) == 1;
+    SoundOn = store_.getIntegerForKey("soundeffect", 1) == 1;
+    MusicOn = store_.getIntegerForKey("soundmusic", 1) == 1;
 }
 
-void GameManage::playSoundEffect(std::string file) {
+void GameManage::playSoundEffect(std::string file) const {
     if (!SoundOn) return;
     eng::AudioEngine::instance().playEffect(file, false, 1.0f, 0.0f, 1.0f);
 }
 
-void GameManage::playMusic(std::string file, bool loop) {
+void GameManage::playMusic(std::string file, bool loop) const {
     eng::AudioEngine::instance().stopBackgroundMusic();
     if (MusicOn) {
         eng::AudioEngine::instance().playBackgroundMusic(file, loop);

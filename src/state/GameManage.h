@@ -1,12 +1,15 @@
 #pragma once
-// The game's one global state holder: sound and music switches, the board being played, the
-// best scores and the saved game of each board, persisted in the key-value store.
-// Everything is class-wide; the single instance only does the start-up work (initGame).
+// The game's state holder: sound and music switches, the board being played, the best scores and
+// the saved game of each board, persisted in the key-value store it is given. One instance, owned
+// by the application (AppDelegate) and handed to the screens that need it.
 
 #include <string>
 
-#include "engine/core/Ref.h"
 #include "state/SavedRecords.h"
+
+namespace eng {
+class KeyValueStore;
+}
 
 // A calendar day in local time (month 1 to 12, day 1 to 31).
 struct CalendarDay {
@@ -15,64 +18,68 @@ struct CalendarDay {
     int day = 0;
 };
 
-class GameManage : public eng::Ref {
+class GameManage {
 public:
-    ~GameManage() override;
+    // Records and switches at their program-load values; nothing is read until loadData() and
+    // initGame(). The store must outlive this object.
+    explicit GameManage(eng::KeyValueStore& store);
+    GameManage(const GameManage&) = delete;
+    GameManage& operator=(const GameManage&) = delete;
 
-    // Creates the instance on the first call (running initGame once); the same one afterwards.
-    static GameManage* getInstance();
     // Reads the switches, queues the praise images and starts the animation loads.
     void initGame();
 
     // Reads "data", "matrixdata" and "gemmatrixdata" into the records. An absent key leaves its
     // record as it is; a short value is zero-filled, a long one cut to the record's size.
-    static void loadData();
+    void loadData();
     // Writes the three records, each exactly its size, then flushes the store once.
-    static void saveData();
+    void saveData();
 
     // Sets the switches from "soundeffect" and "soundmusic" (on only when the value is 1).
-    static void loadSwitches();
+    void loadSwitches();
 
     // New best scores: stored and reported to the board's leaderboard when above the best.
-    static void setGameMaxScore(int score);
-    static void setHexGameMaxScore(int score);
-    static void setGemGameMaxScore(int score);
-    static int getGameMaxScore() { return playerData[PlayerSlot::kClassicBest]; }
-    static int getHexGameMaxScore() { return playerData[PlayerSlot::kHexBest]; }
-    static int getGemGameMaxScore() { return playerData[PlayerSlot::kGemBest]; }
+    void setGameMaxScore(int score);
+    void setHexGameMaxScore(int score);
+    void setGemGameMaxScore(int score);
+    int getGameMaxScore() const { return playerData[PlayerSlot::kClassicBest]; }
+    int getHexGameMaxScore() const { return playerData[PlayerSlot::kHexBest]; }
+    int getGemGameMaxScore() const { return playerData[PlayerSlot::kGemBest]; }
 
     // Whether a game of the board is saved: a score above 0 or any filled cell.
-    static bool validMatrixData();
-    static bool validHexMatrixData();
-    static bool validGemMatrixData();
+    bool validMatrixData() const;
+    bool validHexMatrixData() const;
+    bool validGemMatrixData() const;
     // Erase one board's saved game (its cells, score and pieces) and save; other slots untouched.
-    static void resetMatrixData();
-    static void resetHexMatrixData();
-    static void resetGemMatrixData();
+    void resetMatrixData();
+    void resetHexMatrixData();
+    void resetGemMatrixData();
 
     // Plays the effect once when sound is on.
-    static void playSoundEffect(std::string file);
+    void playSoundEffect(std::string file) const;
     // Stops the current music, then starts the file when music is on.
-    static void playMusic(std::string file, bool loop);
+    void playMusic(std::string file, bool loop) const;
 
     // Rate-prompt day stamp: true when the stamp is from an earlier day, tested field by field.
-    static bool checkChoujiangTime();
-    static bool checkChoujiangTime(const CalendarDay& today);
+    bool checkChoujiangTime() const;
+    bool checkChoujiangTime(const CalendarDay& today) const;
     // Stamps today (does not flush).
-    static void writeChoujiangTime();
-    static void writeChoujiangTime(const CalendarDay& today);
+    void writeChoujiangTime();
+    void writeChoujiangTime(const CalendarDay& today);
     // Today from the device clock, local time.
     static CalendarDay today();
 
-    static bool SoundOn;
-    static bool MusicOn;
-    static int gameMode;    // 0 classic, 1 gem, 2 hexagonal; not persisted
-    static int TotalScore;  // final score of the game that has just ended
-    static int PlayTimes;   // paces full-screen advertisements; not persisted
-    static PlayerRecord playerData;
-    static MatrixRecord playerMatrixData;
-    static GemMatrixRecord playerGemMatrixData;
+    eng::KeyValueStore& store() const { return store_; }
+
+    bool SoundOn = true;
+    bool MusicOn = true;
+    int gameMode = 0;    // 0 classic, 1 gem, 2 hexagonal; not persisted
+    int TotalScore = 0;  // final score of the game that has just ended
+    int PlayTimes = 0;   // paces full-screen advertisements; not persisted
+    PlayerRecord playerData = initialPlayerRecord();
+    MatrixRecord playerMatrixData = initialMatrixRecord();
+    GemMatrixRecord playerGemMatrixData = initialGemMatrixRecord();
 
 private:
-    GameManage() = default;
+    eng::KeyValueStore& store_;
 };

@@ -9,10 +9,6 @@
 #include "platform/BriselPuzzleGlobalPlatform.h"
 #include "state/GameManage.h"
 
-PlayerRecord GameManage::playerData = initialPlayerRecord();
-MatrixRecord GameManage::playerMatrixData = initialMatrixRecord();
-GemMatrixRecord GameManage::playerGemMatrixData = initialGemMatrixRecord();
-
 namespace {
 
 constexpr const char* kPlayerKey = "data";
@@ -26,8 +22,8 @@ constexpr size_t kReadLimit = 2048;
 // is cut off. Copying at most the record's size keeps a corrupt value from reading or writing
 // out of bounds.
 template <typename Record>
-void readRecord(const char* key, Record& record) {
-    std::vector<uint8_t> stored = eng::KeyValueStore::instance().getDataForKey(key);
+void readRecord(eng::KeyValueStore& store, const char* key, Record& record) {
+    std::vector<uint8_t> stored = store.getDataForKey(key);
     if (stored.empty()) {
         return;  // absent: the record keeps what it holds
     }
@@ -44,8 +40,8 @@ void readRecord(const char* key, Record& record) {
 }
 
 template <typename Record>
-void writeRecord(const char* key, const Record& record) {
-    eng::KeyValueStore::instance().setDataForKey(key, record.data(), sizeof(Record));
+void writeRecord(eng::KeyValueStore& store, const char* key, const Record& record) {
+    store.setDataForKey(key, record.data(), sizeof(Record));
 }
 
 bool anyCellFilled(const int32_t* cells, int count) {
@@ -55,16 +51,16 @@ bool anyCellFilled(const int32_t* cells, int count) {
 }  // namespace
 
 void GameManage::loadData() {
-    readRecord(kPlayerKey, playerData);
-    readRecord(kMatrixKey, playerMatrixData);
-    readRecord(kGemMatrixKey, playerGemMatrixData);
+    readRecord(store_, kPlayerKey, playerData);
+    readRecord(store_, kMatrixKey, playerMatrixData);
+    readRecord(store_, kGemMatrixKey, playerGemMatrixData);
 }
 
 void GameManage::saveData() {
-    writeRecord(kPlayerKey, playerData);
-    writeRecord(kMatrixKey, playerMatrixData);
-    writeRecord(kGemMatrixKey, playerGemMatrixData);
-    eng::KeyValueStore::instance().flush();
+    writeRecord(store_, kPlayerKey, playerData);
+    writeRecord(store_, kMatrixKey, playerMatrixData);
+    writeRecord(store_, kGemMatrixKey, playerGemMatrixData);
+    store_.flush();
 }
 
 // The classic setter saves before it reports; the other two report first. Both orders are kept
@@ -91,18 +87,18 @@ void GameManage::setGemGameMaxScore(int score) {
     saveData();
 }
 
-bool GameManage::validMatrixData() {
+bool GameManage::validMatrixData() const {
     return playerMatrixData[MatrixSlot::kClassicScore] > 0 ||
            anyCellFilled(&playerMatrixData[MatrixSlot::kClassicCells],
                          MatrixSlot::kClassicCellCount);
 }
 
-bool GameManage::validHexMatrixData() {
+bool GameManage::validHexMatrixData() const {
     return playerMatrixData[MatrixSlot::kHexScore] > 0 ||
            anyCellFilled(&playerMatrixData[MatrixSlot::kHexCells], MatrixSlot::kHexCellCount);
 }
 
-bool GameManage::validGemMatrixData() {
+bool GameManage::validGemMatrixData() const {
     return playerGemMatrixData[GemSlot::kScore] > 0 ||
            anyCellFilled(&playerGemMatrixData[GemSlot::kCells], GemSlot::kCellCount);
 }

@@ -12,15 +12,15 @@ CalendarDay GameManage::today() {
     return CalendarDay{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-bool GameManage::checkChoujiangTime() {
+bool GameManage::checkChoujiangTime() const {
     return checkChoujiangTime(today());
 }
 
 // Field by field, not a calendar comparison: a stamp of 15 March read on 20 February answers
 // true because 15 < 20. The prompt only needs "not already answered today", and this never
 // answers false on a later day.
-bool GameManage::checkChoujiangTime(const CalendarDay& now) {
-    auto& store = eng::KeyValueStore::instance();
+bool GameManage::checkChoujiangTime(const CalendarDay& now) const {
+    auto& store = store_;
     int year = store.getIntegerForKey("choujiangyear", 0);
     int month = store.getIntegerForKey("choujiangmonth", 0);
     int day = store.getIntegerForKey("choujiangday", 0);
@@ -32,7 +32,7 @@ void GameManage::writeChoujiangTime() {
 }
 
 void GameManage::writeChoujiangTime(const CalendarDay& now) {
-    auto& store = eng::KeyValueStore::instance();
+    auto& store = store_;
     store.setIntegerForKey("choujiangyear", now.year);
     store.setIntegerForKey("choujiangmonth", now.month);
     store.setIntegerForKey("choujiangday", now.day);

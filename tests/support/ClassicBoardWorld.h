@@ -1,12 +1,15 @@
 #pragma once
 // What a classic board needs around it in a test or a benchmark, as the program's launch sets it
 // up: the repository's content searched like an English device's, a director showing the
-// 720 × 1280 design, and the classic catalogue in gEnv.
+// 720 × 1280 design, and the classic catalogue in gEnv; and a finger that drags pieces.
 
 #include "app/Environment.h"
 #include "boards/classic/BriselPuzzlePendingTileManager.h"
+#include "boards/square/SquareBoardLayer.h"
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/Touch.h"
 #include "engine/storage/FileUtils.h"
 
 namespace classictest {
@@ -30,6 +33,34 @@ inline void showDesign(const char* viewName) {
 inline void installClassicCatalogue(BriselPuzzlePendingTileManager& shapes) {
     shapes.init();
     gEnv->classicTileManager = &shapes;
+}
+
+// One frame of 1/60 s, after queueing a touch.
+inline void touchAndStep(eng::TouchPhase phase, eng::Vec2 p) {
+    auto& director = eng::Director::instance();
+    director.getEventDispatcher().queueTouch(phase, p);
+    director.step(1.0f / 60.0f);
+}
+
+inline eng::Vec2 slotPoint(const SquarePendingNode* piece) {
+    return eng::Vec2(piece->touchRect.getMidX(), piece->touchRect.getMidY());
+}
+
+// Where the finger goes so that the held piece's first cell lies on board cell (row, col).
+inline eng::Vec2 fingerFor(const SquareBoardLayer* layer, const SquarePendingNode* piece, int row,
+                           int col) {
+    return layer->getPointByRowCol(row, col) - piece->firstCellPosition() - piece->getOffsetSize();
+}
+
+// Picks waiting piece k up, lets it grow to full size, drags it to (row, col) and lets go, as a
+// player's finger does.
+inline void dragPiece(SquareBoardLayer* layer, int k, int row, int col) {
+    SquarePendingNode* piece = layer->pendingNodes().at(k);
+    touchAndStep(eng::TouchPhase::Began, slotPoint(piece));
+    for (int i = 0; i < 6; ++i) eng::Director::instance().step(1.0f / 60.0f);
+    eng::Vec2 to = fingerFor(layer, piece, row, col);
+    touchAndStep(eng::TouchPhase::Moved, to);
+    touchAndStep(eng::TouchPhase::Ended, to);
 }
 
 }  // namespace classictest

@@ -1,15 +1,9 @@
 #include "boards/classic/BriselPuzzlePendingNode.h"
 
-#include "app/Environment.h"
-#include "boards/classic/BriselPuzzleGameLayer.h"
 #include "boards/classic/BriselPuzzlePendingElement.h"
 
 BriselPuzzlePendingNode* BriselPuzzlePendingNode::create() {
     return eng::createObject<BriselPuzzlePendingNode>();
-}
-
-SquareBoardLayer* BriselPuzzlePendingNode::board() const {
-    return gEnv->classicLayer;
 }
 
 eng::Sprite* BriselPuzzlePendingNode::createCell(int i, int j) const {

@@ -1,5 +1,5 @@
 #pragma once
-// A draggable classic piece; it reaches its board through gEnv->classicLayer.
+// A draggable classic piece.
 
 #include "boards/square/SquarePendingNode.h"
 
@@ -9,6 +9,5 @@ public:
     static BriselPuzzlePendingNode* create();
 
 protected:
-    SquareBoardLayer* board() const override;
     eng::Sprite* createCell(int i, int j) const override;
 };

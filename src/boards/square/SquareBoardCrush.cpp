@@ -1,6 +1,7 @@
 // Line clearing, scoring and the score counter of a square board.
 #include <algorithm>
 #include <map>
+#include <string>
 
 #include "boards/square/SquareBoardEffects.h"
 #include "boards/square/SquareBoardLayer.h"
@@ -8,53 +9,20 @@
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Sprite.h"
+#include "platform/BriselPuzzleGlobalPlatform.h"
 
-namespace {
-constexpr int kEffectZ = 1000;
-constexpr int kPopupZ = 350;
-constexpr int kNewBestZ = 100;
-}  // namespace
-
-void SquareBoardLayer::checkToCrush() {
-    lineCount = 0;
-    auto checkLine = [this](auto cellAt) {
-        std::vector<SquareGameElement*> line;
-        for (int k = 0; k < kBoardSize; ++k) {
-            SquareGameElement* cell = cellAt(k);
-            if (cell == nullptr) continue;  // outside the board mask
-            if (!cell->filled) return;
-            line.push_back(cell);
-        }
-        pushToCrushList(line);
-        ++lineCount;
-    };
-    for (int r = 0; r < kBoardSize; ++r) checkLine([&](int c) { return cells[r][c]; });
-    for (int c = 0; c < kBoardSize; ++c) checkLine([&](int r) { return cells[r][c]; });
-
-    eng::Vec2 p = selectedNode != nullptr ? selectedNode->getMatchPos() : eng::Vec2();
-    if (!crushList.empty()) {
-        crushPendingTiles(p);
+void SquareBoardLayer::checkToCrush(const Placement& placement, eng::Vec2 popupAt) {
+    if (!placement.cleared.empty()) {
+        crushPendingTiles(placement, popupAt);
         return;
     }
-    int gain = placementPoints(0, placedCells());
-    score += gain;
-    animScore(p, gain, true, false);
+    animScore(popupAt, placement.points, true, false);
     afterPlacement(0.4f);
 }
 
-int SquareBoardLayer::placedCells() const {
-    return selectedNode != nullptr ? selectedNode->getScore() : 0;
-}
-
-void SquareBoardLayer::pushToCrushList(const std::vector<SquareGameElement*>& line) {
-    for (SquareGameElement* cell : line) {
-        if (std::find(crushList.begin(), crushList.end(), cell) != crushList.end()) continue;
-        cell->lineIndex = lineCount;
-        crushList.push_back(cell);
-    }
-}
-
-void SquareBoardLayer::crushCell(SquareGameElement* cell, int& lineCounter) {
+void SquareBoardLayer::crushCell(BoardCell at, int& lineCounter) {
+    SquareGameElement* cell = cellSprite(at.row, at.col);
+    if (cell == nullptr) return;
     cell->stopAllActions();
     // Within a line the cells burst one after another.
     int k = lineCounter;
@@ -71,15 +39,13 @@ void SquareBoardLayer::crushCell(SquareGameElement* cell, int& lineCounter) {
         effect->runAction(eng::Sequence::create(
             {eng::DelayTime::create(lineCounter * 0.1f + 0.5f), eng::RemoveSelf::create()}));
     }
-    cell->filled = false;
 }
 
-void SquareBoardLayer::crushPendingTiles(eng::Vec2 p) {
+void SquareBoardLayer::crushPendingTiles(const Placement& placement, eng::Vec2 popupAt) {
     std::map<int, int> counters;  // per line number
-    for (SquareGameElement* cell : crushList) crushCell(cell, counters[cell->lineIndex]);
-    crushList.clear();
+    for (const ClearedCell& c : placement.cleared) crushCell(c.cell, counters[c.line]);
 
-    const int lines = lineCount;
+    const int lines = placement.lineCount;
     if (int banner = praiseBannerFor(lines)) {
         playSound("fk_" + std::to_string(banner) + "_beautiful.mp3");
         std::string image = "fk_" + std::to_string(banner) + ".png";
@@ -95,10 +61,7 @@ void SquareBoardLayer::crushPendingTiles(eng::Vec2 p) {
     }
     playSound(explodeSoundFor(lines));
     afterPlacement(0.8f);
-
-    int gain = placementPoints(lines, placedCells());
-    score += gain;
-    animScore(p, gain, true, false);
+    animScore(popupAt, placement.points, true, false);
 }
 
 void SquareBoardLayer::animScore(eng::Vec2& p, int value, bool rise, bool second) {
@@ -131,19 +94,21 @@ void SquareBoardLayer::animScore(eng::Vec2& p, int value, bool rise, bool second
 }
 
 void SquareBoardLayer::update(float dt) {
-    if (shownScore >= score) return;
-    shownScore = std::min(score, shownScore + kCounterStep);
-    setLabelNumber(curScoreLabel, shownScore);
+    const int score = model_->score();
+    if (shownScore_ >= score) return;
+    shownScore_ = std::min(score, shownScore_ + kCounterStep);
+    setLabelNumber(curScoreLabel_, shownScore_);
 
     const int best = bestScore();
-    if (shownScore > best && best != 0 && !newRecordShown) {
-        newRecordShown = true;
+    if (shownScore_ > best && best != 0 && !newRecordShown_) {
+        newRecordShown_ = true;
         onBestPassed();
         if (eng::Node* cheer = createBoardAnimation("juesAnimation")) {
             eng::Size visible = eng::Director::instance().getVisibleSize();
             cheer->setPosition(visible.width * 0.5f, visible.height * 0.5f);
             addChild(cheer, kNewBestZ);
-            playBoardAnimation(cheer, isChineseDevice() ? "Animation1" : "Animation2");
+            playBoardAnimation(
+                cheer, BriselPuzzleGlobalPlatform::isZh() != 0 ? "Animation1" : "Animation2");
             cheer->runAction(
                 eng::Sequence::create({eng::DelayTime::create(2.0f), eng::RemoveSelf::create()}));
         }

@@ -1,22 +1,16 @@
-// Beginnings and ends of a square-board game: fresh start, resume, saving, the game-over test
-// with its hints, the grey-out wave and the final score.
+// Beginnings and ends of a square-board game as the screen shows them: fresh start, resume,
+// saving, the game-over test with its hints, the grey-out wave and the final score.
 #include "boards/square/SquareBoardEffects.h"
 #include "boards/square/SquareBoardLayer.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Log.h"
+#include "state/GameManage.h"
 
 namespace {
-constexpr int kCellZ = 1;
-constexpr int kGreyZ = 40;
 const char* const kGreyEffectName = "gameOverGrey";
+// A resumed game may already be stuck; it is tested once it is on screen.
+constexpr float kResumeCheckDelay = 0.4f;
 }  // namespace
-
-const SquarePendingTile* SquareBoardLayer::drawTile() const {
-    const SquareTileCatalogue* shapes = catalogue();
-    const SquarePendingTile* tile = shapes != nullptr ? shapes->randTiles() : nullptr;
-    if (tile == nullptr) eng::log("SquareBoardLayer: the piece catalogue gave no shape");
-    return tile;
-}
 
 void SquareBoardLayer::runAfter(float seconds, std::function<void()> fn) {
     // A restart or resume starts a new game; steps scheduled for the old one are dropped.
@@ -32,18 +26,18 @@ void SquareBoardLayer::afterPlacement(float seconds) {
 }
 
 void SquareBoardLayer::removeCells() {
-    for (auto& row : cells) {
+    for (auto& row : cells_) {
         for (SquareGameElement*& cell : row) {
             if (cell != nullptr) cell->removeFromParent();
             cell = nullptr;
         }
     }
-    crushList.clear();
+    preview_.clear();
     // A grey-out still running belongs to the game that has just ended.
     while (eng::Node* effect = getChildByName(kGreyEffectName)) effect->removeFromParent();
 }
 
-void SquareBoardLayer::buildCells(const int* values) {
+void SquareBoardLayer::buildCells() {
     for (int r = 0; r < kBoardSize; ++r) {
         for (int c = 0; c < kBoardSize; ++c) {
             SquareGameElement* cell = newCell(r, c);
@@ -53,162 +47,133 @@ void SquareBoardLayer::buildCells(const int* values) {
             }
             cell->setPosition(getPointByRowCol(r, c));
             addChild(cell, kCellZ);
-            cells[r][c] = cell;
-            int value = values != nullptr ? values[kBoardSize * r + c] : -1;
-            cell->setMyColor(value);
-            cell->filled = value >= 0;
+            cells_[r][c] = cell;
+            cell->setMyColor(model_->cell(r, c));
         }
     }
 }
 
 void SquareBoardLayer::removePieces() {
-    for (SquarePendingNode* piece : pendingNodes) piece->removeFromParent();
-    pendingNodes.clear();
+    for (SquarePendingNode* piece : pendingNodes_) piece->removeFromParent();
+    pendingNodes_.clear();
     // A piece still held (its touch cancelled) went with the others.
-    selectedNode = nullptr;
+    selectedNode_ = nullptr;
 }
 
 void SquareBoardLayer::showScoreLabels() {
-    setLabelNumber(curScoreLabel, score);
-    setLabelNumber(bestScoreLabel, bestScore());
+    setLabelNumber(curScoreLabel_, model_->score());
+    setLabelNumber(bestScoreLabel_, bestScore());
+}
+
+void SquareBoardLayer::newGameShown() {
+    ++gameSerial_;
+    shownScore_ = model_->score();
+    showScoreLabels();
+    removeCells();
+    buildCells();
+    removePieces();
+    // The pieces of a fresh or resumed game are put straight into their slots (0 left, 1 middle,
+    // 2 right), without animation.
+    static constexpr int kRectOfSlot[3] = {1, 0, 2};  // slotRects_ holds middle, left, right
+    const std::vector<PieceId>& ids = model_->pieces();
+    for (int slot = 0; slot < static_cast<int>(ids.size()) && slot < 3; ++slot) {
+        SquarePendingNode* piece = newPiece();
+        if (piece == nullptr) continue;
+        piece->tile = model_->pieceShape(slot);
+        piece->configData();
+        const eng::Rect& rect = slotRects_[kRectOfSlot[slot]];
+        piece->homePos = eng::Vec2(rect.getMidX(), rect.getMidY()) - piece->getOrginPos();
+        piece->setPosition(piece->homePos);
+        piece->setScale(kSlotScale);
+        addChild(piece, kWaitingZ);
+        piece->touchRect = rect;
+        pendingNodes_.push_back(piece);
+    }
 }
 
 void SquareBoardLayer::restart() {
     resetSavedGame();
-    recordSlot(settings_.scoreSlot) = 0;
-    writeRecords();
-    ++gameSerial_;
-    newRecordShown = false;
-    removeCells();
-    score = 0;
-    shownScore = 0;
-    showScoreLabels();
-    buildCells(nullptr);
-    removePieces();
-    for (int slot = 0; slot < 3; ++slot) {
-        SquarePendingNode* piece = newPiece();
-        if (piece == nullptr) continue;
-        piece->tile = drawTile();
-        placeInFreshSlot(piece, slot);
-    }
-    gameOver = false;
+    BoardRecord record = savedRecord();
+    record.setScore(0);
+    game_.saveData();
+    newRecordShown_ = false;
+    model_->restart();
+    newGameShown();
 }
 
 void SquareBoardLayer::loadFromArchieve() {
-    ++gameSerial_;
-    newRecordShown = false;
-    score = shownScore = recordSlot(settings_.scoreSlot);
+    const BoardRecord record = savedRecord();
+    if (int replaced = model_->loadFrom(record)) {
+        eng::log(
+            "SquareBoardLayer::loadFromArchieve: %d saved piece(s) named no shape; drawn at "
+            "random instead",
+            replaced);
+    }
     // A game that had already reached the best does not celebrate passing it again.
-    if (score >= bestScore()) newRecordShown = true;
-    showScoreLabels();
-    int values[kBoardSize * kBoardSize];
-    for (int i = 0; i < kBoardSize * kBoardSize; ++i)
-        values[i] = recordSlot(settings_.cellsSlot + i);
-    removeCells();
-    buildCells(values);
-    removePieces();
-    resumePieces();
-    gameOver = false;
-}
-
-void SquareBoardLayer::resumePieces() {
-    for (int slot = 0; slot < 3; ++slot) {
-        int group = recordSlot(settings_.piecesSlot + 2 * slot);
-        int variant = recordSlot(settings_.piecesSlot + 2 * slot + 1);
-        const SquareTileCatalogue* shapes = catalogue();
-        const SquarePendingTile* tile =
-            shapes != nullptr ? shapes->getTiles(group, variant) : nullptr;
-        if (tile == nullptr) {
-            eng::log(
-                "SquareBoardLayer::loadFromArchieve: saved piece %d (%d, %d) names no shape; "
-                "drawing a random one",
-                slot, group, variant);
-            tile = drawTile();
-        }
-        SquarePendingNode* piece = newPiece();
-        if (piece == nullptr) continue;
-        piece->tile = tile;
-        placeInFreshSlot(piece, slot);
-    }
-}
-
-void SquareBoardLayer::savePieces() {
-    if (pendingNodes.size() < 3) return;
-    for (int k = 0; k < 3; ++k) {
-        const SquarePendingTile* tile = pendingNodes[k]->tile;
-        recordSlot(settings_.piecesSlot + 2 * k) = tile != nullptr ? tile->group : -1;
-        recordSlot(settings_.piecesSlot + 2 * k + 1) = tile != nullptr ? tile->variant : -1;
-    }
+    newRecordShown_ = model_->score() >= bestScore();
+    newGameShown();
+    runAfter(kResumeCheckDelay, [this] { checkGameOver(); });
 }
 
 void SquareBoardLayer::saveMatrixData() {
-    for (int r = 0; r < kBoardSize; ++r) {
-        for (int c = 0; c < kBoardSize; ++c) {
-            const SquareGameElement* cell = cells[r][c];
-            recordSlot(settings_.cellsSlot + kBoardSize * r + c) =
-                cell != nullptr && cell->filled ? cell->colorIndex : -1;
-        }
-    }
-    savePieces();
-    if (score > 0) recordSlot(settings_.scoreSlot) = score;
-    writeRecords();
+    if (model_->gameOver()) return;
+    BoardRecord record = savedRecord();
+    model_->saveTo(record);
+    game_.saveData();
 }
 
 void SquareBoardLayer::checkGameOver() {
-    gameOver = true;
-    for (SquarePendingNode* piece : pendingNodes) {
-        if (piece->noMatchTiles()) {
-            piece->setDimmed(true);
-        } else {
-            gameOver = false;
-            piece->setDimmed(false);
-        }
+    // Tests still pending from earlier placements find the game already decided.
+    if (model_->gameOver()) return;
+    GameOverVerdict verdict = model_->checkGameOver();
+    for (std::size_t k = 0; k < pendingNodes_.size() && k < verdict.pieceFits.size(); ++k) {
+        pendingNodes_[k]->setDimmed(!verdict.pieceFits[k]);
     }
-    if (!gameOver) return;
+    if (!verdict.over) return;
 
-    // The finished game must not come back: it is erased at once.
+    putBackSelected();
+    // The finished game must not come back, and its score must not be lost: the saved game is
+    // erased and the scores recorded at once, before anything can interrupt the ending.
     resetSavedGame();
-    recordSlot(settings_.scoreSlot) = 0;
-    writeRecords();
-    GameOverGrey();
+    BoardRecord record = savedRecord();
+    record.setScore(0);
+    game_.saveData();
+    game_.TotalScore = model_->score();
+    recordBestScore(model_->score());
+    GameOverGrey(verdict.emptied);
     runAfter(0.15f, [this] {
         playSound("shitou.mp3");
         runAfter(2.5f, [this] { showGameOver(); });
     });
 }
 
-void SquareBoardLayer::GameOverGrey() {
-    for (int r = 0; r < kBoardSize; ++r) {
-        for (int c = 0; c < kBoardSize; ++c) {
-            SquareGameElement* cell = cells[r][c];
-            if (cell == nullptr || !cell->filled) continue;
-            cell->stopAllActions();
-            cell->filled = false;
-            std::string movement = greyMovement(cell->colorIndex);
-            eng::Node* effect = createBoardAnimation("Huidiao");
-            if (effect == nullptr) effect = eng::Node::create();  // the cell still empties
-            effect->setName(kGreyEffectName);
-            effect->setPosition(cell->getPosition());
-            effect->setScale(1.0f);
-            addChild(effect, kGreyZ);
-            effect->setVisible(false);
-            // The wave runs along the diagonals from the bottom-left corner.
-            float delay = (9 - r + c) * 0.08f;
-            eng::RefPtr<SquareGameElement> keep(cell);
-            effect->runAction(eng::Sequence::create(
-                {eng::DelayTime::create(delay), eng::CallFunc::create([keep, effect, movement] {
-                     keep->setMyColor(-1);
-                     effect->setVisible(true);
-                     playBoardAnimation(effect, movement);
-                 }),
-                 eng::DelayTime::create(0.9f), eng::FadeOut::create(0.5f),
-                 eng::RemoveSelf::create()}));
-        }
+void SquareBoardLayer::GameOverGrey(const std::vector<CellValue>& emptied) {
+    for (const CellValue& filled : emptied) {
+        SquareGameElement* cell = cellSprite(filled.cell.row, filled.cell.col);
+        if (cell == nullptr) continue;
+        cell->stopAllActions();
+        std::string movement = greyMovement(filled.value);
+        eng::Node* effect = createBoardAnimation("Huidiao");
+        if (effect == nullptr) effect = eng::Node::create();  // the cell still empties
+        effect->setName(kGreyEffectName);
+        effect->setPosition(cell->getPosition());
+        effect->setScale(1.0f);
+        addChild(effect, kGreyZ);
+        effect->setVisible(false);
+        // The wave runs along the diagonals from the bottom-left corner.
+        float delay = (9 - filled.cell.row + filled.cell.col) * 0.08f;
+        eng::RefPtr<SquareGameElement> keep(cell);
+        effect->runAction(eng::Sequence::create(
+            {eng::DelayTime::create(delay), eng::CallFunc::create([keep, effect, movement] {
+                 keep->setMyColor(-1);
+                 effect->setVisible(true);
+                 playBoardAnimation(effect, movement);
+             }),
+             eng::DelayTime::create(0.9f), eng::FadeOut::create(0.5f), eng::RemoveSelf::create()}));
     }
 }
 
 void SquareBoardLayer::showGameOver() {
-    recordFinalScore(score);
-    recordBestScore(score);
-    openGameOverOverlay();
+    // The final and best scores were recorded at the verdict. The game-over overlay
+    // (BriselOverLayer) is added here at z-order 1000.
 }

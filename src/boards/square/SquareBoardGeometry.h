@@ -9,6 +9,15 @@ constexpr float kCellPitch = 70.0f;     // cells touch, no gap
 constexpr float kSnapDistance = 42.0f;  // a piece snaps to a cell centre closer than this
 constexpr float kSlotScale = 0.6f;      // a waiting piece is shown smaller than the board's cells
 
+// Z-orders on the board layer.
+constexpr int kCellZ = 1;       // board cells (background, ground and layout are at 0)
+constexpr int kWaitingZ = 10;   // waiting pieces
+constexpr int kHeldZ = 20;      // the piece being dragged
+constexpr int kGreyZ = 40;      // game-over cell effects
+constexpr int kNewBestZ = 100;  // new-best animation
+constexpr int kPopupZ = 350;    // score pop-ups
+constexpr int kEffectZ = 1000;  // line-clear effects, praise banners, overlays
+
 // Centre of cell (0, 0).
 inline eng::Vec2 boardOriginFor(const eng::Size& visible) {
     return eng::Vec2(visible.width * 0.5f - 315.0f, (visible.height * 0.5f + 420.0f) - 8.0f);
@@ -22,6 +31,12 @@ inline eng::Vec2 cellCentre(const eng::Vec2& origin, int row, int col) {
 // Centre of the middle waiting slot.
 inline eng::Vec2 slotCentreFor(const eng::Size& visible) {
     return eng::Vec2(visible.width * 0.5f, visible.height * 0.5f - 374.5f);
+}
+
+// Where a score popup rises: moved 50 units left when it would come too near the right edge.
+inline eng::Vec2 popupPoint(eng::Vec2 p, float windowWidth) {
+    if (p.x > windowWidth - 100.0f) p.x -= 50.0f;
+    return p;
 }
 
 // How the three slots are laid out: the touch rectangle size, the distance between slot centres

@@ -3,25 +3,30 @@
 #include <algorithm>
 
 #include "boards/square/SquareBoardEffects.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Sprite.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/Touch.h"
+#include "platform/BriselPuzzleGlobalPlatform.h"
+#include "state/GameManage.h"
 
 namespace {
 constexpr int kLayoutWidth = 720;
 constexpr int kLayoutHeight = 1280;
 }  // namespace
 
-SquareBoardLayer::SquareBoardLayer(SquareBoardSettings settings) : settings_(settings) {}
+SquareBoardLayer::SquareBoardLayer(GameManage& game, SquareBoardSettings settings)
+    : game_(game), settings_(settings) {}
 
 SquareBoardLayer::~SquareBoardLayer() = default;
 
 bool SquareBoardLayer::init() {
     if (!LayerColor::init(eng::Color4B(39, 39, 41, 255))) return false;
-    for (auto& row : cells) std::fill(std::begin(row), std::end(row), nullptr);
+    model_ = newBoard(random_);
+    if (!model_) return false;
 
     auto& director = eng::Director::instance();
     const eng::Size visible = director.getVisibleSize();
@@ -34,7 +39,7 @@ bool SquareBoardLayer::init() {
         eng::log("SquareBoardLayer::init: background \"YX_BG.jpg\" is missing; plain colour");
     }
 
-    boardOrigin = boardOriginFor(visible);
+    boardOrigin_ = boardOriginFor(visible);
     bool groundMissing = false;
     for (int r = 0; r < kBoardSize; ++r) {
         for (int c = 0; c < kBoardSize; ++c) {
@@ -55,15 +60,14 @@ bool SquareBoardLayer::init() {
 
     setUpLayout(visible);
 
-    slotCentre = slotCentreFor(visible);
-    slotRects[0] = settings_.freshSlots.rect(slotCentre, 1);
-    slotRects[1] = settings_.freshSlots.rect(slotCentre, 0);
-    slotRects[2] = settings_.freshSlots.rect(slotCentre, 2);
+    slotCentre_ = slotCentreFor(visible);
+    slotRects_[0] = settings_.freshSlots.rect(slotCentre_, 1);
+    slotRects_[1] = settings_.freshSlots.rect(slotCentre_, 0);
+    slotRects_[2] = settings_.freshSlots.rect(slotCentre_, 2);
 
     setUpTouches();
 
-    score = 0;
-    shownScore = 0;
+    shownScore_ = 0;
     scheduleUpdate();
 
     if (hasSavedGame()) {
@@ -71,9 +75,14 @@ bool SquareBoardLayer::init() {
     } else {
         restart();
     }
-    showBanner();
-    stopMusic();
+    BriselPuzzleGlobalPlatform::playAd(true);
+    // The square boards play without music.
+    eng::AudioEngine::instance().stopBackgroundMusic();
     return true;
+}
+
+void SquareBoardLayer::playSound(const std::string& file) const {
+    if (!file.empty()) game_.playSoundEffect(file);
 }
 
 void SquareBoardLayer::setUpLayout(const eng::Size& visible) {
@@ -110,17 +119,17 @@ void SquareBoardLayer::setUpLayout(const eng::Size& visible) {
     }
 
     eng::Node* rank = findBoardNode(root, "rank");
-    curScoreLabel = findBoardLabel(root, "curScore");
-    bestScoreLabel = findBoardLabel(root, "maxScore_dongri");
-    if (curScoreLabel == nullptr || bestScoreLabel == nullptr) {
+    curScoreLabel_ = findBoardLabel(root, "curScore");
+    bestScoreLabel_ = findBoardLabel(root, "maxScore_dongri");
+    if (curScoreLabel_ == nullptr || bestScoreLabel_ == nullptr) {
         eng::log("SquareBoardLayer: layout \"game.csb\" lacks the score label \"%s\"",
-                 curScoreLabel == nullptr ? "curScore" : "maxScore_dongri");
+                 curScoreLabel_ == nullptr ? "curScore" : "maxScore_dongri");
     }
-    setLabelNumber(curScoreLabel, 0);
-    setLabelNumber(bestScoreLabel, bestScore());
+    setLabelNumber(curScoreLabel_, 0);
+    setLabelNumber(bestScoreLabel_, bestScore());
 
-    eng::Node* labels[] = {labelNode(curScoreLabel), labelNode(bestScoreLabel)};
-    if (isTallScreen()) {
+    eng::Node* labels[] = {labelNode(curScoreLabel_), labelNode(bestScoreLabel_)};
+    if (BriselPuzzleGlobalPlatform::isIphoneX()) {
         // On a tall screen the layout's own place for the labels is kept; they grow instead.
         if (rank != nullptr) rank->setPositionY(rank->getPositionY() + dy - 135.0f);
         for (eng::Node* label : labels) {
@@ -150,18 +159,18 @@ void SquareBoardLayer::setUpTouches() {
 }
 
 eng::Vec2 SquareBoardLayer::getPointByRowCol(int row, int col) const {
-    return cellCentre(boardOrigin, row, col);
+    return cellCentre(boardOrigin_, row, col);
 }
 
 bool SquareBoardLayer::getRowAndColByPoint(eng::Vec2 p, int& row, int& col) const {
-    row = static_cast<int>((boardOrigin.y - p.y) / kCellPitch);
-    col = static_cast<int>((p.x - boardOrigin.x) / kCellPitch);
+    row = static_cast<int>((boardOrigin_.y - p.y) / kCellPitch);
+    col = static_cast<int>((p.x - boardOrigin_.x) / kCellPitch);
     float best = settings_.nearestSearchStart > 0 ? settings_.nearestSearchStart
                                                   : eng::Director::instance().getWinSize().height;
     for (int r = 0; r < kBoardSize; ++r) {
         for (int c = 0; c < kBoardSize; ++c) {
-            if (cells[r][c] == nullptr) continue;
-            float d = p.distance(cells[r][c]->getPosition());
+            if (cells_[r][c] == nullptr) continue;
+            float d = p.distance(cells_[r][c]->getPosition());
             if (d < best) {
                 best = d;
                 row = r;
@@ -172,66 +181,49 @@ bool SquareBoardLayer::getRowAndColByPoint(eng::Vec2 p, int& row, int& col) cons
     return best < kSnapDistance;
 }
 
-bool SquareBoardLayer::hasCell(int row, int col) const {
-    return row >= 0 && row < kBoardSize && col >= 0 && col < kBoardSize &&
-           cells[row][col] != nullptr;
-}
-
-bool SquareBoardLayer::isFilled(int row, int col) const {
-    return hasCell(row, col) && cells[row][col]->filled;
-}
-
-bool SquareBoardLayer::isMarked(int row, int col) const {
-    return hasCell(row, col) && cells[row][col]->marked;
-}
-
-void SquareBoardLayer::setMarked(int row, int col, bool marked) {
-    if (hasCell(row, col)) cells[row][col]->marked = marked;
+SquareGameElement* SquareBoardLayer::cellSprite(int row, int col) const {
+    return SquareBoard::onBoard(row, col) ? cells_[row][col] : nullptr;
 }
 
 void SquareBoardLayer::resetTipsTiles() {
-    for (auto& row : cells) {
-        for (SquareGameElement* cell : row) {
-            if (cell == nullptr || cell->filled) continue;
-            cell->marked = false;
-            cell->setMyColor(-1);
-        }
+    for (BoardCell c : preview_) {
+        if (SquareGameElement* cell = cellSprite(c.row, c.col)) cell->setMyColor(-1);
     }
+    preview_.clear();
 }
 
-void SquareBoardLayer::showTipsTiles() {
-    if (selectedNode == nullptr || selectedNode->tile == nullptr) return;
-    for (auto& row : cells) {
-        for (SquareGameElement* cell : row) {
-            if (cell == nullptr || !cell->marked) continue;
-            cell->setMyColor(selectedNode->tile->group);
-            cell->setChildOpacity(160);
-        }
+void SquareBoardLayer::showTipsTiles(int group) {
+    for (BoardCell c : preview_) {
+        SquareGameElement* cell = cellSprite(c.row, c.col);
+        if (cell == nullptr) continue;
+        cell->setMyColor(group);
+        cell->setChildOpacity(160);
     }
 }
 
 BoardState SquareBoardLayer::boardState() const {
     BoardState state;
-    state.score = score;
-    state.shownScore = shownScore;
-    state.gameOver = gameOver;
-    for (const auto& row : cells) {
+    state.score = model_->score();
+    state.shownScore = shownScore_;
+    state.gameOver = model_->gameOver();
+    for (int r = 0; r < kBoardSize; ++r) {
         std::vector<std::optional<int>> line;
-        for (const SquareGameElement* cell : row) {
-            if (cell == nullptr) {
+        for (int c = 0; c < kBoardSize; ++c) {
+            if (cells_[r][c] == nullptr) {
                 line.push_back(std::nullopt);
             } else {
-                line.push_back(cell->filled ? cell->colorIndex : -1);
+                line.push_back(model_->cell(r, c));
             }
         }
         state.cells.push_back(std::move(line));
     }
-    for (std::size_t i = 0; i < pendingNodes.size(); ++i) {
-        const SquarePendingNode* piece = pendingNodes[i];
+    const std::vector<PieceId>& ids = model_->pieces();
+    for (std::size_t i = 0; i < pendingNodes_.size(); ++i) {
+        const SquarePendingNode* piece = pendingNodes_[i];
         PieceState p;
-        if (piece->tile != nullptr) {
-            p.group = piece->tile->group;
-            p.variant = piece->tile->variant;
+        if (i < ids.size()) {
+            p.group = ids[i].group;
+            p.variant = ids[i].variant;
         }
         p.x = piece->getPositionX();
         p.y = piece->getPositionY();
@@ -239,7 +231,7 @@ BoardState SquareBoardLayer::boardState() const {
         p.touchRect = piece->touchRect;
         p.dimmed = piece->isDimmed();
         state.pieces.push_back(p);
-        if (piece == selectedNode) state.selected = static_cast<int>(i);
+        if (piece == selectedNode_) state.selected = static_cast<int>(i);
     }
     return state;
 }

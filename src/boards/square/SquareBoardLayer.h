@@ -1,157 +1,154 @@
 #pragma once
-// The screen of a square board: 100 cells, three waiting pieces, the touch routing that picks a
-// piece up, drags it with a preview and drops it, the line check with its effects and score, the
-// score counter, the game-over test, and saving and resuming the game. The boards built on it
-// (classic, gem) supply their catalogue, their saved-game slots, their best score and the few
-// rules in which they differ, through the hooks at the end of this class.
+// The screen of a square board. It owns the board's rules (a SquareBoard model), turns touches
+// into the model's calls and animates what the model answers: the 100 cell sprites show blocks,
+// the three piece nodes follow the model's waiting pieces, a placement's result is played out as
+// blocks, clears, the score pop-up and the delayed game-over test. The boards built on it
+// (classic, gem) supply their model, their cell and piece sprites, their saved record and their
+// best score through the few hooks at the end of this class.
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/BoardState.h"
+#include "boards/square/SquareBoard.h"
 #include "boards/square/SquareBoardGeometry.h"
-#include "boards/square/SquareCellGrid.h"
 #include "boards/square/SquareGameElement.h"
 #include "boards/square/SquarePendingNode.h"
-#include "boards/square/SquareTileCatalogue.h"
 #include "engine/core/Layer.h"
+
+class GameManage;
 
 namespace eng::ui {
 class TextAtlas;
 enum class TouchEventType;
 }  // namespace eng::ui
 
-// Where a board keeps its game in its saved record, and the rules it sets by value.
+// How a board lays its pieces out.
 struct SquareBoardSettings {
-    int cellsSlot = 0;     // 10 r + c from here: colour index or -1
-    int scoreSlot = 181;   // running score
-    int piecesSlot = 183;  // (group, variant) of the three pieces in list order
     SlotLayout freshSlots{175.0f, 182.0f, 245.0f, 91.0f};  // at a fresh start or a resume
     SlotLayout playedSlots = kPlayedSlots;                 // after a placement
     float nearestSearchStart = 0;  // start of the nearest-cell search; 0: the window height
 };
 
-class SquareBoardLayer : public eng::LayerColor, public BoardStateSource, public SquareCellGrid {
+class SquareBoardLayer : public eng::LayerColor, public BoardStateSource {
 public:
-    eng::Vec2 boardOrigin;
-    eng::Vec2 slotCentre;
-    eng::Rect slotRects[3];  // middle, left, right
-    SquarePendingNode* selectedNode = nullptr;
-    std::vector<SquarePendingNode*> pendingNodes;  // slot order left, middle, right
-    bool gameOver = false;
-    std::vector<SquareGameElement*> crushList;
-    int score = 0;
-    int shownScore = 0;
-    int lineCount = 0;
-    bool newRecordShown = false;
-    eng::ui::TextAtlas* curScoreLabel = nullptr;
-    eng::ui::TextAtlas* bestScoreLabel = nullptr;
-    SquareGameElement* cells[kBoardSize][kBoardSize] = {};
-
-    explicit SquareBoardLayer(SquareBoardSettings settings);
+    SquareBoardLayer(GameManage& game, SquareBoardSettings settings);
     ~SquareBoardLayer() override;
 
     bool init() override;
     void update(float dt) override;
 
+    // The rules and the state of the game being shown.
+    const SquareBoard& board() const { return *model_; }
+    int score() const { return model_->score(); }
+    int shownScore() const { return shownScore_; }
+    // From the game-over verdict until the next game begins.
+    bool isGameOver() const { return model_->gameOver(); }
+
     // Board geometry.
     eng::Vec2 getPointByRowCol(int row, int col) const;
     bool getRowAndColByPoint(eng::Vec2 p, int& row, int& col) const;
+    eng::Vec2 boardOrigin() const { return boardOrigin_; }
+
+    // The waiting pieces, in the model's list order, and the one being held.
+    const std::vector<SquarePendingNode*>& pendingNodes() const { return pendingNodes_; }
+    SquarePendingNode* selectedNode() const { return selectedNode_; }
+    // The cell sprite of (row, col); null off the board or before it is built.
+    SquareGameElement* cellSprite(int row, int col) const;
+    // Cells showing the dragged piece's translucent preview, row by row.
+    const std::vector<BoardCell>& previewCells() const { return preview_; }
 
     // Touch routing; every touch is claimed. Cancelled touches are not handled.
     bool onTouchBegan(eng::Vec2 p);
     void onTouchMoved(eng::Vec2 p);
     void onTouchEnded(eng::Vec2 p);
 
-    void fadeIn(SquarePendingNode* piece, eng::Vec2 p);
-    void fadeOut(SquarePendingNode* piece);
-    virtual void removePendingNode(SquarePendingNode* piece);
-    void bornPendingNode();
-    virtual void resetAllPendingNode();
-    void resetTipsTiles();
-    void showTipsTiles();
-
     void enterBtnPrev(eng::Ref* sender, eng::ui::TouchEventType type);
     void enterBtnMenu(eng::Ref* sender, eng::ui::TouchEventType type);
 
-    // Line clearing and scoring.
-    void checkToCrush();
-    virtual void pushToCrushList(const std::vector<SquareGameElement*>& line);
-    virtual void crushPendingTiles(eng::Vec2 p);
-    void animScore(eng::Vec2& p, int value, bool rise, bool second);
-
-    // Beginnings and ends of a game.
-    virtual void restart();
-    virtual void loadFromArchieve();
-    virtual void saveMatrixData();
+    // A fresh game in place (the pause and game-over overlays).
+    void restart();
+    // Writes the game in progress into the saved record and the records to the store. A game
+    // that has reached its verdict is never written back: its saved game is already erased.
+    void saveMatrixData();
+    // The hint and game-over test: dims the pieces that fit nowhere; ends the game when none fits.
     void checkGameOver();
-    void GameOverGrey();
-    void showGameOver();
 
     BoardState boardState() const override;
 
-    // SquareCellGrid over the cell sprites.
-    bool hasCell(int row, int col) const override;
-    bool isFilled(int row, int col) const override;
-    bool isMarked(int row, int col) const override;
-    void setMarked(int row, int col, bool marked) override;
-    void clearMarks() override { resetTipsTiles(); }
-
-    const SquareBoardSettings& settings() const { return settings_; }
-
 protected:
     // What a board supplies.
-    virtual const SquareTileCatalogue* catalogue() const = 0;
+    virtual std::unique_ptr<SquareBoard> newBoard(RandomSource& random) const = 0;
     virtual SquarePendingNode* newPiece() const = 0;
     virtual SquareGameElement* newCell(int row, int col) const = 0;
-    virtual int& recordSlot(int index) = 0;  // the board's saved record
+    virtual BoardRecord savedRecord() = 0;  // the board's slots in GameManage's records
     virtual bool hasSavedGame() const = 0;
     virtual void resetSavedGame() = 0;  // empty board, zero score, pieces 0; records written
-    virtual void writeRecords() = 0;    // all records to the store
     virtual int bestScore() const = 0;
-    virtual void recordBestScore(int score) = 0;   // stored and reported when higher
-    virtual void recordFinalScore(int score) = 0;  // what the game-over overlay shows
+    virtual void recordBestScore(int score) = 0;  // stored and reported when higher
     // The running score has just passed the best for the first time in this game.
     virtual void onBestPassed() {}
-    // Movement of the grey-out animation for a cell of that colour.
-    virtual std::string greyMovement(int colorIndex) const { return "Animation1"; }
-    virtual void playSound(const std::string& file) const = 0;
-    virtual void openPauseOverlay() = 0;
-    virtual void openGameOverOverlay() = 0;
-    virtual void leaveBoard() = 0;  // back to the menu
-    virtual bool isChineseDevice() const = 0;
-    virtual bool isTallScreen() const = 0;
-    virtual void showBanner() = 0;
-    virtual void stopMusic() = 0;
+    // Movement of the grey-out animation for a cell holding that value.
+    virtual std::string greyMovement(int cellValue) const { return "Animation1"; }
 
-    // Builds a piece of a fresh or resumed game and puts it straight into its fresh slot (0 left,
-    // 1 middle, 2 right), without animation.
-    void placeInFreshSlot(SquarePendingNode* piece, int slot);
-    // Builds the 100 cell sprites; values are the cells' colour indices (-1 empty).
-    void buildCells(const int* values);
-    void removeCells();
-    void removePieces();
-    void showScoreLabels();
-    // Waiting pieces in the saved record: written when three wait; on resume a pair that names
-    // no shape gives a random piece.
-    virtual void savePieces();
-    virtual void resumePieces();
-    // Clears one cell of a full line with its effect; lineCounter counts the line's cells.
-    virtual void crushCell(SquareGameElement* cell, int& lineCounter);
-    // A random shape from the board's catalogue (null, with a log line, when there is none).
-    const SquarePendingTile* drawTile() const;
+    GameManage& game() const { return game_; }
+    void playSound(const std::string& file) const;
+
+    // The game's steps as the screen plays them out.
+    void loadFromArchieve();
+    void fadeIn(SquarePendingNode* piece, eng::Vec2 p);
+    void fadeOut(SquarePendingNode* piece);
+    // The fit test where the held piece is now; on success the preview shows where it lands.
+    std::optional<BoardCell> matchTiles(SquarePendingNode* piece);
+    void resetTipsTiles();
+    void showTipsTiles(int group);
+    void removePendingNode(SquarePendingNode* piece, const Placement& placement);
+    void bornPendingNode(PieceId id);
+    void resetAllPendingNode();
+    void checkToCrush(const Placement& placement, eng::Vec2 popupAt);
+    void crushPendingTiles(const Placement& placement, eng::Vec2 popupAt);
+    void animScore(eng::Vec2& p, int value, bool rise, bool second);
+    void GameOverGrey(const std::vector<CellValue>& emptied);
+    void showGameOver();
+
     // Runs fn after a delay, unless a new game has begun by then.
     void runAfter(float seconds, std::function<void()> fn);
 
 private:
     void setUpLayout(const eng::Size& visible);
     void setUpTouches();
+    void newGameShown();  // the cells, pieces and labels of the model's game, at once
+    void buildCells();
+    void removeCells();
+    void removePieces();
+    void showScoreLabels();
     SquarePendingNode* pieceAt(eng::Vec2 p) const;
+    int indexOf(const SquarePendingNode* piece) const;
     void putBackSelected();
     void afterPlacement(float seconds);  // the game-over test, once the placement has settled
-    int placedCells() const;
+    void crushCell(BoardCell cell, int& lineCounter);
+    // Where the score pop-up of a placement rises: under the shape's last row, half its column
+    // span right of the anchor.
+    eng::Vec2 getMatchPos(const SquarePendingNode& piece, BoardCell anchor) const;
 
+    GameManage& game_;
     SquareBoardSettings settings_;
+    CLibraryRandom random_;
+    std::unique_ptr<SquareBoard> model_;
+
+    eng::Vec2 boardOrigin_;
+    eng::Vec2 slotCentre_;
+    eng::Rect slotRects_[3];  // middle, left, right
+    SquarePendingNode* selectedNode_ = nullptr;
+    std::vector<SquarePendingNode*> pendingNodes_;  // parallel to the model's waiting pieces
+    std::vector<BoardCell> preview_;
+    SquareGameElement* cells_[kBoardSize][kBoardSize] = {};
+    int shownScore_ = 0;
+    bool newRecordShown_ = false;
+    eng::ui::TextAtlas* curScoreLabel_ = nullptr;
+    eng::ui::TextAtlas* bestScoreLabel_ = nullptr;
     unsigned gameSerial_ = 0;  // counts games begun on this layer
 };

@@ -2,81 +2,111 @@
 // it, and laying the waiting pieces out again after a placement.
 #include <algorithm>
 
+#include "app/BoardLauncher.h"
 #include "boards/square/SquareBoardEffects.h"
 #include "boards/square/SquareBoardLayer.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
+#include "engine/core/Log.h"
 
 namespace {
-constexpr int kWaitingZ = 10;
-constexpr int kHeldZ = 20;
+constexpr float kSceneFadeSeconds = 0.36f;
 }  // namespace
 
 SquarePendingNode* SquareBoardLayer::pieceAt(eng::Vec2 p) const {
-    for (SquarePendingNode* piece : pendingNodes) {
+    for (SquarePendingNode* piece : pendingNodes_) {
         if (piece->touchRect.containsPoint(p)) return piece;
     }
     return nullptr;
 }
 
+int SquareBoardLayer::indexOf(const SquarePendingNode* piece) const {
+    auto it = std::find(pendingNodes_.begin(), pendingNodes_.end(), piece);
+    return it == pendingNodes_.end() ? -1 : static_cast<int>(it - pendingNodes_.begin());
+}
+
 void SquareBoardLayer::putBackSelected() {
-    if (selectedNode != nullptr) fadeOut(selectedNode);
-    selectedNode = nullptr;
+    if (selectedNode_ != nullptr) fadeOut(selectedNode_);
+    selectedNode_ = nullptr;
 }
 
 bool SquareBoardLayer::onTouchBegan(eng::Vec2 p) {
-    if (gameOver) return true;
+    if (isGameOver()) return true;
     SquarePendingNode* piece = pieceAt(p);
     if (piece == nullptr) {
         putBackSelected();
         return true;
     }
-    if (piece == selectedNode) return true;
-    if (selectedNode != nullptr) fadeOut(selectedNode);
-    selectedNode = piece;
+    if (piece == selectedNode_) return true;
+    if (selectedNode_ != nullptr) fadeOut(selectedNode_);
+    selectedNode_ = piece;
     fadeIn(piece, p);
     playSound("Click-shape.mp3");
     return true;
 }
 
 void SquareBoardLayer::onTouchMoved(eng::Vec2 p) {
-    if (gameOver) {
+    if (isGameOver()) {
         putBackSelected();
         return;
     }
-    if (selectedNode == nullptr) return;
-    selectedNode->setPosition(p + selectedNode->getOffsetSize());
-    selectedNode->matchTiles();
+    if (selectedNode_ == nullptr) return;
+    selectedNode_->setPosition(p + selectedNode_->getOffsetSize());
+    matchTiles(selectedNode_);
 }
 
 void SquareBoardLayer::onTouchEnded(eng::Vec2 p) {
-    if (gameOver) {
+    if (isGameOver()) {
         putBackSelected();
         return;
     }
-    if (selectedNode == nullptr) return;
-    SquarePendingNode* piece = selectedNode;
-    bool ok = piece->matchTiles();
-    for (auto& row : cells) {
-        for (SquareGameElement* cell : row) {
-            if (cell == nullptr || !cell->marked) continue;
-            if (ok) {
-                cell->setMyColor(piece->tile->group);
-                cell->runAction(eng::FadeIn::create(0.1f));
-                cell->filled = true;
-            }
-            cell->marked = false;
-        }
+    if (selectedNode_ == nullptr) return;
+    SquarePendingNode* piece = selectedNode_;
+    selectedNode_ = nullptr;
+
+    std::optional<Placement> placement;
+    if (std::optional<BoardCell> anchor = matchTiles(piece)) {
+        placement = model_->place(indexOf(piece), anchor->row, anchor->col);
     }
-    if (ok) {
-        removePendingNode(piece);
-        checkToCrush();
-        playSound("Move-Success.mp3");
-    } else {
+    if (!placement) {
+        resetTipsTiles();
         playSound("Move-Fail.mp3");
         fadeOut(piece);
+        return;
     }
-    selectedNode = nullptr;
+    // The placed blocks go over the preview, which stays beneath them.
+    const int group = piece->tile != nullptr ? piece->tile->group : placement->shape.group;
+    for (BoardCell c : placement->filled) {
+        SquareGameElement* cell = cellSprite(c.row, c.col);
+        if (cell == nullptr) continue;
+        cell->setMyColor(group);
+        cell->runAction(eng::FadeIn::create(0.1f));
+    }
+    preview_.clear();
+    const eng::Vec2 popupAt = getMatchPos(*piece, placement->anchor);
+    removePendingNode(piece, *placement);
+    checkToCrush(*placement, popupAt);
+    playSound("Move-Success.mp3");
+}
+
+std::optional<BoardCell> SquareBoardLayer::matchTiles(SquarePendingNode* piece) {
+    resetTipsTiles();
+    if (piece == nullptr || piece->tile == nullptr) return std::nullopt;
+    eng::Vec2 first = convertToNodeSpace(piece->convertToWorldSpace(piece->firstCellPosition()));
+    int row = 0;
+    int col = 0;
+    if (!getRowAndColByPoint(first, row, col)) return std::nullopt;
+    if (!SquareBoard::onBoard(row, col)) return std::nullopt;
+    std::optional<std::vector<BoardCell>> covered = model_->cover(*piece->tile, row, col);
+    if (!covered) return std::nullopt;
+    preview_ = std::move(*covered);
+    showTipsTiles(piece->tile->group);
+    return BoardCell{row, col};
+}
+
+eng::Vec2 SquareBoardLayer::getMatchPos(const SquarePendingNode& piece, BoardCell anchor) const {
+    int col = static_cast<int>(piece.colSpan * 0.5 + anchor.col);
+    return getPointByRowCol(anchor.row + piece.rowSpan, col);
 }
 
 void SquareBoardLayer::fadeIn(SquarePendingNode* piece, eng::Vec2 p) {
@@ -94,33 +124,38 @@ void SquareBoardLayer::fadeOut(SquarePendingNode* piece) {
     piece->touchUpEvent();
 }
 
-void SquareBoardLayer::removePendingNode(SquarePendingNode* piece) {
-    auto it = std::find(pendingNodes.begin(), pendingNodes.end(), piece);
-    if (it != pendingNodes.end()) pendingNodes.erase(it);
+void SquareBoardLayer::removePendingNode(SquarePendingNode* piece, const Placement& placement) {
+    auto it = std::find(pendingNodes_.begin(), pendingNodes_.end(), piece);
+    if (it != pendingNodes_.end()) pendingNodes_.erase(it);
     piece->touchUpEvent();
-    piece->moveToMatch();
-    bornPendingNode();
+    // The piece is at full size, so its cells land exactly on the cells just filled.
+    piece->moveToMatch(getPointByRowCol(placement.anchor.row, placement.anchor.col));
+    for (PieceId id : placement.drawn) bornPendingNode(id);
     resetAllPendingNode();
 }
 
-void SquareBoardLayer::bornPendingNode() {
+void SquareBoardLayer::bornPendingNode(PieceId id) {
     SquarePendingNode* piece = newPiece();
-    if (piece == nullptr) return;
-    piece->tile = drawTile();
+    const SquarePendingTile* tile = model_->catalogue().getTiles(id.group, id.variant);
+    if (piece == nullptr || tile == nullptr) {
+        eng::log("SquareBoardLayer: could not show the new piece (%d, %d)", id.group, id.variant);
+        return;
+    }
+    piece->tile = tile;
     piece->configData();
     piece->setScale(kSlotScale);
     addChild(piece, kWaitingZ);
     // It enters from beyond the right edge.
     float w = eng::Director::instance().getVisibleSize().width;
     piece->setPosition(w + piece->offsetSize.width, 0.0f);
-    pendingNodes.push_back(piece);
+    pendingNodes_.push_back(piece);
 }
 
 void SquareBoardLayer::resetAllPendingNode() {
-    const int n = std::min<int>(3, static_cast<int>(pendingNodes.size()));
+    const int n = std::min<int>(3, static_cast<int>(pendingNodes_.size()));
     for (int k = 0; k < n; ++k) {
-        SquarePendingNode* piece = pendingNodes[k];
-        piece->touchRect = settings_.playedSlots.rect(slotCentre, k);
+        SquarePendingNode* piece = pendingNodes_[k];
+        piece->touchRect = settings_.playedSlots.rect(slotCentre_, k);
         eng::Vec2 centre(piece->touchRect.getMidX(), piece->touchRect.getMidY());
         piece->homePos = centre - piece->getOrginPos();
         piece->setLocalZOrder(kWaitingZ);
@@ -129,28 +164,17 @@ void SquareBoardLayer::resetAllPendingNode() {
     }
 }
 
-void SquareBoardLayer::placeInFreshSlot(SquarePendingNode* piece, int slot) {
-    static constexpr int kRectOfSlot[3] = {1, 0, 2};  // slotRects holds middle, left, right
-    const eng::Rect& rect = slotRects[kRectOfSlot[slot]];
-    piece->configData();
-    piece->homePos = eng::Vec2(rect.getMidX(), rect.getMidY()) - piece->getOrginPos();
-    piece->setPosition(piece->homePos);
-    piece->setScale(kSlotScale);
-    addChild(piece, kWaitingZ);
-    piece->touchRect = rect;
-    pendingNodes.push_back(piece);
-}
-
 void SquareBoardLayer::enterBtnPrev(eng::Ref* sender, eng::ui::TouchEventType type) {
     if (!isTouchEnded(type)) return;
     playSound("button.mp3");
     saveMatrixData();
-    openPauseOverlay();
+    // The pause overlay (BriselPauseLayer) is added here at z-order 1000; the board has just
+    // been saved.
 }
 
 void SquareBoardLayer::enterBtnMenu(eng::Ref* sender, eng::ui::TouchEventType type) {
     if (!isTouchEnded(type)) return;
     playSound("button.mp3");
     saveMatrixData();
-    leaveBoard();
+    eng::Director::instance().replaceSceneWithFade(createFirstScene(), kSceneFadeSeconds);
 }

@@ -13,25 +13,19 @@ bool SquareGameElement::initCell(int row_, int col_) {
     return true;
 }
 
-int SquareGameElement::storedColor(int color) const {
-    if (color >= 9 && color <= 11) return color - 3;
-    return color;
-}
-
 void SquareGameElement::setMyColor(int color) {
     setLocalZOrder(1);
-    colorIndex = storedColor(color);
     if (color == -1) {
         removeAllChildren();
         blockSprite = nullptr;
         return;
     }
-    std::string image = blockImage(colorIndex);
+    std::string image = blockImage(color);
     eng::Sprite* sprite = eng::Sprite::create(image);
     if (sprite == nullptr) {
         eng::log(
             "SquareGameElement::setMyColor: block image \"%s\" is missing; cell (%d, %d) "
-            "keeps its state but shows no block",
+            "shows no block",
             image.c_str(), row, col);
         return;
     }

@@ -1,8 +1,7 @@
 #pragma once
-// One board cell of a square board. It lives for the whole game and carries the cell's state:
-// filled (holds a placed block), marked (claimed by the dragged piece's fit test) and, while a
-// clear is prepared, the number of the line that claimed it. An empty cell draws nothing; the
-// board's ground image beneath it is what the player sees.
+// One board cell sprite of a square board. It lives for the whole game and shows what the cell
+// holds: nothing (the board's ground image beneath it is what the player sees), a translucent
+// preview of the dragged piece, or a placed block. What the cell holds is the board model's.
 
 #include <string>
 
@@ -13,13 +12,9 @@ class SquareGameElement : public eng::Node {
 public:
     int row = 0;
     int col = 0;
-    bool filled = false;
-    bool marked = false;
-    int colorIndex = -1;
     eng::Sprite* blockSprite = nullptr;  // the newest block sprite; a child, owned by the tree
-    int lineIndex = 0;
 
-    // -1 removes every block sprite; any other colour adds a block on top of those already shown
+    // -1 removes every block sprite; any other value adds a block on top of those already shown
     // (a placed block goes over its own translucent preview).
     virtual void setMyColor(int color);
     // Opacity of the newest block sprite, if any (value truncated to 0..255).
@@ -31,7 +26,5 @@ public:
 
 protected:
     bool initCell(int row, int col);
-    // Colour index kept for a piece group: groups 9, 10 and 11 share colours 6, 7 and 8.
-    virtual int storedColor(int color) const;
-    virtual std::string blockImage(int colorIndex) const { return "fangk.png"; }
+    virtual std::string blockImage(int color) const { return "fangk.png"; }
 };

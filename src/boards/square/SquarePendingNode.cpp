@@ -1,6 +1,5 @@
 #include "boards/square/SquarePendingNode.h"
 
-#include "boards/square/SquareBoardLayer.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Log.h"
 
@@ -56,60 +55,9 @@ void SquarePendingNode::touchUpEvent() {
     }
 }
 
-bool SquarePendingNode::matchTileByRowAndCol(int row, int col) {
-    SquareBoardLayer* layer = board();
-    if (layer == nullptr || tile == nullptr) return false;
-    return matchShapeAt(*layer, *tile, firstRow, firstCol, row, col);
-}
-
-namespace {
-// Where the piece's first cell is, in the board layer's space.
-eng::Vec2 firstCellOnBoard(const SquarePendingNode& piece, const SquareBoardLayer& layer) {
-    eng::Vec2 local = piece.getPointByRowCol(piece.firstRow, piece.firstCol);
-    return layer.convertToNodeSpace(piece.convertToWorldSpace(local));
-}
-}  // namespace
-
-bool SquarePendingNode::matchTiles() {
-    SquareBoardLayer* layer = board();
-    if (layer == nullptr || tile == nullptr) return false;
-    layer->resetTipsTiles();
-    int row = 0;
-    int col = 0;
-    if (!layer->getRowAndColByPoint(firstCellOnBoard(*this, *layer), row, col)) return false;
-    if (row < 0 || row >= kBoardSize || col < 0 || col >= kBoardSize) return false;
-    if (!matchTileByRowAndCol(row, col)) return false;
-    matchRow = row;
-    matchCol = col;
-    layer->showTipsTiles();
-    return true;
-}
-
-bool SquarePendingNode::noMatchTiles() {
-    SquareBoardLayer* layer = board();
-    if (layer == nullptr || tile == nullptr) return true;
-    return shapeFitsNowhere(*layer, *tile, firstRow, firstCol);
-}
-
-void SquarePendingNode::moveToMatch() {
-    SquareBoardLayer* layer = board();
-    if (layer == nullptr) {
-        removeFromParent();
-        return;
-    }
-    int row = 10;
-    int col = 10;
-    layer->getRowAndColByPoint(firstCellOnBoard(*this, *layer), row, col);
-    eng::Vec2 target = layer->getPointByRowCol(row, col) - getPointByRowCol(firstRow, firstCol);
-    runAction(
-        eng::Sequence::create({eng::MoveTo::create(0.1f, target), eng::RemoveSelf::create()}));
-}
-
-eng::Vec2 SquarePendingNode::getMatchPos() const {
-    SquareBoardLayer* layer = board();
-    int col = static_cast<int>(colSpan * 0.5 + matchCol);
-    if (layer == nullptr) return eng::Vec2();
-    return layer->getPointByRowCol(matchRow + rowSpan, col);
+void SquarePendingNode::moveToMatch(eng::Vec2 cellCentre) {
+    runAction(eng::Sequence::create(
+        {eng::MoveTo::create(0.1f, cellCentre - firstCellPosition()), eng::RemoveSelf::create()}));
 }
 
 void SquarePendingNode::setDimmed(bool dimmed) {

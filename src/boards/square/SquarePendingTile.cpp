@@ -13,3 +13,12 @@ int SquarePendingTile::cellCount() const {
     }
     return n;
 }
+
+ShapeAnchor firstCellOf(const SquarePendingTile& tile) {
+    for (int i = 0; i < kShapeSize; ++i) {
+        for (int j = 0; j < kShapeSize; ++j) {
+            if (tile.mask[i][j] > 0) return {i, j};
+        }
+    }
+    return {};
+}

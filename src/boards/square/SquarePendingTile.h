@@ -14,3 +14,11 @@ struct SquarePendingTile {
 
     int cellCount() const;
 };
+
+// Mask position of a shape's first cell in row-major order ((0, 0) for an empty mask). The fit
+// test puts this cell on the board cell it is given.
+struct ShapeAnchor {
+    int row = 0;
+    int col = 0;
+};
+ShapeAnchor firstCellOf(const SquarePendingTile& tile);

@@ -15,8 +15,3 @@ std::string explodeSoundFor(int lines) {
     if (lines <= 0) return {};
     return "Explode" + std::to_string(std::min(lines, 5)) + ".mp3";
 }
-
-eng::Vec2 popupPoint(eng::Vec2 p, float windowWidth) {
-    if (p.x > windowWidth - 100.0f) p.x -= 50.0f;
-    return p;
-}

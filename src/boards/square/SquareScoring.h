@@ -3,8 +3,6 @@
 
 #include <string>
 
-#include "engine/core/Geometry.h"
-
 // Points for placing a piece of `cells` cells that completes `lines` full lines:
 // 10 per cell, plus 50 L (L + 1) for L lines.
 int placementPoints(int lines, int cells);
@@ -14,9 +12,6 @@ int praiseBannerFor(int lines);
 
 // Explosion sound for L lines ("Explode1.mp3" ... "Explode5.mp3"), empty for 0.
 std::string explodeSoundFor(int lines);
-
-// Where a score popup rises: moved 50 units left when it would come too near the right edge.
-eng::Vec2 popupPoint(eng::Vec2 p, float windowWidth);
 
 // The running counter on screen climbs this many points a frame towards the score.
 constexpr int kCounterStep = 3;

@@ -1,6 +1,5 @@
 #include "boards/square/SquareTileCatalogue.h"
 
-#include <cstdlib>
 #include <initializer_list>
 #include <utility>
 
@@ -60,13 +59,13 @@ const SquarePendingTile* SquareTileCatalogue::getTiles(int group, int variant) c
     return &groups_[group][variant];
 }
 
-const SquarePendingTile* SquareTileCatalogue::drawForScore(int score) const {
+const SquarePendingTile* SquareTileCatalogue::randTiles(int score, RandomSource& random) const {
     // The larger shapes open with the score scaled by a random factor below 1, so they come
     // gradually rather than at one fixed score.
-    float f = static_cast<float>(std::rand() % 1000) / 1000.0f;
+    float f = static_cast<float>(random.next() % 1000) / 1000.0f;
     int a = static_cast<int>(static_cast<float>(score) * f);
-    int g = drawGroup(a);
+    int g = drawGroup(a, random);
     int n = variantCount(g);
     if (n == 0) return nullptr;
-    return &groups_[g][std::rand() % n];
+    return &groups_[g][random.next() % n];
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The piece catalogue shared by the square boards: 20 shapes in 12 groups, and the random draw
 // that opens the larger shapes (the last four groups) only as the running score grows. Boards
-// differ only in where the running score comes from and in the score bands of the draw.
+// differ only in the score bands of the draw.
 
 #include <vector>
 
+#include "app/Random.h"
 #include "boards/square/SquarePendingTile.h"
 
 class SquareTileCatalogue {
@@ -20,20 +21,15 @@ public:
     // The record at (group, variant), or null when either is out of range.
     const SquarePendingTile* getTiles(int group, int variant) const;
 
-    // A random shape for the running score of the live board (null only when empty).
-    const SquarePendingTile* randTiles() const { return drawForScore(runningScore()); }
-
-    // The draw itself, for a given score; uses the C library's rand().
-    const SquarePendingTile* drawForScore(int score) const;
+    // A random shape for the board's running score (null only when the catalogue is empty).
+    const SquarePendingTile* randTiles(int score, RandomSource& random) const;
 
     int groupCount() const { return static_cast<int>(groups_.size()); }
     int variantCount(int group) const;
 
 protected:
-    // Running score of the board this catalogue serves; 0 when no board is live.
-    virtual int runningScore() const = 0;
-    // Group for the scaled score a (a draw may call rand() itself); may answer out of range.
-    virtual int drawGroup(int a) const = 0;
+    // Group for the scaled score a (a draw may take further numbers); may answer out of range.
+    virtual int drawGroup(int a, RandomSource& random) const = 0;
 
 private:
     std::vector<std::vector<SquarePendingTile>> groups_;

@@ -31,6 +31,16 @@ protected:
 
     static eng::Director& director() { return eng::Director::instance(); }
     AppDelegate& app() { return *app_; }
+    // The launched app's game state.
+    GameManage& game() { return app_->gameState(); }
+    // The process ends and a new one starts, with the same store file.
+    void relaunchProcess() {
+        director().reset();
+        app_.reset();
+        reopenStore(storePath());
+        app_ = std::make_unique<AppDelegate>();
+        launch();
+    }
     JavaUtilsHost& javaHost() { return *host_; }
 
     // The platform's part: a view of the window, then the launch.

@@ -109,8 +109,8 @@ TEST_F(AppLaunch, LaunchLoadsRecordsBuildsCatalogueAndRunsTheFirstScene) {
     ASSERT_TRUE(app().applicationDidFinishLaunching());
 
     EXPECT_NE(director().getOpenGLView(), nullptr);
-    EXPECT_EQ(GameManage::playerData, stored);
-    EXPECT_EQ(GameManage::getGameMaxScore(), 4500);
+    EXPECT_EQ(game().playerData, stored);
+    EXPECT_EQ(game().getGameMaxScore(), 4500);
     ASSERT_NE(gEnv->classicTileManager, nullptr);
     EXPECT_NE(gEnv->classicTileManager->getTiles(7, 3), nullptr);
     EXPECT_EQ(gEnv->hexTileManager, nullptr);

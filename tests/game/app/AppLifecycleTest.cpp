@@ -10,6 +10,8 @@
 #include "boards/classic/BriselPuzzleGameLayer.h"
 #include "engine/audio/AudioEngine.h"
 #include "game/app/AppFixture.h"
+#include "tests/support/ClassicBoardWorld.h"
+#include "tests/support/ClassicSavedGame.h"
 
 namespace {
 
@@ -29,7 +31,7 @@ protected:
 
     // The classic board, started as from the menu and shown after its fade.
     BriselPuzzleGameLayer* openClassicBoard() {
-        EXPECT_TRUE(startBoard(kClassicBoard));
+        EXPECT_TRUE(startBoard(game(), kClassicBoard));
         stepFrames(30);
         EXPECT_NE(gEnv->classicLayer, nullptr);
         return gEnv->classicLayer;
@@ -51,7 +53,7 @@ using K = eng::AudioEventKind;
 
 TEST_F(AppLifecycle, BackgroundWithoutABoardStopsFramesAndPausesAudioButWritesNothing) {
     launch();
-    GameManage::playMusic("bg1.mp3", true);
+    game().playMusic("bg1.mp3", true);
     flushes = 0;
     audio.clear();
 
@@ -70,15 +72,17 @@ TEST_F(AppLifecycle, BackgroundSavesTheClassicGameInProgress) {
     launch();
     BriselPuzzleGameLayer* board = openClassicBoard();
     ASSERT_NE(board, nullptr);
-    board->score = 321;
+    classictest::dragPiece(board, 0, 4, 4);
+    const int score = board->score();
+    ASSERT_GT(score, 0);
     flushes = 0;
 
     app().applicationDidEnterBackground();
 
     EXPECT_GE(flushes, 1);
-    EXPECT_EQ(GameManage::playerMatrixData[MatrixSlot::kClassicScore], 321);
+    EXPECT_EQ(game().playerMatrixData[MatrixSlot::kClassicScore], score);
     reopenStore(storePath());
-    EXPECT_EQ(storedClassicScore(), 321);
+    EXPECT_EQ(storedClassicScore(), score);
 }
 
 // What was saved on the way to the background is the game the next launch resumes.
@@ -86,19 +90,18 @@ TEST_F(AppLifecycle, NextLaunchResumesTheGameSavedInTheBackground) {
     launch();
     BriselPuzzleGameLayer* board = openClassicBoard();
     ASSERT_NE(board, nullptr);
-    board->score = 640;
+    classictest::dragPiece(board, 1, 2, 2);
+    classictest::dragPiece(board, 0, 6, 5);
     BoardState before = board->boardState();
+    ASSERT_GT(before.score, 0);
     app().applicationDidEnterBackground();
 
     // The process ends; a new one starts from the same store.
-    director().reset();
-    resetGameState();
-    reopenStore(storePath());
-    launch();
+    relaunchProcess();
     BriselPuzzleGameLayer* resumed = openClassicBoard();
     ASSERT_NE(resumed, nullptr);
     BoardState after = resumed->boardState();
-    EXPECT_EQ(after.score, 640);
+    EXPECT_EQ(after.score, before.score);
     EXPECT_EQ(after.cells, before.cells);
     ASSERT_EQ(after.pieces.size(), before.pieces.size());
     for (size_t i = 0; i < after.pieces.size(); ++i) {
@@ -111,23 +114,24 @@ TEST_F(AppLifecycle, NextLaunchResumesTheGameSavedInTheBackground) {
 // the records are.
 TEST_F(AppLifecycle, BackgroundDuringGameOverWritesTheRecordsButNotTheBoard) {
     launch();
+    classictest::writeClassicGame(game().playerMatrixData,
+                                  classictest::rowsExcept({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {{0, 0}}),
+                                  {classictest::Shape{8, 0}, {6, 0}, {1, 1}}, 999);
     BriselPuzzleGameLayer* board = openClassicBoard();
     ASSERT_NE(board, nullptr);
-    board->score = 999;
-    board->gameOver = true;
-    GameManage::playerMatrixData[MatrixSlot::kClassicScore] = 0;
-    GameManage::playerData[PlayerSlot::kClassicBest] = 999;
+    board->checkGameOver();
+    ASSERT_TRUE(board->isGameOver());
     flushes = 0;
 
     app().applicationDidEnterBackground();
 
     EXPECT_EQ(flushes, 1);
-    EXPECT_EQ(GameManage::playerMatrixData[MatrixSlot::kClassicScore], 0);
+    EXPECT_EQ(game().playerMatrixData[MatrixSlot::kClassicScore], 0);
     reopenStore(storePath());
     EXPECT_EQ(storedClassicScore(), 0);
-    GameManage::playerData = initialPlayerRecord();
-    GameManage::loadData();
-    EXPECT_EQ(GameManage::getGameMaxScore(), 999);
+    game().playerData = initialPlayerRecord();
+    game().loadData();
+    EXPECT_EQ(game().getGameMaxScore(), 999);
 }
 
 struct ReturnCase {
@@ -148,11 +152,11 @@ TEST_F(AppLifecycle, ForegroundResumesEffectsAndOnlySwitchedOnMusic) {
     launch();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        GameManage::MusicOn = true;
-        GameManage::playMusic("bg1.mp3", true);
+        game().MusicOn = true;
+        game().playMusic("bg1.mp3", true);
         app().applicationDidEnterBackground();
-        GameManage::MusicOn = c.musicOn;
-        GameManage::SoundOn = c.soundOn;
+        game().MusicOn = c.musicOn;
+        game().SoundOn = c.soundOn;
         audio.clear();
 
         app().applicationWillEnterForeground();

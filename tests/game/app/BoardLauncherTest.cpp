@@ -26,21 +26,21 @@ TEST_F(BoardLauncher, FirstSceneIsEmptyAndUnnamed) {
 TEST_F(BoardLauncher, BoardsThatDoNotExistLeaveEverythingAsItIs) {
     launch();
     eng::Scene* first = director().getRunningScene();
-    GameManage::gameMode = 0;
+    game().gameMode = 0;
     for (int mode : {1, 2, -1, 3}) {
         SCOPED_TRACE(mode);
-        EXPECT_FALSE(startBoard(mode));
+        EXPECT_FALSE(startBoard(game(), mode));
         stepFrames(30);
         EXPECT_EQ(director().getRunningScene(), first);
-        EXPECT_EQ(GameManage::gameMode, 0);
+        EXPECT_EQ(game().gameMode, 0);
     }
 }
 
 TEST_F(BoardLauncher, ClassicBoardFadesInAsTheSceneNamedClassic) {
     launch();
-    GameManage::gameMode = 2;
-    ASSERT_TRUE(startBoard(kClassicBoard));
-    EXPECT_EQ(GameManage::gameMode, 0);
+    game().gameMode = 2;
+    ASSERT_TRUE(startBoard(game(), kClassicBoard));
+    EXPECT_EQ(game().gameMode, 0);
     stepFrames(1);
     EXPECT_TRUE(director().isInTransition());  // a fade, not a cut
 
@@ -58,7 +58,7 @@ TEST_F(BoardLauncher, FixedSeedDealsTheSamePiecesOnEveryStart) {
     launch();
     setFixedRandomSeed(77);
     auto dealt = [&] {
-        EXPECT_TRUE(startBoard(kClassicBoard));
+        EXPECT_TRUE(startBoard(game(), kClassicBoard));
         stepFrames(30);
         EXPECT_NE(gEnv->classicLayer, nullptr);
         std::vector<std::pair<int, int>> pieces;

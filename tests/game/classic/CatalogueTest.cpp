@@ -65,9 +65,10 @@ TEST_F(ClassicCatalogueTest, LookupOutsideTheTableAnswersNull) {
 // Groups drawn in many draws at one score.
 std::set<int> groupsDrawn(const BriselPuzzlePendingTileManager& shapes, int score, int draws) {
     std::srand(7);
+    CLibraryRandom random;
     std::set<int> groups;
     for (int i = 0; i < draws; ++i) {
-        const BriselPuzzlePendingTile* tile = shapes.drawForScore(score);
+        const BriselPuzzlePendingTile* tile = shapes.randTiles(score, random);
         EXPECT_NE(tile, nullptr);
         if (tile != nullptr) groups.insert(tile->group);
     }
@@ -88,19 +89,61 @@ TEST_F(ClassicCatalogueTest, LargerShapesOpenOnlyAsTheScoreGrows) {
 
 TEST_F(ClassicCatalogueTest, SingleCellBecomesRareAtTheTop) {
     std::srand(11);
+    CLibraryRandom random;
     int singles = 0;
     const int draws = 100000;
-    for (int i = 0; i < draws; ++i) singles += shapes.drawForScore(1000000)->group == 0 ? 1 : 0;
+    for (int i = 0; i < draws; ++i)
+        singles += shapes.randTiles(1000000, random)->group == 0 ? 1 : 0;
     // Nearly every draw has a ≥ 30000 here: 51/1000 × 1/12 ≈ 0.43 %, against 1/12 below.
     EXPECT_GT(singles, 0);
     EXPECT_LT(singles, draws / 100);
 }
 
+// Numbers handed out in order, as a generator would.
+class ScriptedRandom : public RandomSource {
+public:
+    explicit ScriptedRandom(std::vector<int> numbers) : numbers_(std::move(numbers)) {}
+    int next() override { return taken_ < numbers_.size() ? numbers_[taken_++] : 0; }
+    size_t taken() const { return taken_; }
+
+private:
+    std::vector<int> numbers_;
+    size_t taken_ = 0;
+};
+
+TEST_F(ClassicCatalogueTest, DrawTakesItsNumbersFromTheGeneratorItIsGiven) {
+    struct Case {
+        const char* what;
+        int score;
+        std::vector<int> numbers;  // factor, group, (branch, group,) variant
+        int group, variant;
+    };
+    const Case cases[] = {
+        // 10000 × 0.999 = 9990: groups 0 to 9; 19 % 10 = 9, the T.
+        {"scaled below 10000", 10000, {1999, 19, 5}, 9, 0},
+        // 10000 × 0 = 0: groups 0 to 7; 15 % 8 = 7, variant 6 % 4 = 2.
+        {"factor 0", 10000, {3000, 15, 6}, 7, 2},
+        // At the top the branch number decides: 50 keeps every group, 51 leaves the single out.
+        {"top, small branch", 1000000, {999, 50, 12, 0}, 0, 0},
+        {"top, large branch", 1000000, {999, 51, 11, 1}, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedRandom random(c.numbers);
+        const BriselPuzzlePendingTile* tile = shapes.randTiles(c.score, random);
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(tile->group, c.group);
+        EXPECT_EQ(tile->variant, c.variant);
+        EXPECT_EQ(random.taken(), c.numbers.size());
+    }
+}
+
 TEST(ClassicCatalogueEmpty, AnEmptyCatalogueAnswersNull) {
     BriselPuzzlePendingTileManager shapes;
+    CLibraryRandom random;
     EXPECT_EQ(shapes.groupCount(), 0);
     EXPECT_EQ(shapes.getTiles(0, 0), nullptr);
-    EXPECT_EQ(shapes.drawForScore(0), nullptr);
+    EXPECT_EQ(shapes.randTiles(0, random), nullptr);
 }
 
 }  // namespace

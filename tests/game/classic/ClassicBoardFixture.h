@@ -1,8 +1,8 @@
 #pragma once
 // A live classic board in a headless director: 720 × 1280 design units, the repository's
-// content, a fresh store per test (GameStateFixture) and the classic catalogue in gEnv. Saved
-// games are set up the way the program leaves them, in GameManage's record, before the board is
-// created, so the board resumes them.
+// content, a fresh store and game state per test (GameStateFixture) and the classic catalogue.
+// Saved games are set up the way the program leaves them, in the game state's record, before the
+// board is created, so the board resumes them.
 
 #include <array>
 #include <cstdlib>
@@ -16,6 +16,7 @@
 #include "engine/core/Scene.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/Touch.h"
+#include "engine/ui/Widget.h"
 #include "game/state/GameStateFixture.h"
 #include "tests/support/ClassicBoardWorld.h"
 #include "tests/support/ClassicSavedGame.h"
@@ -35,7 +36,6 @@ protected:
 
     void TearDown() override {
         eng::Director::instance().reset();
-        gEnv->classicTileManager = nullptr;
         GameStateFixture::TearDown();
     }
 
@@ -52,7 +52,7 @@ protected:
     // The board as the launcher shows it: the only child of a running scene.
     BriselPuzzleGameLayer* openBoard() {
         eng::Scene* scene = eng::Scene::create();
-        BriselPuzzleGameLayer* layer = BriselPuzzleGameLayer::create();
+        BriselPuzzleGameLayer* layer = BriselPuzzleGameLayer::create(game(), shapes);
         EXPECT_NE(layer, nullptr);
         scene->addChild(layer);
         eng::Director::instance().runWithScene(scene);
@@ -61,12 +61,11 @@ protected:
     }
 
     // A saved classic game: these cells filled (colour 3), these pieces waiting, this score.
-    static void saveGame(std::initializer_list<Cell> filled, std::array<Shape, 3> pieces,
-                         int score) {
+    void saveGame(std::initializer_list<Cell> filled, std::array<Shape, 3> pieces, int score) {
         saveGame(std::vector<Cell>(filled), pieces, score);
     }
-    static void saveGame(const std::vector<Cell>& filled, std::array<Shape, 3> pieces, int score) {
-        classictest::writeClassicGame(GameManage::playerMatrixData, filled, pieces, score);
+    void saveGame(const std::vector<Cell>& filled, std::array<Shape, 3> pieces, int score) {
+        classictest::writeClassicGame(game().playerMatrixData, filled, pieces, score);
     }
 
     // Every cell of these rows, except the listed gaps.
@@ -86,32 +85,40 @@ protected:
     }
 
     static eng::Vec2 slotPoint(const SquarePendingNode* piece) {
-        return eng::Vec2(piece->touchRect.getMidX(), piece->touchRect.getMidY());
+        return classictest::slotPoint(piece);
     }
 
     // Where the finger goes so that the held piece's first cell lies on board cell (row, col).
     static eng::Vec2 fingerFor(const BriselPuzzleGameLayer* layer, const SquarePendingNode* piece,
                                int row, int col) {
-        return layer->getPointByRowCol(row, col) -
-               piece->getPointByRowCol(piece->firstRow, piece->firstCol) - piece->getOffsetSize();
+        return classictest::fingerFor(layer, piece, row, col);
     }
 
     // Picks piece k up, lets it grow to full size, drags it to (row, col) and lets go.
-    void dragPiece(BriselPuzzleGameLayer* layer, int k, int row, int col) {
-        SquarePendingNode* piece = layer->pendingNodes.at(k);
-        touch(eng::TouchPhase::Began, slotPoint(piece));
-        step(6);
-        eng::Vec2 to = fingerFor(layer, piece, row, col);
-        touch(eng::TouchPhase::Moved, to);
-        touch(eng::TouchPhase::Ended, to);
+    static void dragPiece(BriselPuzzleGameLayer* layer, int k, int row, int col) {
+        classictest::dragPiece(layer, k, row, col);
     }
 
     static int filledCount(const BriselPuzzleGameLayer* layer) {
         int n = 0;
-        for (auto& row : layer->cells) {
-            for (auto* cell : row) n += cell != nullptr && cell->filled ? 1 : 0;
+        for (int r = 0; r < 10; ++r) {
+            for (int c = 0; c < 10; ++c) n += layer->board().isFilled(r, c) ? 1 : 0;
         }
         return n;
+    }
+
+    // Cells showing a block sprite (a preview or a placed block).
+    static int cellsShowingBlocks(const BriselPuzzleGameLayer* layer) {
+        int n = 0;
+        for (int r = 0; r < 10; ++r) {
+            for (int c = 0; c < 10; ++c) n += layer->cellSprite(r, c)->blockSprite != nullptr;
+        }
+        return n;
+    }
+
+    // The board's menu button, as the player presses it.
+    static void pressMenuButton(BriselPuzzleGameLayer* layer) {
+        layer->enterBtnMenu(nullptr, eng::ui::TouchEventType::ENDED);
     }
 
     static int childrenAtZ(const eng::Node* node, int z) {

@@ -1,5 +1,4 @@
-// A board cell shows its preview and its block as sprites it owns, and keeps the colour index
-// that is saved.
+// A board cell shows its preview and its block as sprites it owns.
 #include "boards/classic/BriselPuzzleGameElement.h"
 #include "game/classic/ClassicBoardFixture.h"
 
@@ -18,7 +17,6 @@ TEST_F(ClassicCellTest, PreviewAndBlockStackAndGoTogether) {
     eng::Sprite* preview = cell->blockSprite;
     ASSERT_NE(preview, nullptr);
     cell->setMyColor(10);  // placed over it
-    EXPECT_EQ(cell->colorIndex, 7);
     EXPECT_EQ(cell->getChildrenCount(), 2u);
     EXPECT_EQ(preview->getOpacity(), 160);
     EXPECT_EQ(cell->blockSprite->getOpacity(), 255);
@@ -26,7 +24,6 @@ TEST_F(ClassicCellTest, PreviewAndBlockStackAndGoTogether) {
     cell->setMyColor(-1);
     EXPECT_EQ(cell->getChildrenCount(), 0u);
     EXPECT_EQ(cell->blockSprite, nullptr);
-    EXPECT_EQ(cell->colorIndex, -1);
     cell->setChildOpacity(300);  // and again nothing to dim
 }
 

@@ -46,10 +46,9 @@ TEST_F(ClassicClearTest, LinesClearWithTheirPointsAndEffects) {
         BriselPuzzleGameLayer* board = openBoard();
         const int effectsBefore = childrenAtZ(board, 1000);
         dragPiece(board, 0, c.target.first, c.target.second);
-        EXPECT_EQ(board->score, 40 + c.gain);
+        EXPECT_EQ(board->score(), 40 + c.gain);
         EXPECT_EQ(filledCount(board), c.cellsLeft);
         EXPECT_EQ(childrenAtZ(board, 1000) - effectsBefore, c.effects);
-        EXPECT_TRUE(board->crushList.empty());
         // The effects are gone once they have played; the board was free at once.
         seconds(2.0f);
         EXPECT_EQ(childrenAtZ(board, 1000) - effectsBefore, 0);
@@ -60,54 +59,62 @@ TEST_F(ClassicClearTest, LinesClearWithTheirPointsAndEffects) {
 TEST_F(ClassicClearTest, CounterClimbsThreePointsAFrame) {
     saveGame(rowsExcept({4}, {{4, 7}}), {Shape{0, 0}, Shape{0, 0}, Shape{0, 0}}, 40);
     BriselPuzzleGameLayer* board = openBoard();
-    EXPECT_EQ(board->shownScore, 40);
+    EXPECT_EQ(board->shownScore(), 40);
     dragPiece(board, 0, 4, 7);
-    ASSERT_EQ(board->score, 150);
-    const int start = board->shownScore;
+    ASSERT_EQ(board->score(), 150);
+    const int start = board->shownScore();
     EXPECT_LT(start, 150);
     step(5);
-    EXPECT_EQ(board->shownScore, std::min(150, start + 15));
+    EXPECT_EQ(board->shownScore(), std::min(150, start + 15));
     step(60);
-    EXPECT_EQ(board->shownScore, 150);
+    EXPECT_EQ(board->shownScore(), 150);
 }
 
 // The new-best celebration: at most once a game, never while the best is 0, never in a resumed
-// game that had already reached the best.
+// game that had already reached the best. Points come from real placements: a piece in a fresh
+// game, or the single cell completing row 4 (+110) in a resumed one.
 TEST_F(ClassicClearTest, NewBestCelebration) {
     struct Case {
         const char* what;
         int best;
         int savedScore;  // 0: a fresh game
-        int addedScore;
         bool celebrates;
-        int bestAfter;  // the best stored once the counter has caught up
+        bool bestFollows;  // the best becomes the running score; else it stays
     };
     const Case cases[] = {
-        {"first game ever", 0, 0, 300, false, 0},
-        {"passing the best in a fresh game", 100, 0, 300, true, 300},
-        {"resumed at or above the best", 400, 500, 400, false, 400},
-        {"resumed below the best", 900, 500, 500, true, 1000},
+        {"first game ever", 0, 0, false, false},
+        {"passing the best in a fresh game", 5, 0, true, true},
+        {"resumed at or above the best", 400, 500, false, false},
+        {"resumed below the best", 520, 500, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        GameManage::playerData[PlayerSlot::kClassicBest] = c.best;
-        if (c.savedScore > 0) saveGame({}, {Shape{0, 0}, Shape{0, 0}, Shape{0, 0}}, c.savedScore);
+        game().playerData[PlayerSlot::kClassicBest] = c.best;
+        if (c.savedScore > 0) {
+            saveGame(rowsExcept({4}, {{4, 7}}), {Shape{0, 0}, Shape{0, 0}, Shape{0, 0}},
+                     c.savedScore);
+        }
         BriselPuzzleGameLayer* board = openBoard();
-        EXPECT_FALSE(board->newRecordShown && c.celebrates);
-        board->score += c.addedScore;
+        if (c.savedScore > 0) {
+            dragPiece(board, 0, 4, 7);
+        } else {
+            dragPiece(board, 0, 4, 4);
+        }
+        ASSERT_GT(board->score(), c.savedScore);
         int cheers = 0;
         for (int frame = 0; frame < 400; ++frame) {
             step();
-            cheers += childrenAtZ(board, 100);
-            if (board->newRecordShown && c.celebrates && cheers == 1) {
-                // The best follows the running score the moment it is passed.
-                EXPECT_GT(board->shownScore, c.best);
-                EXPECT_EQ(GameManage::getGameMaxScore(), board->score);
+            const int shown = childrenAtZ(board, 100);
+            if (shown > 0 && cheers == 0) {
+                // The best follows the running score the moment the counter passes it.
+                EXPECT_GT(board->shownScore(), c.best);
+                EXPECT_EQ(game().getGameMaxScore(), board->score());
             }
+            cheers += shown;
         }
-        EXPECT_EQ(board->shownScore, board->score);
+        EXPECT_EQ(board->shownScore(), board->score());
         EXPECT_EQ(cheers > 0, c.celebrates);
-        EXPECT_EQ(GameManage::getGameMaxScore(), c.bestAfter);
+        EXPECT_EQ(game().getGameMaxScore(), c.bestFollows ? board->score() : c.best);
         freshRun();
     }
 }

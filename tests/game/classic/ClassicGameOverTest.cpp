@@ -23,13 +23,13 @@ std::vector<Cell> cornerWithCentre() {
 TEST_F(ClassicGameOverTest, UnplayablePiecesAreDimmedUntilRoomIsMade) {
     saveGame(cornerWithCentre(), {Shape{8, 0}, Shape{0, 0}, Shape{0, 0}}, 100);
     BriselPuzzleGameLayer* board = openBoard();
-    SquarePendingNode* square = board->pendingNodes[0];
+    SquarePendingNode* square = board->pendingNodes()[0];
     EXPECT_FALSE(square->isDimmed());  // nothing is dimmed before the first test
 
     dragPiece(board, 1, 1, 0);
     seconds(0.5f);
     EXPECT_TRUE(square->isDimmed());
-    EXPECT_FALSE(board->gameOver);
+    EXPECT_FALSE(board->isGameOver());
     for (eng::Node* cell : square->getChildren()) EXPECT_EQ(cell->getOpacity(), 100);
 
     // Filling (1, 2) completes row 1, which opens the whole corner for the square.
@@ -38,7 +38,7 @@ TEST_F(ClassicGameOverTest, UnplayablePiecesAreDimmedUntilRoomIsMade) {
     seconds(0.9f);
     EXPECT_FALSE(square->isDimmed());
     for (eng::Node* cell : square->getChildren()) EXPECT_EQ(cell->getOpacity(), 255);
-    EXPECT_FALSE(board->gameOver);
+    EXPECT_FALSE(board->isGameOver());
 }
 
 TEST_F(ClassicGameOverTest, GameEndsOnlyWhenNoneOfTheThreeFits) {
@@ -56,26 +56,28 @@ TEST_F(ClassicGameOverTest, GameEndsOnlyWhenNoneOfTheThreeFits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        GameManage::playerData[PlayerSlot::kClassicBest] = 700;
+        game().playerData[PlayerSlot::kClassicBest] = 700;
         saveGame(filled, c.pieces, 900);
         BriselPuzzleGameLayer* board = openBoard();
         board->checkGameOver();
-        EXPECT_EQ(board->gameOver, c.over);
-        EXPECT_EQ(GameManage::validMatrixData(), !c.over);  // erased at once on a verdict
+        EXPECT_EQ(board->isGameOver(), c.over);
+        EXPECT_EQ(game().validMatrixData(), !c.over);  // erased at once on a verdict
         if (c.over) {
-            for (SquarePendingNode* piece : board->pendingNodes) EXPECT_TRUE(piece->isDimmed());
+            for (SquarePendingNode* piece : board->pendingNodes()) EXPECT_TRUE(piece->isDimmed());
             EXPECT_EQ(filledCount(board), 0);  // greying out: no cell counts as filled
-            seconds(1.0f);
-            EXPECT_EQ(GameManage::TotalScore, 0);
-            seconds(1.7f);
-            EXPECT_EQ(GameManage::TotalScore, 900);
-            EXPECT_EQ(GameManage::getGameMaxScore(), 900);
-            for (auto& row : board->cells) {
-                for (auto* cell : row) EXPECT_EQ(cell->blockSprite, nullptr);
-            }
+            // The final and best scores are recorded with the verdict, not when the overlay
+            // opens: leaving or being killed in between must not lose a new best.
+            EXPECT_EQ(game().TotalScore, 900);
+            EXPECT_EQ(game().getGameMaxScore(), 900);
+            GameManage relaunched(eng::KeyValueStore::instance());
+            relaunched.loadData();
+            EXPECT_EQ(relaunched.getGameMaxScore(), 900);
+            EXPECT_FALSE(relaunched.validMatrixData());
+            seconds(2.7f);
+            EXPECT_EQ(cellsShowingBlocks(board), 0);
             // Touches while the game is over pick nothing up.
-            touch(eng::TouchPhase::Began, slotPoint(board->pendingNodes[2]));
-            EXPECT_EQ(board->selectedNode, nullptr);
+            touch(eng::TouchPhase::Began, slotPoint(board->pendingNodes()[2]));
+            EXPECT_EQ(board->selectedNode(), nullptr);
         }
         freshRun();
     }
@@ -86,20 +88,62 @@ TEST_F(ClassicGameOverTest, RestartDuringTheGreyOutStartsCleanAndStaysPlayable) 
     saveGame(filled, {Shape{8, 0}, Shape{6, 0}, Shape{1, 1}}, 900);
     BriselPuzzleGameLayer* board = openBoard();
     board->checkGameOver();
-    ASSERT_TRUE(board->gameOver);
+    ASSERT_TRUE(board->isGameOver());
     seconds(0.5f);
     board->restart();
-    EXPECT_FALSE(board->gameOver);
-    EXPECT_EQ(board->score, 0);
-    EXPECT_EQ(board->pendingNodes.size(), 3u);
-    for (SquarePendingNode* piece : board->pendingNodes) EXPECT_LE(piece->tile->group, 7);
+    EXPECT_FALSE(board->isGameOver());
+    EXPECT_EQ(board->score(), 0);
+    EXPECT_EQ(board->pendingNodes().size(), 3u);
+    for (SquarePendingNode* piece : board->pendingNodes()) EXPECT_LE(piece->tile->group, 7);
     // What the ended game had scheduled does not reach the new one.
     seconds(3.0f);
-    EXPECT_EQ(GameManage::TotalScore, 0);
     EXPECT_EQ(childrenAtZ(board, 40), 0);
-    EXPECT_FALSE(board->gameOver);
+    EXPECT_FALSE(board->isGameOver());
     dragPiece(board, 0, 4, 4);
-    EXPECT_GT(board->score, 0);
+    EXPECT_GT(board->score(), 0);
+}
+
+// A check still pending from an earlier placement must not revive a game whose verdict has
+// emptied the board.
+TEST_F(ClassicGameOverTest, ALaterPendingCheckDoesNotReviveAFinishedGame) {
+    saveGame(rowsExcept({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {{0, 0}}),
+             {Shape{8, 0}, Shape{6, 0}, Shape{1, 1}}, 900);
+    BriselPuzzleGameLayer* board = openBoard();
+    board->checkGameOver();
+    ASSERT_TRUE(board->isGameOver());
+    board->checkGameOver();  // as the check of a second, quicker placement would
+    EXPECT_TRUE(board->isGameOver());
+    seconds(1.0f);  // the resumed game's own check comes too
+    EXPECT_TRUE(board->isGameOver());
+    EXPECT_FALSE(game().validMatrixData());
+    touch(eng::TouchPhase::Began, slotPoint(board->pendingNodes()[0]));
+    EXPECT_EQ(board->selectedNode(), nullptr);
+}
+
+// A game saved between a placement and its test, in a position where nothing fits, is ended
+// once it is back on screen rather than leaving the player stuck.
+TEST_F(ClassicGameOverTest, AResumedStuckGameIsEndedShortlyAfterItIsShown) {
+    saveGame(rowsExcept({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {{0, 0}}),
+             {Shape{8, 0}, Shape{6, 0}, Shape{1, 1}}, 900);
+    BriselPuzzleGameLayer* board = openBoard();
+    EXPECT_FALSE(board->isGameOver());
+    for (SquarePendingNode* piece : board->pendingNodes()) EXPECT_FALSE(piece->isDimmed());
+    seconds(0.5f);
+    EXPECT_TRUE(board->isGameOver());
+    for (SquarePendingNode* piece : board->pendingNodes()) EXPECT_TRUE(piece->isDimmed());
+    EXPECT_FALSE(game().validMatrixData());
+    EXPECT_EQ(game().TotalScore, 900);
+
+    // A resumed game that can go on is only hinted at.
+    freshRun();
+    saveGame(rowsExcept({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {{0, 0}}),
+             {Shape{8, 0}, Shape{0, 0}, Shape{1, 1}}, 900);
+    board = openBoard();
+    seconds(0.5f);
+    EXPECT_FALSE(board->isGameOver());
+    EXPECT_TRUE(board->pendingNodes()[0]->isDimmed());
+    EXPECT_FALSE(board->pendingNodes()[1]->isDimmed());
+    EXPECT_TRUE(game().validMatrixData());
 }
 
 }  // namespace

@@ -7,8 +7,8 @@ using ClassicPlacementTest = ClassicBoardFixture;
 
 TEST_F(ClassicPlacementTest, FreshSlotsThenPlayedSlots) {
     BriselPuzzleGameLayer* board = openBoard();
-    ASSERT_EQ(board->pendingNodes.size(), 3u);
-    auto& p = board->pendingNodes;
+    ASSERT_EQ(board->pendingNodes().size(), 3u);
+    auto& p = board->pendingNodes();
     EXPECT_FLOAT_EQ(p[1]->touchRect.origin.x - p[0]->touchRect.origin.x, 245);
     EXPECT_FLOAT_EQ(p[2]->touchRect.origin.x - p[1]->touchRect.origin.x, 245);
     EXPECT_FLOAT_EQ(p[0]->touchRect.size.height, 182);
@@ -24,18 +24,18 @@ TEST_F(ClassicPlacementTest, FreshSlotsThenPlayedSlots) {
     const int cells = placed->cellCount;
     dragPiece(board, 1, 4, 4);
     EXPECT_EQ(filledCount(board), cells);
-    EXPECT_EQ(board->score, 10 * cells);
-    EXPECT_EQ(board->selectedNode, nullptr);
-    ASSERT_EQ(board->pendingNodes.size(), 3u);
-    EXPECT_EQ(board->pendingNodes[1], right);  // the right piece closes up
-    SquarePendingNode* fresh = board->pendingNodes[2];
+    EXPECT_EQ(board->score(), 10 * cells);
+    EXPECT_EQ(board->selectedNode(), nullptr);
+    ASSERT_EQ(board->pendingNodes().size(), 3u);
+    EXPECT_EQ(board->pendingNodes()[1], right);  // the right piece closes up
+    SquarePendingNode* fresh = board->pendingNodes()[2];
     // The new one enters from beyond the right edge, at the bottom.
     EXPECT_GT(fresh->getPositionX(), 700.0f);
     EXPECT_LT(fresh->getPositionY(), 20.0f);
 
     seconds(0.4f);
     for (int k = 0; k < 3; ++k) {
-        SquarePendingNode* piece = board->pendingNodes[k];
+        SquarePendingNode* piece = board->pendingNodes()[k];
         EXPECT_FLOAT_EQ(piece->touchRect.size.height, 175);
         EXPECT_NEAR(piece->touchRect.getMidX(), 360 + 252 * (k - 1), 1e-3);
         EXPECT_FLOAT_EQ(piece->touchRect.getMidY(), freshMidY - 3.5f);
@@ -47,12 +47,12 @@ TEST_F(ClassicPlacementTest, FreshSlotsThenPlayedSlots) {
 
 TEST_F(ClassicPlacementTest, HeldPieceFollowsTheFingerWithAPreview) {
     BriselPuzzleGameLayer* board = openBoard();
-    SquarePendingNode* left = board->pendingNodes[0];
-    SquarePendingNode* middle = board->pendingNodes[1];
+    SquarePendingNode* left = board->pendingNodes()[0];
+    SquarePendingNode* middle = board->pendingNodes()[1];
 
     eng::Vec2 down = slotPoint(left);
     touch(eng::TouchPhase::Began, down);
-    EXPECT_EQ(board->selectedNode, left);
+    EXPECT_EQ(board->selectedNode(), left);
     EXPECT_EQ(left->getLocalZOrder(), 20);
     EXPECT_EQ(left->getPosition(), down + left->getOffsetSize());
     step(6);
@@ -61,7 +61,7 @@ TEST_F(ClassicPlacementTest, HeldPieceFollowsTheFingerWithAPreview) {
     // Let go below the board: back to its slot.
     touch(eng::TouchPhase::Moved, eng::Vec2(360, 40));
     touch(eng::TouchPhase::Ended, eng::Vec2(360, 40));
-    EXPECT_EQ(board->selectedNode, nullptr);
+    EXPECT_EQ(board->selectedNode(), nullptr);
     seconds(0.3f);
     EXPECT_EQ(left->getPosition(), left->homePos);
     EXPECT_FLOAT_EQ(left->getScale(), 0.6f);
@@ -69,39 +69,32 @@ TEST_F(ClassicPlacementTest, HeldPieceFollowsTheFingerWithAPreview) {
     // A second touch on the held piece changes nothing; one on another piece swaps them.
     touch(eng::TouchPhase::Began, slotPoint(left));
     touch(eng::TouchPhase::Began, slotPoint(left));
-    EXPECT_EQ(board->selectedNode, left);
+    EXPECT_EQ(board->selectedNode(), left);
     touch(eng::TouchPhase::Began, slotPoint(middle));
-    EXPECT_EQ(board->selectedNode, middle);
+    EXPECT_EQ(board->selectedNode(), middle);
     EXPECT_EQ(left->getLocalZOrder(), 10);
     step(15);
 
     // Over the board the cells it would cover show a translucent block.
     touch(eng::TouchPhase::Moved, fingerFor(board, middle, 2, 3));
-    int previewed = 0;
-    for (auto& row : board->cells) {
-        for (auto* cell : row) {
-            if (!cell->marked) continue;
-            ++previewed;
-            EXPECT_FALSE(cell->filled);
-            ASSERT_NE(cell->blockSprite, nullptr);
-            EXPECT_EQ(cell->blockSprite->getOpacity(), 160);
-        }
+    const std::vector<BoardCell>& preview = board->previewCells();
+    ASSERT_EQ(static_cast<int>(preview.size()), middle->cellCount);
+    for (BoardCell c : preview) {
+        EXPECT_FALSE(board->board().isFilled(c.row, c.col));
+        ASSERT_NE(board->cellSprite(c.row, c.col)->blockSprite, nullptr);
+        EXPECT_EQ(board->cellSprite(c.row, c.col)->blockSprite->getOpacity(), 160);
     }
-    EXPECT_EQ(previewed, middle->cellCount);
-    EXPECT_TRUE(board->cells[2][3]->marked);  // under the first cell
+    EXPECT_EQ(cellsShowingBlocks(board), middle->cellCount);
+    EXPECT_EQ(preview.front(), (BoardCell{2, 3}));  // under the first cell
 
     // Away from the board the preview goes; let go there and the piece goes home.
     touch(eng::TouchPhase::Moved, eng::Vec2(360, 40));
-    for (auto& row : board->cells) {
-        for (auto* cell : row) {
-            EXPECT_FALSE(cell->marked);
-            EXPECT_EQ(cell->blockSprite, nullptr);
-        }
-    }
+    EXPECT_TRUE(board->previewCells().empty());
+    EXPECT_EQ(cellsShowingBlocks(board), 0);
     touch(eng::TouchPhase::Ended, eng::Vec2(360, 40));
     EXPECT_EQ(filledCount(board), 0);
-    EXPECT_EQ(board->score, 0);
-    EXPECT_EQ(board->pendingNodes[1], middle);
+    EXPECT_EQ(board->score(), 0);
+    EXPECT_EQ(board->pendingNodes()[1], middle);
     seconds(0.3f);
     EXPECT_EQ(middle->getPosition(), middle->homePos);
 }
@@ -111,25 +104,26 @@ TEST_F(ClassicPlacementTest, DropOnOccupiedCellsPutsThePieceBack) {
     BriselPuzzleGameLayer* board = openBoard();
     dragPiece(board, 0, 4, 4);
     EXPECT_EQ(filledCount(board), 20);
-    EXPECT_EQ(board->score, 50);
-    EXPECT_EQ(board->pendingNodes.size(), 3u);
-    EXPECT_EQ(board->pendingNodes[0]->tile->group, 6);
+    EXPECT_EQ(board->score(), 50);
+    EXPECT_EQ(board->pendingNodes().size(), 3u);
+    EXPECT_EQ(board->pendingNodes()[0]->tile->group, 6);
+    EXPECT_EQ(board->board().pieces()[0], (PieceId{6, 0}));
 }
 
 TEST_F(ClassicPlacementTest, CancelledTouchKeepsThePieceHeldUntilTheNextTouch) {
     BriselPuzzleGameLayer* board = openBoard();
-    SquarePendingNode* left = board->pendingNodes[0];
+    SquarePendingNode* left = board->pendingNodes()[0];
     touch(eng::TouchPhase::Began, slotPoint(left));
     step(6);
     touch(eng::TouchPhase::Cancelled, slotPoint(left));
-    EXPECT_EQ(board->selectedNode, left);
+    EXPECT_EQ(board->selectedNode(), left);
     EXPECT_FLOAT_EQ(left->getScale(), 1.0f);
     // Restarting with the piece still held must not leave a reference to a removed piece.
     board->restart();
-    EXPECT_EQ(board->selectedNode, nullptr);
+    EXPECT_EQ(board->selectedNode(), nullptr);
     touch(eng::TouchPhase::Began, eng::Vec2(360, 40));
     step(2);
-    EXPECT_EQ(board->pendingNodes.size(), 3u);
+    EXPECT_EQ(board->pendingNodes().size(), 3u);
 }
 
 }  // namespace

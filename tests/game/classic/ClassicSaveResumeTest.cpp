@@ -12,11 +12,11 @@ TEST_F(ClassicSaveResumeTest, SavedRecordHoldsCellsPiecesAndScore) {
     saveGame({{9, 9}}, {Shape{10, 0}, Shape{7, 2}, Shape{3, 1}}, 120);
     BriselPuzzleGameLayer* board = openBoard();
     dragPiece(board, 0, 0, 0);  // C at (0,0),(0,1),(1,0),(2,0),(2,1)
-    ASSERT_EQ(board->score, 170);
+    ASSERT_EQ(board->score(), 170);
     seconds(0.5f);
     board->saveMatrixData();
 
-    const auto& record = GameManage::playerMatrixData;
+    const auto& record = game().playerMatrixData;
     for (int i = 0; i < 100; ++i) {
         int expected = -1;
         if (i == 0 || i == 1 || i == 10 || i == 20 || i == 21) expected = 7;
@@ -25,8 +25,10 @@ TEST_F(ClassicSaveResumeTest, SavedRecordHoldsCellsPiecesAndScore) {
     }
     EXPECT_EQ(record[181], 170);
     for (int k = 0; k < 3; ++k) {
-        EXPECT_EQ(record[183 + 2 * k], board->pendingNodes[k]->tile->group);
-        EXPECT_EQ(record[184 + 2 * k], board->pendingNodes[k]->tile->variant);
+        EXPECT_EQ(record[183 + 2 * k], board->pendingNodes()[k]->tile->group);
+        EXPECT_EQ(record[184 + 2 * k], board->pendingNodes()[k]->tile->variant);
+        EXPECT_EQ(board->board().pieces()[k], (PieceId{board->pendingNodes()[k]->tile->group,
+                                                       board->pendingNodes()[k]->tile->variant}));
     }
     EXPECT_EQ(record[183], 7);  // the pieces closed up to the left
     EXPECT_EQ(record[184], 2);
@@ -39,23 +41,24 @@ TEST_F(ClassicSaveResumeTest, SavedRecordHoldsCellsPiecesAndScore) {
 
 TEST_F(ClassicSaveResumeTest, ResumeRestoresTheBoardAndReplacesAShapeThatDoesNotExist) {
     saveGame({{0, 0}, {4, 5}, {9, 9}}, {Shape{5, 1}, Shape{12, 0}, Shape{7, 3}}, 500);
-    GameManage::playerMatrixData[45] = 8;
+    game().playerMatrixData[45] = 8;
     BriselPuzzleGameLayer* board = openBoard();
-    EXPECT_EQ(board->score, 500);
-    EXPECT_EQ(board->shownScore, 500);
-    EXPECT_FALSE(board->gameOver);
+    EXPECT_EQ(board->score(), 500);
+    EXPECT_EQ(board->shownScore(), 500);
+    EXPECT_FALSE(board->isGameOver());
     EXPECT_EQ(filledCount(board), 3);
-    EXPECT_TRUE(board->cells[4][5]->filled);
-    EXPECT_EQ(board->cells[4][5]->colorIndex, 8);
-    EXPECT_FALSE(board->cells[4][4]->filled);
+    EXPECT_TRUE(board->board().isFilled(4, 5));
+    EXPECT_NE(board->cellSprite(4, 5)->blockSprite, nullptr);
+    EXPECT_EQ(board->board().cell(4, 5), 8);
+    EXPECT_FALSE(board->board().isFilled(4, 4));
 
-    ASSERT_EQ(board->pendingNodes.size(), 3u);
-    EXPECT_EQ(board->pendingNodes[0]->tile, shapes.getTiles(5, 1));
-    EXPECT_NE(board->pendingNodes[1]->tile, nullptr);  // (12, 0) names no shape: a random one
-    EXPECT_EQ(board->pendingNodes[2]->tile, shapes.getTiles(7, 3));
+    ASSERT_EQ(board->pendingNodes().size(), 3u);
+    EXPECT_EQ(board->pendingNodes()[0]->tile, shapes.getTiles(5, 1));
+    EXPECT_NE(board->pendingNodes()[1]->tile, nullptr);  // (12, 0) names no shape: a random one
+    EXPECT_EQ(board->pendingNodes()[2]->tile, shapes.getTiles(7, 3));
     // Left, middle, right in the fresh slots.
-    EXPECT_FLOAT_EQ(board->pendingNodes[0]->touchRect.getMidX(), 360 - 245);
-    EXPECT_FLOAT_EQ(board->pendingNodes[2]->touchRect.getMidX(), 360 + 245);
+    EXPECT_FLOAT_EQ(board->pendingNodes()[0]->touchRect.getMidX(), 360 - 245);
+    EXPECT_FLOAT_EQ(board->pendingNodes()[2]->touchRect.getMidX(), 360 + 245);
 
     BoardState state = board->boardState();
     EXPECT_EQ(state.score, 500);
@@ -70,12 +73,13 @@ TEST_F(ClassicSaveResumeTest, ResumeRestoresTheBoardAndReplacesAShapeThatDoesNot
 TEST_F(ClassicSaveResumeTest, LeavingMidGameKeepsItAndAFinishedGameDoesNotComeBack) {
     BriselPuzzleGameLayer* board = openBoard();
     dragPiece(board, 0, 3, 3);
-    const int score = board->score;
+    const int score = board->score();
     const BoardState before = board->boardState();
     ASSERT_GT(score, 0);
-    eng::Director::instance().reset();  // the layer goes; its destructor saves
+    pressMenuButton(board);
+    eng::Director::instance().reset();
     EXPECT_EQ(gEnv->classicLayer, nullptr);
-    ASSERT_TRUE(GameManage::validMatrixData());
+    ASSERT_TRUE(game().validMatrixData());
 
     setUpDirector();
     board = openBoard();
@@ -88,19 +92,26 @@ TEST_F(ClassicSaveResumeTest, LeavingMidGameKeepsItAndAFinishedGameDoesNotComeBa
         EXPECT_EQ(after.pieces[k].variant, before.pieces[k].variant);
     }
 
-    // After a game-over verdict nothing is saved on the way out.
+    // After a game-over verdict the menu button saves nothing: the finished game's score and
+    // pieces must not come back into the record the verdict has just erased.
     eng::Director::instance().reset();
     saveGame(rowsExcept({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {{0, 0}}),
              {Shape{8, 0}, Shape{6, 0}, Shape{1, 1}}, 300);
     setUpDirector();
     board = openBoard();
     board->checkGameOver();
-    ASSERT_TRUE(board->gameOver);
+    ASSERT_TRUE(board->isGameOver());
+    pressMenuButton(board);
+    board->saveMatrixData();  // the pause overlay's way out asks the same
     eng::Director::instance().reset();
-    EXPECT_FALSE(GameManage::validMatrixData());
+    EXPECT_FALSE(game().validMatrixData());
+    GameManage relaunched(eng::KeyValueStore::instance());
+    relaunched.loadData();
+    EXPECT_FALSE(relaunched.validMatrixData());
+    EXPECT_EQ(relaunched.playerMatrixData[181], 0);
     setUpDirector();
     board = openBoard();
-    EXPECT_EQ(board->score, 0);
+    EXPECT_EQ(board->score(), 0);
     EXPECT_EQ(filledCount(board), 0);
 }
 

@@ -13,7 +13,7 @@ using BestScores = GameStateFixture;
 
 struct SetterCase {
     const char* board;
-    void (*setBest)(int);
+    void (GameManage::*setBest)(int);
     int slot;
     const char* leaderboard;
     bool savedBeforeReport;
@@ -42,8 +42,8 @@ TEST_F(BestScores, HigherScoreIsStoredAndReportedToItsLeaderboard) {
         reopenFresh();
         resetGameState();
         const PlayerRecord before = {1, 100, 200, 300, 5};
-        GameManage::playerData = before;
-        GameManage::saveData();
+        game().playerData = before;
+        game().saveData();
 
         JavaUtilsHost host;
         std::optional<int32_t> storedWhenReported;
@@ -54,11 +54,11 @@ TEST_F(BestScores, HigherScoreIsStoredAndReportedToItsLeaderboard) {
                                                   storedWhenReported = storedBest(c.slot);
                                               });
 
-        c.setBest(1000);
+        (game().*c.setBest)(1000);
 
         PlayerRecord expected = before;
         expected[c.slot] = 1000;
-        EXPECT_EQ(GameManage::playerData, expected);
+        EXPECT_EQ(game().playerData, expected);
         EXPECT_EQ(storedBest(c.slot), 1000);
         ASSERT_EQ(host.calls.size(), 1u);
         EXPECT_EQ(host.calls[0].args,
@@ -74,14 +74,14 @@ TEST_F(BestScores, EqualOrLowerScoreChangesNothingAndReportsNothing) {
             SCOPED_TRACE(::testing::Message() << c.board << " " << score);
             reopenFresh();
             resetGameState();
-            GameManage::playerData[c.slot] = 500;
+            game().playerData[c.slot] = 500;
             JavaUtilsHost host;
             int flushes = 0;
             eng::KeyValueStore::instance().setFlushListener([&] { ++flushes; });
 
-            c.setBest(score);
+            (game().*c.setBest)(score);
 
-            EXPECT_EQ(GameManage::playerData[c.slot], 500);
+            EXPECT_EQ(game().playerData[c.slot], 500);
             EXPECT_TRUE(host.calls.empty());
             EXPECT_EQ(flushes, 0);
             EXPECT_EQ(storedBest(c.slot), std::nullopt);
@@ -91,7 +91,7 @@ TEST_F(BestScores, EqualOrLowerScoreChangesNothingAndReportsNothing) {
 
 // With no Java part to report to, the best score is still stored.
 TEST_F(BestScores, StoredEvenWithoutTheJavaPart) {
-    GameManage::setHexGameMaxScore(42);
+    game().setHexGameMaxScore(42);
     reopenStore(storePath());
     EXPECT_EQ(storedBest(PlayerSlot::kHexBest), 42);
 }

@@ -1,4 +1,4 @@
-// The instance's start-up work: switches from the store, the praise images queued in order and
+// The game state's start-up work: switches from the store, the praise images queued in order and
 // the six animations loading in the background.
 
 #include <chrono>
@@ -53,14 +53,10 @@ protected:
 TEST_F(GameManageInstance, StartUpReadsSwitchesAndPreloadsImagesAndAnimations) {
     eng::KeyValueStore::instance().setIntegerForKey("soundeffect", 2);
     eng::KeyValueStore::instance().setIntegerForKey("soundmusic", 1);
-    GameManage* instance = GameManage::getInstance();
-    ASSERT_EQ(instance, GameManage::getInstance());
-    finishBackgroundWork();  // the instance may have been made, and its loads run, earlier
+    game().initGame();
 
-    instance->initGame();
-
-    EXPECT_FALSE(GameManage::SoundOn);
-    EXPECT_TRUE(GameManage::MusicOn);
+    EXPECT_FALSE(game().SoundOn);
+    EXPECT_TRUE(game().MusicOn);
     AsynAddImage* queue = AsynAddImage::getInstance();
     EXPECT_TRUE(queue->isLoading());
     EXPECT_EQ(queue->queuedPaths(),

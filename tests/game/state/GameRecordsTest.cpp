@@ -36,24 +36,24 @@ Record numbered(int32_t start) {
 }
 
 TEST_F(Records, FirstLaunchFindsNoSavedGame) {
-    GameManage::loadData();
+    game().loadData();
 
-    EXPECT_EQ(GameManage::playerData, initialPlayerRecord());
-    EXPECT_EQ(GameManage::playerMatrixData, initialMatrixRecord());
-    EXPECT_EQ(GameManage::playerGemMatrixData, initialGemMatrixRecord());
-    EXPECT_FALSE(GameManage::validMatrixData());
-    EXPECT_FALSE(GameManage::validHexMatrixData());
-    EXPECT_FALSE(GameManage::validGemMatrixData());
+    EXPECT_EQ(game().playerData, initialPlayerRecord());
+    EXPECT_EQ(game().playerMatrixData, initialMatrixRecord());
+    EXPECT_EQ(game().playerGemMatrixData, initialGemMatrixRecord());
+    EXPECT_FALSE(game().validMatrixData());
+    EXPECT_FALSE(game().validHexMatrixData());
+    EXPECT_FALSE(game().validGemMatrixData());
 }
 
 TEST_F(Records, SavedRecordsAreTheBytesOfTheRecordsAndReadBackUnchanged) {
-    GameManage::playerData = numbered<PlayerRecord>(-2);
-    GameManage::playerMatrixData = numbered<MatrixRecord>(1000);
-    GameManage::playerGemMatrixData = numbered<GemMatrixRecord>(-50);
+    game().playerData = numbered<PlayerRecord>(-2);
+    game().playerMatrixData = numbered<MatrixRecord>(1000);
+    game().playerGemMatrixData = numbered<GemMatrixRecord>(-50);
     int flushes = 0;
     eng::KeyValueStore::instance().setFlushListener([&] { ++flushes; });
 
-    GameManage::saveData();
+    game().saveData();
     EXPECT_EQ(flushes, 1);
 
     reopenStore(storePath());
@@ -62,21 +62,21 @@ TEST_F(Records, SavedRecordsAreTheBytesOfTheRecordsAndReadBackUnchanged) {
     EXPECT_EQ(storedBytes("gemmatrixdata"), bytesOf(numbered<GemMatrixRecord>(-50)));
 
     resetGameState();
-    GameManage::loadData();
-    EXPECT_EQ(GameManage::playerData, numbered<PlayerRecord>(-2));
-    EXPECT_EQ(GameManage::playerMatrixData, numbered<MatrixRecord>(1000));
-    EXPECT_EQ(GameManage::playerGemMatrixData, numbered<GemMatrixRecord>(-50));
+    game().loadData();
+    EXPECT_EQ(game().playerData, numbered<PlayerRecord>(-2));
+    EXPECT_EQ(game().playerMatrixData, numbered<MatrixRecord>(1000));
+    EXPECT_EQ(game().playerGemMatrixData, numbered<GemMatrixRecord>(-50));
 }
 
 TEST_F(Records, AbsentKeyLeavesItsRecordAsItIs) {
-    GameManage::playerMatrixData = numbered<MatrixRecord>(7);
+    game().playerMatrixData = numbered<MatrixRecord>(7);
     storeBytes("data", intsAsBytes({1, 2, 3, 4, 5}));
 
-    GameManage::loadData();
+    game().loadData();
 
-    EXPECT_EQ(GameManage::playerData, (PlayerRecord{1, 2, 3, 4, 5}));
-    EXPECT_EQ(GameManage::playerMatrixData, numbered<MatrixRecord>(7));
-    EXPECT_EQ(GameManage::playerGemMatrixData, initialGemMatrixRecord());
+    EXPECT_EQ(game().playerData, (PlayerRecord{1, 2, 3, 4, 5}));
+    EXPECT_EQ(game().playerMatrixData, numbered<MatrixRecord>(7));
+    EXPECT_EQ(game().playerGemMatrixData, initialGemMatrixRecord());
 }
 
 // A 400-byte "matrixdata" holds the classic cells only: everything after them reads as zero,
@@ -88,16 +88,16 @@ TEST_F(Records, ShortMatrixValueFillsTheClassicCellsAndZeroesTheRest) {
     std::vector<std::string> lines;
     eng::LogSink previous = eng::setLogSink([&](const std::string& l) { lines.push_back(l); });
 
-    GameManage::loadData();
+    game().loadData();
     eng::setLogSink(previous);
 
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("\"matrixdata\" holds 400 bytes instead of 780"), std::string::npos)
         << lines[0];
-    const auto& m = GameManage::playerMatrixData;
+    const auto& m = game().playerMatrixData;
     EXPECT_TRUE(std::equal(cells.begin(), cells.end(), m.begin()));
     EXPECT_TRUE(std::all_of(m.begin() + 100, m.end(), [](int32_t v) { return v == 0; }));
-    EXPECT_TRUE(GameManage::validMatrixData());
+    EXPECT_TRUE(game().validMatrixData());
 }
 
 struct OddSizeCase {
@@ -127,13 +127,13 @@ TEST_F(Records, ValuesOfTheWrongSizeAreZeroFilledOrCut) {
         for (size_t i = 0; i < stored.size(); ++i) stored[i] = static_cast<uint8_t>(i * 7 + 1);
         storeBytes(c.key, stored);
 
-        GameManage::loadData();
+        game().loadData();
 
         std::vector<uint8_t> record;
-        if (std::strcmp(c.key, "data") == 0) record = bytesOf(GameManage::playerData);
-        if (std::strcmp(c.key, "matrixdata") == 0) record = bytesOf(GameManage::playerMatrixData);
+        if (std::strcmp(c.key, "data") == 0) record = bytesOf(game().playerData);
+        if (std::strcmp(c.key, "matrixdata") == 0) record = bytesOf(game().playerMatrixData);
         if (std::strcmp(c.key, "gemmatrixdata") == 0) {
-            record = bytesOf(GameManage::playerGemMatrixData);
+            record = bytesOf(game().playerGemMatrixData);
         }
         std::vector<uint8_t> expected(record.size(), 0);
         std::copy_n(stored.begin(), std::min(stored.size(), expected.size()), expected.begin());
@@ -148,8 +148,8 @@ struct ValidityCase {
 };
 
 TEST_F(Records, SavedGameIsAScoreAboveZeroOrAnyFilledCell) {
-    auto& m = GameManage::playerMatrixData;
-    auto& g = GameManage::playerGemMatrixData;
+    auto& m = game().playerMatrixData;
+    auto& g = game().playerGemMatrixData;
     const ValidityCase cases[] = {
         {"empty boards", [] {}, false, false, false},
         {"classic score only", [&] { m[181] = 1; }, true, false, false},
@@ -172,15 +172,15 @@ TEST_F(Records, SavedGameIsAScoreAboveZeroOrAnyFilledCell) {
         SCOPED_TRACE(c.name);
         resetGameState();
         c.arrange();
-        EXPECT_EQ(GameManage::validMatrixData(), c.classic);
-        EXPECT_EQ(GameManage::validHexMatrixData(), c.hex);
-        EXPECT_EQ(GameManage::validGemMatrixData(), c.gem);
+        EXPECT_EQ(game().validMatrixData(), c.classic);
+        EXPECT_EQ(game().validHexMatrixData(), c.hex);
+        EXPECT_EQ(game().validGemMatrixData(), c.gem);
     }
 }
 
 struct ResetCase {
     const char* name;
-    void (*reset)();
+    void (GameManage::*reset)();
     bool gemRecord;
     std::vector<std::pair<int, int>> emptiedCells;  // [first, last] set to -1
     std::vector<std::pair<int, int>> zeroed;        // [first, last] set to 0
@@ -201,11 +201,11 @@ TEST_F(Records, ResetErasesOneBoardAndLeavesTheOtherSlots) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         resetGameState();
-        GameManage::playerData = numbered<PlayerRecord>(11);
-        GameManage::playerMatrixData = numbered<MatrixRecord>(500);
-        GameManage::playerGemMatrixData = numbered<GemMatrixRecord>(2000);
+        game().playerData = numbered<PlayerRecord>(11);
+        game().playerMatrixData = numbered<MatrixRecord>(500);
+        game().playerGemMatrixData = numbered<GemMatrixRecord>(2000);
 
-        c.reset();
+        (game().*c.reset)();
 
         std::vector<int32_t> expected;
         if (c.gemRecord) {
@@ -223,20 +223,19 @@ TEST_F(Records, ResetErasesOneBoardAndLeavesTheOtherSlots) {
         }
         std::vector<int32_t> actual;
         if (c.gemRecord) {
-            actual.assign(GameManage::playerGemMatrixData.begin(),
-                          GameManage::playerGemMatrixData.end());
-            EXPECT_EQ(GameManage::playerMatrixData, numbered<MatrixRecord>(500));
+            actual.assign(game().playerGemMatrixData.begin(), game().playerGemMatrixData.end());
+            EXPECT_EQ(game().playerMatrixData, numbered<MatrixRecord>(500));
         } else {
-            actual.assign(GameManage::playerMatrixData.begin(), GameManage::playerMatrixData.end());
-            EXPECT_EQ(GameManage::playerGemMatrixData, numbered<GemMatrixRecord>(2000));
+            actual.assign(game().playerMatrixData.begin(), game().playerMatrixData.end());
+            EXPECT_EQ(game().playerGemMatrixData, numbered<GemMatrixRecord>(2000));
         }
         EXPECT_EQ(actual, expected);
-        EXPECT_EQ(GameManage::playerData, numbered<PlayerRecord>(11));
+        EXPECT_EQ(game().playerData, numbered<PlayerRecord>(11));
 
         // Stored at once: a later launch reads the erased board.
         reopenStore(storePath());
-        EXPECT_EQ(storedBytes("matrixdata"), bytesOf(GameManage::playerMatrixData));
-        EXPECT_EQ(storedBytes("gemmatrixdata"), bytesOf(GameManage::playerGemMatrixData));
+        EXPECT_EQ(storedBytes("matrixdata"), bytesOf(game().playerMatrixData));
+        EXPECT_EQ(storedBytes("gemmatrixdata"), bytesOf(game().playerGemMatrixData));
     }
 }
 

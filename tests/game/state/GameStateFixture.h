@@ -1,12 +1,13 @@
 #pragma once
-// A fresh key-value store in a temporary directory per test, and GameManage's class-wide state
-// back at its program-load values, so tests never see each other's records.
+// A fresh key-value store in a temporary directory per test, and a game state (GameManage) at
+// its program-load values over it, so tests never see each other's records.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,21 +31,26 @@ protected:
         auto& store = eng::KeyValueStore::instance();
         store.setFlushListener(nullptr);
         store.close();
-        resetGameState();
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
     }
 
-    static void resetGameState() {
-        GameManage::SoundOn = true;
-        GameManage::MusicOn = true;
-        GameManage::gameMode = 0;
-        GameManage::TotalScore = 0;
-        GameManage::PlayTimes = 0;
-        GameManage::playerData = initialPlayerRecord();
-        GameManage::playerMatrixData = initialMatrixRecord();
-        GameManage::playerGemMatrixData = initialGemMatrixRecord();
+    // The game state back at its program-load values (what a new launch starts from); the same
+    // object, so references to it and its records stay good.
+    void resetGameState() {
+        if (!game_) game_ = std::make_unique<GameManage>(eng::KeyValueStore::instance());
+        GameManage& g = *game_;
+        g.SoundOn = true;
+        g.MusicOn = true;
+        g.gameMode = 0;
+        g.TotalScore = 0;
+        g.PlayTimes = 0;
+        g.playerData = initialPlayerRecord();
+        g.playerMatrixData = initialMatrixRecord();
+        g.playerGemMatrixData = initialGemMatrixRecord();
     }
+
+    GameManage& game() { return *game_; }
 
     // An empty store again, in a new file of the test's directory.
     void reopenFresh() {
@@ -74,6 +80,7 @@ protected:
     }
 
 private:
+    std::unique_ptr<GameManage> game_;
     std::string dir_;
     int generation_ = 0;
 };

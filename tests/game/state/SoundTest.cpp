@@ -35,7 +35,7 @@ protected:
 using K = eng::AudioEventKind;
 
 TEST_F(Sound, EffectPlaysOnceAtPlainSettingsOnlyWhileSoundIsOn) {
-    GameManage::playSoundEffect("button.mp3");
+    game().playSoundEffect("button.mp3");
     ASSERT_EQ(kinds(), std::vector<K>{K::Effect});
     EXPECT_EQ(events[0].file, "button.mp3");
     EXPECT_FALSE(events[0].loop);
@@ -44,22 +44,22 @@ TEST_F(Sound, EffectPlaysOnceAtPlainSettingsOnlyWhileSoundIsOn) {
     EXPECT_EQ(events[0].gain, 1.0f);
 
     events.clear();
-    GameManage::SoundOn = false;
-    GameManage::playSoundEffect("button.mp3");
+    game().SoundOn = false;
+    game().playSoundEffect("button.mp3");
     EXPECT_TRUE(events.empty());
 }
 
 TEST_F(Sound, MusicAlwaysStopsWhatPlaysAndStartsOnlyWhileMusicIsOn) {
     auto& audio = eng::AudioEngine::instance();
-    GameManage::playMusic("bg1.mp3", true);
+    game().playMusic("bg1.mp3", true);
     ASSERT_EQ(kinds(), (std::vector<K>{K::MusicStop, K::Music}));
     EXPECT_EQ(events[1].file, "bg1.mp3");
     EXPECT_TRUE(events[1].loop);
     EXPECT_TRUE(audio.isBackgroundMusicPlaying());
 
     events.clear();
-    GameManage::MusicOn = false;
-    GameManage::playMusic("bg1.mp3", false);
+    game().MusicOn = false;
+    game().playMusic("bg1.mp3", false);
     EXPECT_EQ(kinds(), std::vector<K>{K::MusicStop});
     EXPECT_FALSE(audio.isBackgroundMusicPlaying());
 }

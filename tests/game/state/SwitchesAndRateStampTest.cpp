@@ -27,13 +27,13 @@ TEST_F(Switches, OnOnlyWhenTheStoredValueIsOne) {
                 eng::KeyValueStore::instance().setIntegerForKey("soundeffect", *sound.stored);
             if (music.stored)
                 eng::KeyValueStore::instance().setIntegerForKey("soundmusic", *music.stored);
-            GameManage::SoundOn = !sound.on;
-            GameManage::MusicOn = !music.on;
+            game().SoundOn = !sound.on;
+            game().MusicOn = !music.on;
 
-            GameManage::loadSwitches();
+            game().loadSwitches();
 
-            EXPECT_EQ(GameManage::SoundOn, sound.on);
-            EXPECT_EQ(GameManage::MusicOn, music.on);
+            EXPECT_EQ(game().SoundOn, sound.on);
+            EXPECT_EQ(game().MusicOn, music.on);
         }
     }
 }
@@ -59,8 +59,8 @@ TEST_F(RateStamp, DueWhenAnyFieldOfTheStampIsBelowToday) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         reopenFresh();
-        if (c.stamp) GameManage::writeChoujiangTime(*c.stamp);
-        EXPECT_EQ(GameManage::checkChoujiangTime(c.today), c.due);
+        if (c.stamp) game().writeChoujiangTime(*c.stamp);
+        EXPECT_EQ(game().checkChoujiangTime(c.today), c.due);
     }
 }
 
@@ -70,7 +70,7 @@ TEST_F(RateStamp, WritingStampsTheDayAndStepWithoutFlushing) {
     int flushes = 0;
     store.setFlushListener([&] { ++flushes; });
 
-    GameManage::writeChoujiangTime(CalendarDay{2026, 7, 4});
+    game().writeChoujiangTime(CalendarDay{2026, 7, 4});
 
     EXPECT_EQ(store.getIntegerForKey("choujiangyear", -1), 2026);
     EXPECT_EQ(store.getIntegerForKey("choujiangmonth", -1), 7);
