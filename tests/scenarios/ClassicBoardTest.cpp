@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -123,6 +124,17 @@ protected:
         return files;
     }
 
+    // Centre of a named widget of the run's layouts.
+    static std::optional<Point> widgetCentre(const scenario::RunResult& r, const char* name) {
+        for (const json& w : r.dump["widgets"]) {
+            if (w["name"] != name) continue;
+            const json& rect = w["rect"];
+            return Point{rect[0].get<double>() + rect[2].get<double>() / 2,
+                         rect[1].get<double>() + rect[3].get<double>() / 2};
+        }
+        return std::nullopt;
+    }
+
     static int cell(const scenario::RunResult& r, int row, int col) {
         return r.dump["board"]["cells"][row][col].get<int>();
     }
@@ -218,16 +230,9 @@ TEST_F(ClassicBoardTest, CompletingARowClearsIt) {
 TEST_F(ClassicBoardTest, LeavingWithTheMenuButtonKeepsTheGameForTheNextVisit) {
     prepare({{{9, 9}, {9, 8}}, {Shape{0, 0}, Shape{6, 0}, Shape{4, 0}}, 30, 0});
     scenario::RunResult first = play(5, {});
-    Point button{0, 0};
-    bool found = false;
-    for (const json& w : first.dump["widgets"]) {
-        if (w["name"] != "btnreplay") continue;
-        const json& rect = w["rect"];
-        button = {rect[0].get<double>() + rect[2].get<double>() / 2,
-                  rect[1].get<double>() + rect[3].get<double>() / 2};
-        found = true;
-    }
-    ASSERT_TRUE(found) << "no btnreplay in the layout";
+    std::optional<Point> menu = widgetCentre(first, "btnreplay");
+    ASSERT_TRUE(menu) << "no btnreplay in the layout";
+    const Point button = *menu;
 
     prepare({{{9, 9}, {9, 8}}, {Shape{0, 0}, Shape{6, 0}, Shape{4, 0}}, 30, 0});
     std::vector<std::string> input = drag(10, kLeftSlot, fingerForSingle(2, 2));
@@ -255,16 +260,21 @@ TEST_F(ClassicBoardTest, LeavingWithTheMenuButtonKeepsTheGameForTheNextVisit) {
     EXPECT_EQ(board["pieces"][2]["variant"], saved[188]);
 }
 
-TEST_F(ClassicBoardTest, GameOverErasesTheSavedGameAtOnce) {
-    // Two gaps in every row and column, none next to another: a single cell fills one without
-    // completing a line, and after that only a single cell could still be placed. At this
-    // score a single cell is a rare draw.
+// Two gaps in every row and column, none next to another: a single cell fills one without
+// completing a line, and after that only a single cell could still be placed. At a score of
+// 40000 a single cell is a rare draw.
+std::vector<Cell> scatteredGaps() {
     std::vector<Cell> filled;
     for (int r = 0; r < 10; ++r) {
         for (int c = 0; c < 10; ++c) {
             if (c != (2 * r) % 10 && c != (2 * r + 5) % 10) filled.emplace_back(r, c);
         }
     }
+    return filled;
+}
+
+TEST_F(ClassicBoardTest, GameOverErasesTheSavedGameAtOnce) {
+    const std::vector<Cell> filled = scatteredGaps();
     prepare({filled, {Shape{0, 0}, Shape{8, 0}, Shape{6, 0}}, 40000, 39000});
     std::vector<std::string> input = drag(10, kLeftSlot, fingerForSingle(0, 0));
     scenario::RunResult verdict = play(60, input);
@@ -347,6 +357,50 @@ TEST_F(ClassicBoardTest, TallScreenKeepsTheButtonsAtTheTopAndEnlargesTheScores) 
         };
         EXPECT_NEAR(onPanel(tall), onPanel(normal), 0.01);
     }
+}
+
+// Leaving right after the verdict, before the game-over overlay would open, keeps the new best
+// and does not bring the finished game back.
+TEST_F(ClassicBoardTest, LeavingRightAfterTheVerdictKeepsTheBestAndNotTheGame) {
+    const SavedGame nearlyOver{
+        scatteredGaps(), {Shape{0, 0}, Shape{8, 0}, Shape{6, 0}}, 40000, 39000};
+    prepare(nearlyOver);
+    scenario::RunResult first = play(5, {});
+    std::optional<Point> menu = widgetCentre(first, "btnreplay");
+    ASSERT_TRUE(menu) << "no btnreplay in the layout";
+
+    // The drop ends at frame 18; its test comes 0.4 s later; the menu is pressed a second after.
+    prepare(nearlyOver);
+    std::vector<std::string> input = drag(10, kLeftSlot, fingerForSingle(0, 0));
+    input.push_back(at(100, "down", *menu));
+    input.push_back(at(102, "up", *menu));
+    scenario::RunResult left = play(130, input);
+    EXPECT_NE(left.dump["scene"], "classic");
+    const json& record = left.dump["records"]["matrixdata"];
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(record[i], -1) << i;
+    EXPECT_EQ(record[181], 0);
+    EXPECT_EQ(left.dump["records"]["data"][1], 40010);
+
+    scenario::RunResult again = play(5, {});
+    EXPECT_EQ(again.dump["board"]["score"], 0);
+    EXPECT_EQ(filledCells(again.dump["board"]["cells"]), 0);
+    EXPECT_EQ(again.dump["best"]["classic"], 40010);
+}
+
+// A game saved in a position where nothing fits is ended once it is shown again, instead of
+// leaving the player before a board with nothing to do.
+TEST_F(ClassicBoardTest, AResumedStuckGameIsEnded) {
+    // Full but for (0, 0): the 3 × 3 square, the 2 × 2 square and two in a column fit nowhere.
+    prepare({rowsExcept({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {{0, 0}}),
+             {Shape{8, 0}, Shape{6, 0}, Shape{1, 1}},
+             700,
+             500});
+    scenario::RunResult shown = play(40, {});
+    json board = shown.dump["board"];
+    ASSERT_TRUE(board["gameOver"].get<bool>()) << board.dump();
+    for (const json& piece : board["pieces"]) EXPECT_TRUE(piece["dimmed"].get<bool>());
+    EXPECT_EQ(shown.dump["best"]["classic"], 700);
+    EXPECT_EQ(shown.dump["records"]["matrixdata"][181], 0);
 }
 
 }  // namespace
