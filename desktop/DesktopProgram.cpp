@@ -265,6 +265,11 @@ int Program::run() {
 
     if (options().seed) setFixedRandomSeed(*options().seed);
 
+    // The sound server's client library seeds the C library's generator when it connects; the
+    // device is opened before the launch seeds it, so a --seed deals the same pieces with or
+    // without a sound server.
+    eng::AudioEngine::instance().isAvailable();
+
     app_ = std::make_unique<AppDelegate>();
     app_->initGLContextAttrs();
     app_->applicationDidFinishLaunching();
