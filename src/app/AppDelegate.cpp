@@ -109,9 +109,7 @@ void AppDelegate::shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
     saveRunningBoards();
-    auto& store = eng::KeyValueStore::instance();
-    store.flush();
-    store.close();
+    eng::KeyValueStore::instance().close();  // writes whatever is still pending
     eng::AudioEngine::instance().shutdown();
     auto& director = eng::Director::instance();
     director.end();
