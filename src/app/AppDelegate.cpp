@@ -57,7 +57,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     setResourceSearchPath();
     game_->initGame();
 
-    director.runWithScene(createFirstScene());
+    director.runWithScene(createFirstScene(*game_));
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "app/Environment.h"
 #include "app/Random.h"
 #include "boards/classic/BriselPuzzleGameLayer.h"
+#include "screens/BriselPuzzleMainMenuLayer.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -50,7 +51,17 @@ bool startBoard(GameManage& game, int mode) {
     return layer != nullptr;
 }
 
-eng::Scene* createFirstScene() {
-    // The main menu joins here: a scene named "menu" holding BriselPuzzleMainMenuLayer.
-    return eng::Scene::create();
+eng::Scene* createFirstScene(GameManage& game) {
+    eng::Scene* scene = eng::Scene::create();
+    scene->setName("menu");
+    if (BriselPuzzleMainMenuLayer* menu = BriselPuzzleMainMenuLayer::create(game)) {
+        scene->addChild(menu);
+    } else {
+        eng::log("createFirstScene: the main menu failed to set itself up; showing an empty scene");
+    }
+    return scene;
+}
+
+void returnToMenu(GameManage& game) {
+    showScene(createFirstScene(game));
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Starting a board the way the main menu's play button does, and building the first scene.
+// Starting a board the way the main menu's play button does, building the first scene, and the
+// way back to the menu.
 
 class GameManage;
 
@@ -16,5 +17,8 @@ enum BoardMode { kClassicBoard = 0, kGemBoard = 1, kHexBoard = 2 };
 // itself up. The game state must outlive the board.
 bool startBoard(GameManage& game, int mode);
 
-// The scene the app opens on.
-eng::Scene* createFirstScene();
+// The scene the app opens on: the main menu, in a scene named "menu".
+eng::Scene* createFirstScene(GameManage& game);
+
+// A new main menu through the 0.36 s fade: every way back from a board.
+void returnToMenu(GameManage& game);

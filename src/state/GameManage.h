@@ -3,6 +3,7 @@
 // the saved game of each board, persisted in the key-value store it is given. One instance, owned
 // by the application (AppDelegate) and handed to the screens that need it.
 
+#include <functional>
 #include <string>
 
 #include "state/SavedRecords.h"
@@ -68,6 +69,12 @@ public:
     void writeChoujiangTime(const CalendarDay& today);
     // Today from the device clock, local time.
     static CalendarDay today();
+
+    // Draws the running scene into fileName (".png" or ".jpg", exactly) under the writable
+    // directory, then on the next scheduler tick calls callback with the full path. Another
+    // ending, no ending, or a picture that could not be written: no call-back.
+    void saveScreenshot(const std::string& fileName,
+                        std::function<void(const std::string&)> callback);
 
     eng::KeyValueStore& store() const { return store_; }
 

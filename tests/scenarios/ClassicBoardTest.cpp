@@ -74,9 +74,10 @@ protected:
     // Writes the saved game into the program's store, as the program itself would have left it.
     void prepare(const SavedGame& game) {
         if (storePath_.empty()) {
-            // A first short run makes the program create its store.
+            // A first short run makes the program create its store, and shows the how-to page
+            // over the first classic game, so that it does not open again.
             scenario::RunResult r =
-                runner_.run({.frames = 2, .args = {"--start", "classic", "--size", kFrameSize}});
+                runner_.run({.frames = 40, .args = {"--start", "classic", "--size", kFrameSize}});
             ASSERT_TRUE(r.ok()) << r.describe();
             for (const auto& entry : std::filesystem::directory_iterator(runner_.dataDir())) {
                 if (entry.path().extension() == ".sqlite") storePath_ = entry.path().string();

@@ -7,6 +7,7 @@
 #include "boards/classic/BriselPuzzlePendingNode.h"
 #include "boards/classic/BriselPuzzlePendingTileManager.h"
 #include "engine/storage/KeyValueStore.h"
+#include "screens/GameDesc.h"
 #include "state/GameManage.h"
 
 BriselPuzzleGameLayer* BriselPuzzleGameLayer::create(GameManage& game,
@@ -32,11 +33,13 @@ BriselPuzzleGameLayer::~BriselPuzzleGameLayer() {
 
 void BriselPuzzleGameLayer::onEnterTransitionDidFinish() {
     SquareBoardLayer::onEnterTransitionDidFinish();
-    if (game().store().getIntegerForKey("FirstChoose", 0) == 0) {
-        // The how-to page (GameDesc) opens here over the first classic game, and "FirstChoose"
-        // is then set to 1. Until the page exists nothing is shown and the key stays unset, so
-        // the first game after it arrives still shows it.
-    }
+    auto& store = game().store();
+    if (store.getIntegerForKey("FirstChoose", 0) != 0) return;
+    eng::Node* scene = getParent();
+    GameDesc* page = GameDesc::create(game());
+    if (scene == nullptr || page == nullptr) return;
+    scene->addChild(page);
+    store.setIntegerForKey("FirstChoose", 1);
 }
 
 std::unique_ptr<SquareBoard> BriselPuzzleGameLayer::newBoard(RandomSource& random) const {

@@ -2,45 +2,7 @@
 
 #include "engine/anim/Armature.h"
 #include "engine/core/Log.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/LayoutReader.h"
 #include "engine/ui/TextAtlas.h"
-#include "engine/ui/Widget.h"
-
-eng::Node* loadBoardLayout(const std::string& file) {
-    return eng::LayoutReader::load(file);
-}
-
-eng::Node* findBoardNode(eng::Node* root, const std::string& name) {
-    return root != nullptr ? eng::ui::findWidget(root, name) : nullptr;
-}
-
-eng::Node* findBoardButton(eng::Node* root, const std::string& name,
-                           std::function<void(eng::Ref*, eng::ui::TouchEventType)> handler) {
-    auto* button = dynamic_cast<eng::ui::Button*>(findBoardNode(root, name));
-    if (button != nullptr) button->addTouchEventListener(std::move(handler));
-    return button;
-}
-
-eng::ui::TextAtlas* findBoardLabel(eng::Node* root, const std::string& name) {
-    return dynamic_cast<eng::ui::TextAtlas*>(findBoardNode(root, name));
-}
-
-eng::Node* labelNode(eng::ui::TextAtlas* label) {
-    return label;
-}
-
-void setLabelNumber(eng::ui::TextAtlas* label, int value) {
-    if (label != nullptr) label->setString(std::to_string(value));
-}
-
-std::string labelText(const eng::ui::TextAtlas* label) {
-    return label != nullptr ? label->getString() : std::string();
-}
-
-bool isTouchEnded(eng::ui::TouchEventType type) {
-    return type == eng::ui::TouchEventType::ENDED;
-}
 
 eng::Node* createDigitLabel(const std::string& charMap, int itemWidth, int itemHeight,
                             const std::string& text) {

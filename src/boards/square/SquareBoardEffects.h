@@ -1,33 +1,12 @@
 #pragma once
-// The few layout, label and animation calls of the square boards, in one place: loading the
-// board's screen layout and finding its widgets, atlas-digit labels, skeletal animations.
+// The few label and animation calls of the square boards' effects, in one place: atlas-digit
+// pop-ups and skeletal animations. The layout calls are the screens' (screens/ScreenLayout.h).
 
 #include <functional>
 #include <string>
 
 #include "engine/core/Node.h"
-
-namespace eng::ui {
-class TextAtlas;
-enum class TouchEventType;
-}  // namespace eng::ui
-
-// The layout's root, or null (the reader logs why).
-eng::Node* loadBoardLayout(const std::string& file);
-// The named widget anywhere under root, or null.
-eng::Node* findBoardNode(eng::Node* root, const std::string& name);
-// The named button with the handler attached, or null when there is no such button.
-eng::Node* findBoardButton(eng::Node* root, const std::string& name,
-                           std::function<void(eng::Ref*, eng::ui::TouchEventType)> handler);
-// The named atlas-digit label, or null.
-eng::ui::TextAtlas* findBoardLabel(eng::Node* root, const std::string& name);
-eng::Node* labelNode(eng::ui::TextAtlas* label);
-// Shows the number as plain decimal text; nothing for a null label.
-void setLabelNumber(eng::ui::TextAtlas* label, int value);
-// The label's text ("" for a null label).
-std::string labelText(const eng::ui::TextAtlas* label);
-
-bool isTouchEnded(eng::ui::TouchEventType type);
+#include "screens/ScreenLayout.h"
 
 // A new atlas-digit label from a character map (characters from "0"), showing text.
 eng::Node* createDigitLabel(const std::string& charMap, int itemWidth, int itemHeight,

@@ -4,6 +4,7 @@
 #include "boards/square/SquareBoardLayer.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Log.h"
+#include "screens/BriselOverLayer.h"
 #include "state/GameManage.h"
 
 namespace {
@@ -174,6 +175,6 @@ void SquareBoardLayer::GameOverGrey(const std::vector<CellValue>& emptied) {
 }
 
 void SquareBoardLayer::showGameOver() {
-    // The final and best scores were recorded at the verdict. The game-over overlay
-    // (BriselOverLayer) is added here at z-order 1000.
+    // The final and best scores were recorded at the verdict.
+    if (BriselOverLayer* over = BriselOverLayer::create(game_, *this)) addChild(over, kEffectZ);
 }

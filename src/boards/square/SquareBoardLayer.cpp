@@ -10,6 +10,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/Touch.h"
+#include "engine/ui/Button.h"
 #include "platform/BriselPuzzleGlobalPlatform.h"
 #include "state/GameManage.h"
 
@@ -88,7 +89,7 @@ void SquareBoardLayer::playSound(const std::string& file) const {
 void SquareBoardLayer::setUpLayout(const eng::Size& visible) {
     const float dx = visible.width * 0.5f - kLayoutWidth / 2;
     const float dy = visible.height * 0.5f - kLayoutHeight / 2;
-    eng::Node* root = loadBoardLayout("game.csb");
+    eng::Node* root = loadScreenLayout("game.csb");
     if (root == nullptr) {
         eng::log(
             "SquareBoardLayer: layout \"game.csb\" could not be loaded; the board has no "
@@ -99,28 +100,24 @@ void SquareBoardLayer::setUpLayout(const eng::Size& visible) {
     root->setPosition(dx, dy);
 
     // The buttons keep their distance from the screen's top corners on any screen size.
-    if (eng::Node* prev = findBoardButton(root, "btnprev",
+    if (eng::Node* prev = findScreenButton(root, "btnprev",
                                           [this](eng::Ref* sender, eng::ui::TouchEventType type) {
                                               enterBtnPrev(sender, type);
                                           })) {
         prev->setPositionX(dx + 656.0f);
         prev->setPositionY(prev->getPositionY() + dy);
-    } else {
-        eng::log("SquareBoardLayer: layout \"game.csb\" has no button \"btnprev\"");
     }
-    if (eng::Node* menu = findBoardButton(root, "btnreplay",
+    if (eng::Node* menu = findScreenButton(root, "btnreplay",
                                           [this](eng::Ref* sender, eng::ui::TouchEventType type) {
                                               enterBtnMenu(sender, type);
                                           })) {
         menu->setPositionX(64.0f - dx);
         menu->setPositionY(menu->getPositionY() + dy);
-    } else {
-        eng::log("SquareBoardLayer: layout \"game.csb\" has no button \"btnreplay\"");
     }
 
-    eng::Node* rank = findBoardNode(root, "rank");
-    curScoreLabel_ = findBoardLabel(root, "curScore");
-    bestScoreLabel_ = findBoardLabel(root, "maxScore_dongri");
+    eng::Node* rank = findScreenNode(root, "rank");
+    curScoreLabel_ = findScreenLabel(root, "curScore");
+    bestScoreLabel_ = findScreenLabel(root, "maxScore_dongri");
     if (curScoreLabel_ == nullptr || bestScoreLabel_ == nullptr) {
         eng::log("SquareBoardLayer: layout \"game.csb\" lacks the score label \"%s\"",
                  curScoreLabel_ == nullptr ? "curScore" : "maxScore_dongri");

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BoardScreen.h"
 #include "app/BoardState.h"
 #include "boards/square/SquareBoard.h"
 #include "boards/square/SquareBoardGeometry.h"
@@ -33,7 +34,7 @@ struct SquareBoardSettings {
     float nearestSearchStart = 0;  // start of the nearest-cell search; 0: the window height
 };
 
-class SquareBoardLayer : public eng::LayerColor, public BoardStateSource {
+class SquareBoardLayer : public eng::LayerColor, public BoardStateSource, public BoardScreen {
 public:
     SquareBoardLayer(GameManage& game, SquareBoardSettings settings);
     ~SquareBoardLayer() override;
@@ -70,10 +71,10 @@ public:
     void enterBtnMenu(eng::Ref* sender, eng::ui::TouchEventType type);
 
     // A fresh game in place (the pause and game-over overlays).
-    void restart();
+    void restart() override;
     // Writes the game in progress into the saved record and the records to the store. A game
     // that has reached its verdict is never written back: its saved game is already erased.
-    void saveMatrixData();
+    void saveMatrixData() override;
     // The hint and game-over test: dims the pieces that fit nowhere; ends the game when none fits.
     void checkGameOver();
 

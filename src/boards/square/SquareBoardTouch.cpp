@@ -8,10 +8,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
-
-namespace {
-constexpr float kSceneFadeSeconds = 0.36f;
-}  // namespace
+#include "screens/BriselPauseLayer.h"
 
 SquarePendingNode* SquareBoardLayer::pieceAt(eng::Vec2 p) const {
     for (SquarePendingNode* piece : pendingNodes_) {
@@ -168,13 +165,12 @@ void SquareBoardLayer::enterBtnPrev(eng::Ref* sender, eng::ui::TouchEventType ty
     if (!isTouchEnded(type)) return;
     playSound("button.mp3");
     saveMatrixData();
-    // The pause overlay (BriselPauseLayer) is added here at z-order 1000; the board has just
-    // been saved.
+    if (BriselPauseLayer* pause = BriselPauseLayer::create(game(), *this)) addChild(pause, kEffectZ);
 }
 
 void SquareBoardLayer::enterBtnMenu(eng::Ref* sender, eng::ui::TouchEventType type) {
     if (!isTouchEnded(type)) return;
     playSound("button.mp3");
     saveMatrixData();
-    eng::Director::instance().replaceSceneWithFade(createFirstScene(), kSceneFadeSeconds);
+    returnToMenu(game());
 }

@@ -20,6 +20,8 @@ protected:
         eng::FileUtils::instance().setContentRoot(BRISEL_CONTENT_DIR);
         host_ = std::make_unique<JavaUtilsHost>(0);
         app_ = std::make_unique<AppDelegate>();
+        // A player who has seen the how-to page: it does not open over the classic board.
+        eng::KeyValueStore::instance().setIntegerForKey("FirstChoose", 1);
     }
 
     void TearDown() override {

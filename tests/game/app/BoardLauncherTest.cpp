@@ -7,6 +7,7 @@
 #include "app/Environment.h"
 #include "app/Random.h"
 #include "boards/classic/BriselPuzzleGameLayer.h"
+#include "screens/BriselPuzzleMainMenuLayer.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/core/View.h"
@@ -16,11 +17,13 @@ namespace {
 
 using BoardLauncher = AppFixture;
 
-TEST_F(BoardLauncher, FirstSceneIsEmptyAndUnnamed) {
-    eng::Scene* scene = createFirstScene();
+TEST_F(BoardLauncher, FirstSceneIsTheMainMenu) {
+    launch();
+    eng::Scene* scene = director().getRunningScene();
     ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(scene->getName(), "");
-    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    EXPECT_EQ(scene->getName(), "menu");
+    ASSERT_EQ(scene->getChildrenCount(), 1u);
+    EXPECT_NE(dynamic_cast<BriselPuzzleMainMenuLayer*>(scene->getChildren()[0]), nullptr);
 }
 
 TEST_F(BoardLauncher, BoardsThatDoNotExistLeaveEverythingAsItIs) {

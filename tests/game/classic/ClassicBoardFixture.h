@@ -31,8 +31,12 @@ protected:
         setUpDirector();
         classictest::useShippedContent();
         classictest::installClassicCatalogue(shapes);
+        howToSeen();
         std::srand(1);
     }
+
+    // A player who has seen the how-to page: it does not open over the board.
+    static void howToSeen() { eng::KeyValueStore::instance().setIntegerForKey("FirstChoose", 1); }
 
     void TearDown() override {
         eng::Director::instance().reset();
@@ -46,6 +50,7 @@ protected:
         setUpDirector();
         resetGameState();
         reopenFresh();
+        howToSeen();
         std::srand(1);
     }
 

@@ -1,0 +1,147 @@
+#include "screens/BriselOverLayer.h"
+
+#include <new>
+
+#include "app/BoardScreen.h"
+#include "engine/actions/Actions.h"
+#include "engine/core/Director.h"
+#include "engine/core/RefPtr.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerKeyboard.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/ui/TextAtlas.h"
+#include "platform/BriselPuzzleGlobalPlatform.h"
+#include "screens/GameRate.h"
+#include "screens/ScreenLayout.h"
+#include "state/GameManage.h"
+
+namespace {
+constexpr int kRatePromptZ = 350;
+// A good game, worth asking for a rating after.
+constexpr int kRateScore = 3000;
+constexpr int kMostRateAnswers = 2;
+}  // namespace
+
+BriselOverLayer* BriselOverLayer::create(GameManage& game, BoardScreen& board) {
+    auto* layer = new (std::nothrow) BriselOverLayer(game, board);
+    if (layer != nullptr && layer->init()) {
+        layer->setName("over");
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+int BriselOverLayer::countStep(int finalScore) {
+    int step = finalScore / 50;
+    return step <= 8 ? 6 : step;
+}
+
+void BriselOverLayer::LoadLayout() {
+    showMask(true);
+    // A full-screen advertisement is asked for at every game over.
+    game().PlayTimes += 1;
+    if (game().PlayTimes > 0) {
+        BriselPuzzleGlobalPlatform::showFullAd();
+        game().PlayTimes = 0;
+    }
+
+    eng::Node* root = loadPanel("over.csb");
+    auto handler = [this](void (BriselOverLayer::*fn)(eng::Ref*, eng::ui::TouchEventType)) {
+        return [this, fn](eng::Ref* sender, eng::ui::TouchEventType type) {
+            (this->*fn)(sender, type);
+        };
+    };
+    findScreenButton(root, "btnrank", handler(&BriselOverLayer::onBtnLeader));
+    findScreenButton(root, "btnplay", handler(&BriselOverLayer::onBtnRestart));
+    findScreenButton(root, "btnshare", handler(&BriselOverLayer::onBtnShare));
+    findScreenButton(root, "btnhome", handler(&BriselOverLayer::onBtnLeaveGame));
+    switches().attach(root, "music", "sound");
+
+    scoreLabel_ = findScreenLabel(root, "curScore");
+    setLabelNumber(scoreLabel_, 0);
+    int best = game().getGameMaxScore();
+    if (game().gameMode == 2) best = game().getHexGameMaxScore();
+    if (game().gameMode == 1) best = game().getGemGameMaxScore();
+    setLabelNumber(findScreenLabel(root, "maxScore"), best);
+
+    reportBestScores();
+    step_ = countStep(game().TotalScore);
+    game().playSoundEffect("fk_highscore.mp3");
+    scheduleUpdate();
+
+    auto* keys = eng::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](eng::KeyCode code, eng::Event*) {
+        onKeyReleased(static_cast<int>(code));
+    };
+    eng::Director::instance().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys,
+                                                                                          this);
+}
+
+void BriselOverLayer::reportBestScores() const {
+    using Platform = BriselPuzzleGlobalPlatform;
+    Platform::reportScore(Platform::classicLeaderboard(), game().getGameMaxScore());
+    Platform::reportScore(Platform::gemLeaderboard(), game().getGemGameMaxScore());
+    Platform::reportScore(Platform::hexLeaderboard(), game().getHexGameMaxScore());
+}
+
+void BriselOverLayer::update(float dt) {
+    const int total = game().TotalScore;
+    if (shownScore_ < total) {
+        if (scoreLabel_ != nullptr && scoreLabel_->getNumberOfRunningActions() == 0) {
+            // The label pulses while it counts.
+            scoreLabel_->runAction(eng::Sequence::create(
+                {eng::ScaleTo::create(0.5f, 1.3f), eng::ScaleTo::create(0.5f, 1.0f)}));
+        }
+        shownScore_ = std::min(total, shownScore_ + step_);
+        setLabelNumber(scoreLabel_, shownScore_);
+        return;
+    }
+    countArrived();
+}
+
+void BriselOverLayer::countArrived() {
+    unscheduleUpdate();
+    const int answers = game().store().getIntegerForKey("isRated", 0);
+    if (game().TotalScore > kRateScore && answers <= kMostRateAnswers &&
+        game().checkChoujiangTime()) {
+        if (GameRate* prompt = GameRate::create(game())) addChild(prompt, kRatePromptZ);
+    }
+}
+
+void BriselOverLayer::onBtnLeader(eng::Ref* sender, eng::ui::TouchEventType type) {
+    if (!isTouchEnded(type)) return;
+    game().playSoundEffect("button.mp3");
+    reportBestScores();
+    BriselPuzzleGlobalPlatform::showLeaderboards();
+}
+
+void BriselOverLayer::onBtnRestart(eng::Ref* sender, eng::ui::TouchEventType type) {
+    if (!isTouchEnded(type)) return;
+    game().playSoundEffect("button.mp3");
+    eng::RefPtr<BriselOverLayer> keep(this);  // leaving the tree must not end us mid-handler
+    board().restart();
+    removeFromParent();
+}
+
+void BriselOverLayer::onBtnShare(eng::Ref* sender, eng::ui::TouchEventType type) {
+    if (!isTouchEnded(type)) return;
+    game().playSoundEffect("button.mp3");
+    GameManage& state = game();
+    state.saveScreenshot("share.jpg", [&state](const std::string&) {
+        BriselPuzzleGlobalPlatform::share(-1, std::to_string(state.TotalScore));
+    });
+}
+
+void BriselOverLayer::onBtnLeaveGame(eng::Ref* sender, eng::ui::TouchEventType type) {
+    if (!isTouchEnded(type)) return;
+    game().playSoundEffect("button.mp3");
+    // The board's saved game was settled at the verdict; nothing is saved here.
+    leaveToMenu();
+}
+
+void BriselOverLayer::onKeyReleased(int code) {
+    if (!isBackKey(code)) return;
+    leaveToMenu();
+}

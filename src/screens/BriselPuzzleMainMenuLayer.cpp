@@ -1,0 +1,167 @@
+#include "screens/BriselPuzzleMainMenuLayer.h"
+
+#include <new>
+
+#include "app/BoardLauncher.h"
+#include "engine/actions/Actions.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerKeyboard.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "platform/BriselPuzzleGlobalPlatform.h"
+#include "screens/GameDesc.h"
+#include "screens/ScreenLayout.h"
+#include "state/GameManage.h"
+
+namespace {
+constexpr int kLayoutZ = 40;
+constexpr float kEffectsVolume = 0.6f;
+}  // namespace
+
+BriselPuzzleMainMenuLayer* BriselPuzzleMainMenuLayer::create(GameManage& game) {
+    auto* menu = new (std::nothrow) BriselPuzzleMainMenuLayer(game);
+    if (menu != nullptr && menu->init()) {
+        menu->autorelease();
+        return menu;
+    }
+    delete menu;
+    return nullptr;
+}
+
+std::string BriselPuzzleMainMenuLayer::captionImage(int board) {
+    return "modewz0" + std::to_string(board) + ".png";
+}
+
+std::string BriselPuzzleMainMenuLayer::buttonImage(int board, bool selected) {
+    return "modebutton0" + std::to_string(board) + (selected ? "_c.png" : "_n.png");
+}
+
+bool BriselPuzzleMainMenuLayer::init() {
+    if (!LayerColor::init()) return false;
+    setName("menu");
+    // The social client's listener registration joins here with the client itself.
+
+    auto& director = eng::Director::instance();
+    const eng::Size visible = director.getVisibleSize();
+    root_ = loadScreenLayout("start.csb");
+    if (root_ != nullptr) {
+        addChild(root_, kLayoutZ);
+        root_->setPosition(centredLayoutOrigin(visible));
+    } else {
+        eng::log("BriselPuzzleMainMenuLayer: layout \"start.csb\" could not be loaded; no buttons");
+    }
+
+    modeCaption_ = dynamic_cast<eng::ui::ImageView*>(findScreenNode(root_, "Image_mode"));
+    if (eng::Node* title = findScreenNode(root_, "Image_3")) {
+        // Ordinary screens are shorter than the layout: the title comes down with the top edge.
+        if (!BriselPuzzleGlobalPlatform::isIphoneX()) {
+            title->setPositionY(director.getWinSize().height / 2 + title->getPositionY() - 780.0f);
+        }
+    }
+    playButton_ = findScreenButton(root_, "btnPlay",
+                                   [this](eng::Ref* sender, eng::ui::TouchEventType type) {
+                                       enterBtnPlayGame(sender, type);
+                                   });
+    if (playButton_ != nullptr) {
+        // The play button breathes.
+        playButton_->runAction(eng::RepeatForever::create(
+            eng::Sequence::create({eng::ScaleTo::create(1.2f, 0.97f, 0.9f, 1.0f),
+                                   eng::ScaleTo::create(1.2f, 1.0f, 1.0f, 1.0f)})));
+    }
+    for (int i = 0; i < 3; ++i) {
+        modeButtons_[i] = findScreenButton(root_, "btnMode" + std::to_string(i),
+                                           [this](eng::Ref* sender, eng::ui::TouchEventType type) {
+                                               enterBtnPlayHexGame(sender, type);
+                                           });
+    }
+    showChosenBoard();
+    findScreenButton(root_, "btnRate", [this](eng::Ref* sender, eng::ui::TouchEventType type) {
+        onBtnRate(sender, type);
+    });
+    findScreenButton(root_, "btnRank", [this](eng::Ref* sender, eng::ui::TouchEventType type) {
+        onBtnNewBie(sender, type);
+    });
+
+    BriselPuzzleGlobalPlatform::playAd(false);
+    game_.playMusic("bg1.mp3", true);
+    eng::AudioEngine::instance().setEffectsVolume(kEffectsVolume);
+
+    // Buttons, drawn above, are asked first; every other touch ends at the menu.
+    auto* touches = eng::EventListenerTouchOneByOne::create();
+    touches->setSwallowTouches(true);
+    touches->onTouchBegan = [](eng::Touch*, eng::Event*) { return true; };
+    auto& dispatcher = director.getEventDispatcher();
+    dispatcher.addEventListenerWithSceneGraphPriority(touches, this);
+
+    auto* keys = eng::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](eng::KeyCode code, eng::Event*) {
+        onKeyReleased(static_cast<int>(code));
+    };
+    dispatcher.addEventListenerWithSceneGraphPriority(keys, this);
+    return true;
+}
+
+void BriselPuzzleMainMenuLayer::showChosenBoard() {
+    const int chosen = game_.gameMode + 1;
+    if (modeCaption_ != nullptr) modeCaption_->loadTexture(captionImage(chosen));
+    for (int i = 1; i <= 3; ++i) setButtonSkin(modeButtons_[i - 1], buttonImage(i, i == chosen));
+}
+
+void BriselPuzzleMainMenuLayer::enterBtnPlayGame(eng::Ref* sender, eng::ui::TouchEventType type) {
+    if (!isTouchEnded(type)) return;
+    game_.playSoundEffect("button.mp3");
+    // startBoard reseeds, builds the board's scene and fades to it.
+    if (!startBoard(game_, game_.gameMode)) {
+        eng::log("BriselPuzzleMainMenuLayer: board %d is not available; the menu stays",
+                 game_.gameMode);
+    }
+}
+
+void BriselPuzzleMainMenuLayer::enterBtnPlayHexGame(eng::Ref* sender,
+                                                    eng::ui::TouchEventType type) {
+    if (!isTouchEnded(type)) return;
+    game_.playSoundEffect("button.mp3");
+    auto* button = dynamic_cast<eng::Node*>(sender);
+    if (button == nullptr) return;
+    // The digit after "btnMode" names the board.
+    const std::string& name = button->getName();
+    if (name.size() < 8 || name[7] < '0' || name[7] > '2') {
+        eng::log("BriselPuzzleMainMenuLayer: \"%s\" names no board", name.c_str());
+        return;
+    }
+    game_.gameMode = name[7] - '0';
+    showChosenBoard();
+}
+
+void BriselPuzzleMainMenuLayer::onBtnRate(eng::Ref* sender, eng::ui::TouchEventType type) {
+    if (!isTouchEnded(type)) return;
+    game_.playSoundEffect("button.mp3");
+    BriselPuzzleGlobalPlatform::jumpToCommentArea();
+}
+
+void BriselPuzzleMainMenuLayer::onBtnNewBie(eng::Ref* sender, eng::ui::TouchEventType type) {
+    if (!isTouchEnded(type)) return;
+    game_.playSoundEffect("button.mp3");
+    eng::Node* scene = getParent();
+    GameDesc* page = GameDesc::create(game_);
+    if (scene != nullptr && page != nullptr) scene->addChild(page);
+}
+
+void BriselPuzzleMainMenuLayer::onFacebookEvent(int event) {
+    if (event == 0) loginRequestInfo();
+}
+
+void BriselPuzzleMainMenuLayer::loginRequestInfo() {
+    // Friends, the player's profile and scores are asked of the social client here, in that
+    // order, once the client is part of the game.
+}
+
+void BriselPuzzleMainMenuLayer::onKeyReleased(int code) {
+    if (!isBackKey(code)) return;
+    BriselPuzzleGlobalPlatform::showExit();
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The main menu: choose a board, start it, open the how-to page or the store page. It starts the
+// menu music, sets the effects volume, hides the banner advertisement, claims every touch that
+// reaches it and hands the back key to the app's exit prompt. The chosen board is the game
+// state's gameMode, so it survives a visit to a board but not a new launch.
+
+#include <string>
+
+#include "engine/core/Layer.h"
+#include "social/IFaceBookEventListener.h"
+
+class GameManage;
+
+namespace eng {
+class Ref;
+namespace ui {
+class Button;
+class ImageView;
+enum class TouchEventType;
+}  // namespace ui
+}  // namespace eng
+
+class BriselPuzzleMainMenuLayer : public eng::LayerColor, public IFaceBookEventListener {
+public:
+    // The game state must outlive the menu.
+    static BriselPuzzleMainMenuLayer* create(GameManage& game);
+
+    explicit BriselPuzzleMainMenuLayer(GameManage& game) : game_(game) {}
+    bool init() override;
+
+    void enterBtnPlayGame(eng::Ref* sender, eng::ui::TouchEventType type);
+    // One handler for the three board buttons "btnMode0" to "btnMode2".
+    void enterBtnPlayHexGame(eng::Ref* sender, eng::ui::TouchEventType type);
+    void onBtnRate(eng::Ref* sender, eng::ui::TouchEventType type);
+    void onBtnNewBie(eng::Ref* sender, eng::ui::TouchEventType type);
+
+    // Social-network events: a completed login (0) asks for the player's social data.
+    void onFacebookEvent(int event) override;
+    void loginRequestInfo();
+
+    // Image names of board i (1 classic, 2 gem, 3 hexagonal).
+    static std::string captionImage(int board);
+    static std::string buttonImage(int board, bool selected);
+
+private:
+    void showChosenBoard();
+    void onKeyReleased(int code);
+
+    GameManage& game_;
+    eng::Node* root_ = nullptr;
+    eng::ui::Button* playButton_ = nullptr;
+    eng::ui::ImageView* modeCaption_ = nullptr;
+    eng::ui::Button* modeButtons_[3] = {};
+};

@@ -1,0 +1,27 @@
+#pragma once
+// The how-to page: opened from the main menu and, once per installation, over the first classic
+// game. Its close button, or a touch anywhere else on it, closes it.
+
+#include "engine/core/Layer.h"
+
+class GameManage;
+
+namespace eng::ui {
+enum class TouchEventType;
+}
+
+class GameDesc : public eng::LayerColor {
+public:
+    static GameDesc* create(GameManage& game);
+
+    void continueGame(eng::Ref* sender, eng::ui::TouchEventType type);
+
+protected:
+    explicit GameDesc(GameManage& game) : game_(game) {}
+    bool init() override;
+
+private:
+    void close();
+
+    GameManage& game_;
+};
