@@ -7,6 +7,10 @@
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/TextAtlas.h"
 #include "engine/ui/Widget.h"
 #include "state/GameManage.h"
 
@@ -23,6 +27,18 @@ bool isOverlayName(const std::string& name) {
     return false;
 }
 
+// The file name of the image a widget shows, without its folder.
+std::string shownImage(eng::ui::Widget* widget) {
+    std::string file;
+    if (auto* image = dynamic_cast<eng::ui::ImageView*>(widget)) {
+        file = image->getTextureFile();
+    } else if (auto* button = dynamic_cast<eng::ui::Button*>(widget)) {
+        if (eng::Texture* shown = button->getCurrentTexture()) file = shown->getPath();
+    }
+    const std::size_t slash = file.rfind('/');
+    return slash == std::string::npos ? file : file.substr(slash + 1);
+}
+
 // Children with a negative z are drawn before their parent, the others after it.
 void visitInDrawingOrder(eng::Node* node, bool parentsVisible, StateDump& dump) {
     const bool visible = parentsVisible && node->isVisible();
@@ -36,8 +52,12 @@ void visitInDrawingOrder(eng::Node* node, bool parentsVisible, StateDump& dump) 
         if (isOverlayName(name) && visible) dump.overlays.push_back(name);
         if (auto* widget = dynamic_cast<eng::ui::Widget*>(node)) {
             eng::Rect world = widget->getWorldBoundingBox();
-            dump.widgets.push_back({name, world.origin.x, world.origin.y, world.size.width,
-                                    world.size.height, visible});
+            WidgetState state{name,    world.origin.x, world.origin.y, world.size.width,
+                              world.size.height, visible, shownImage(widget), std::nullopt};
+            if (auto* label = dynamic_cast<eng::ui::TextAtlas*>(widget)) {
+                state.text = label->getString();
+            }
+            dump.widgets.push_back(std::move(state));
         }
     }
     for (; i < children.size(); ++i) visitInDrawingOrder(children[i], visible, dump);

@@ -60,9 +60,12 @@ nlohmann::ordered_json toJson(const StateDump& dump) {
     out["overlays"] = dump.overlays;
     auto widgets = nlohmann::ordered_json::array();
     for (const auto& w : dump.widgets) {
-        widgets.push_back({{"name", w.name},
-                           {"rect", rect(w.x, w.y, w.width, w.height)},
-                           {"visible", w.visible}});
+        nlohmann::ordered_json widget = {{"name", w.name},
+                                         {"rect", rect(w.x, w.y, w.width, w.height)},
+                                         {"visible", w.visible}};
+        if (!w.image.empty()) widget["image"] = w.image;
+        if (w.text) widget["text"] = *w.text;
+        widgets.push_back(std::move(widget));
     }
     out["widgets"] = std::move(widgets);
     out["board"] = dump.board ? toJson(*dump.board) : nlohmann::ordered_json(nullptr);

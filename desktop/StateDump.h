@@ -18,6 +18,8 @@ struct WidgetState {
     float width = 0;
     float height = 0;
     bool visible = true;
+    std::string image;  // the image file shown (images and buttons), empty when none
+    std::optional<std::string> text;  // what a digit label shows
 };
 
 struct StateDump {

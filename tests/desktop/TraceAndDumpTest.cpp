@@ -112,8 +112,8 @@ TEST_F(StateDumpTest, WritesEveryFieldWithNullsWhereNothingIs) {
     dump.scene = "classic";
     dump.gameMode = 0;
     dump.overlays = {"pause", "rate"};
-    dump.widgets = {{"btn_pause", 10.0f, 1199.99997f, 80, 80, true},
-                    {"img_best", -0.0f, 3, 4, 5, false}};
+    dump.widgets = {{"btn_pause", 10.0f, 1199.99997f, 80, 80, true, "btn_pause.png", std::nullopt},
+                    {"img_best", -0.0f, 3, 4, 5, false, "", std::string("120")}};
     BoardState board;
     board.score = 130;
     board.shownScore = 127;
@@ -149,6 +149,10 @@ TEST_F(StateDumpTest, WritesEveryFieldWithNullsWhereNothingIs) {
     EXPECT_EQ(j["widgets"][0]["name"], "btn_pause");
     EXPECT_EQ(j["widgets"][0]["rect"], nlohmann::json::array({10, 1200, 80, 80}));
     EXPECT_EQ(j["widgets"][1]["visible"], false);
+    EXPECT_EQ(j["widgets"][0]["image"], "btn_pause.png");
+    EXPECT_FALSE(j["widgets"][0].contains("text"));
+    EXPECT_FALSE(j["widgets"][1].contains("image"));
+    EXPECT_EQ(j["widgets"][1]["text"], "120");
     EXPECT_FALSE(std::signbit(j["widgets"][1]["rect"][0].get<double>()));
     const auto& b = j["board"];
     EXPECT_EQ(b["score"], 130);
