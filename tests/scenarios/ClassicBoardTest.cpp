@@ -2,7 +2,6 @@
 // where they fit and where they do not, clearing a line, leaving and coming back, and the end of
 // a game. Boards are set up the way the program keeps them: as its saved record in its store.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <array>
 #include <cstdint>
@@ -73,40 +72,21 @@ class ClassicBoardTest : public ::testing::Test {
 protected:
     // Writes the saved game into the program's store, as the program itself would have left it.
     void prepare(const SavedGame& game) {
-        if (storePath_.empty()) {
+        if (runner_.storePath().empty()) {
             // A first short run makes the program create its store, and shows the how-to page
             // over the first classic game, so that it does not open again.
             scenario::RunResult r =
                 runner_.run({.frames = 40, .args = {"--start", "classic", "--size", kFrameSize}});
             ASSERT_TRUE(r.ok()) << r.describe();
-            for (const auto& entry : std::filesystem::directory_iterator(runner_.dataDir())) {
-                if (entry.path().extension() == ".sqlite") storePath_ = entry.path().string();
-            }
-            ASSERT_FALSE(storePath_.empty()) << "no store in " << runner_.dataDir();
+            ASSERT_FALSE(runner_.storePath().empty()) << "no store in " << runner_.dataDir();
         }
         // The hexagonal board (100 to 180) empty too.
         std::vector<int32_t> matrix(195, 0);
         for (int i = 100; i < 181; ++i) matrix[i] = -1;
         classictest::writeClassicGame(matrix, game.filled, game.pieces, game.score);
         std::vector<int32_t> data{0, game.best, 0, 0, 0};
-        writeBlob("matrixdata", matrix);
-        writeBlob("data", data);
-    }
-
-    void writeBlob(const char* key, const std::vector<int32_t>& values) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(storePath_.c_str(), &db), SQLITE_OK);
-        sqlite3_stmt* stmt = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO kv(key, value) VALUES(?1, ?2)", -1,
-                                     &stmt, nullptr),
-                  SQLITE_OK)
-            << sqlite3_errmsg(db);
-        sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
-        sqlite3_bind_blob(stmt, 2, values.data(), static_cast<int>(values.size() * 4),
-                          SQLITE_STATIC);
-        EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE);
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
+        ASSERT_TRUE(runner_.writeStoreBlob("matrixdata", matrix));
+        ASSERT_TRUE(runner_.writeStoreBlob("data", data));
     }
 
     scenario::RunResult play(int frames, std::vector<std::string> input, unsigned seed = 5) {
@@ -149,7 +129,6 @@ protected:
     }
 
     scenario::ProgramRunner runner_;
-    std::string storePath_;
 };
 
 TEST_F(ClassicBoardTest, DropWhereItFitsThenWhereItDoesNot) {

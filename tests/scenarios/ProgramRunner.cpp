@@ -1,5 +1,9 @@
 #include "scenarios/ProgramRunner.h"
 
+#include <sqlite3.h>
+
+#include <functional>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -28,6 +32,72 @@ std::string readWholeFile(const std::string& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::string ProgramRunner::storePath() const {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dataDir_, ec)) {
+        if (entry.path().extension() == ".sqlite") return entry.path().string();
+    }
+    return {};
+}
+
+namespace {
+
+// One statement on the store's key-value table, with the key bound to ?1 and the value bound by
+// `bind` to ?2; for reads, `row` sees the result row.
+bool onStore(const std::string& path, const char* sql, const std::string& key,
+             const std::function<void(sqlite3_stmt*)>& bind,
+             const std::function<void(sqlite3_stmt*)>& row) {
+    if (path.empty()) return false;
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    bool ok = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        if (bind) bind(stmt);
+        int step = sqlite3_step(stmt);
+        if (step == SQLITE_ROW && row) row(stmt);
+        ok = step == SQLITE_DONE || step == SQLITE_ROW;
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return ok;
+}
+
+constexpr const char* kUpsert = "INSERT OR REPLACE INTO kv(key, value) VALUES(?1, ?2)";
+
+}  // namespace
+
+bool ProgramRunner::writeStoreBlob(const std::string& key, const std::vector<int32_t>& values) const {
+    return onStore(
+        storePath(), kUpsert, key,
+        [&](sqlite3_stmt* stmt) {
+            sqlite3_bind_blob(stmt, 2, values.data(), static_cast<int>(values.size() * 4),
+                              SQLITE_TRANSIENT);
+        },
+        nullptr);
+}
+
+bool ProgramRunner::writeStoreInt(const std::string& key, int value) const {
+    return onStore(
+        storePath(), kUpsert, key, [&](sqlite3_stmt* stmt) { sqlite3_bind_int(stmt, 2, value); },
+        nullptr);
+}
+
+std::optional<int> ProgramRunner::readStoreInt(const std::string& key) const {
+    std::optional<int> value;
+    onStore(storePath(), "SELECT value FROM kv WHERE key = ?1", key, nullptr,
+            [&](sqlite3_stmt* stmt) {
+                if (sqlite3_column_type(stmt, 0) == SQLITE_INTEGER) {
+                    value = sqlite3_column_int(stmt, 0);
+                }
+            });
+    return value;
 }
 
 std::string ProgramRunner::programPath() {

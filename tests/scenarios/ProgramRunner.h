@@ -14,6 +14,8 @@
 // SDL's dummy video and audio drivers, and killed when it runs past the time limit.
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
@@ -89,6 +91,14 @@ public:
     std::string pathFor(const std::string& name) const { return workspace_ + "/" + name; }
     // Writes a file inside the workspace and returns its path.
     std::string writeFile(const std::string& name, const std::string& text) const;
+
+    // The program's store in the data directory, as a later run reads it: the path of its
+    // database (empty before a run has made one), and values written into or read from it
+    // directly, the way the program itself keeps them.
+    std::string storePath() const;
+    bool writeStoreBlob(const std::string& key, const std::vector<int32_t>& values) const;
+    bool writeStoreInt(const std::string& key, int value) const;
+    std::optional<int> readStoreInt(const std::string& key) const;
 
     static std::string programPath();
     static std::string contentDir();
