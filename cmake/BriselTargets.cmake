@@ -25,8 +25,14 @@ function(brisel_sources out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
+# Order in which the whole-program test runs shuffle the cases. 0 draws a new order on every
+# run; GoogleTest prints the seed it used either way, for --gtest_random_seed.
+set(BRISEL_TEST_SEED 1 CACHE STRING "Seed of the shuffled whole-program test runs")
+
 # brisel_test(NAME DIRS dir... LIBS lib...): one GoogleTest executable from the folders, if any
-# sources exist yet; each test case becomes a ctest test.
+# sources exist yet. Each test case becomes a ctest test run in a process of its own, and
+# NAME.whole runs every case in one process, shuffled, twice over, so that a case leaving state
+# behind in the engine's singletons (or relying on what another left) fails there.
 function(brisel_test name)
   cmake_parse_arguments(T "" "" "DIRS;LIBS" ${ARGN})
   brisel_sources(files ${T_DIRS})
@@ -39,8 +45,12 @@ function(brisel_test name)
   target_compile_definitions(${name} PRIVATE
     BRISEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     BRISEL_CONTENT_DIR="${PROJECT_SOURCE_DIR}/content")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy" ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy")
+  set(environment ENVIRONMENT "SDL_VIDEODRIVER=dummy" ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${environment})
+  add_test(NAME ${name}.whole
+           COMMAND ${name} --gtest_shuffle --gtest_repeat=2 --gtest_random_seed=${BRISEL_TEST_SEED})
+  # The longest tests of the suite: started first, so that they do not finish last alone.
+  set_tests_properties(${name}.whole PROPERTIES ${environment} COST 1000 LABELS whole)
 endfunction()
 
 # brisel_library(NAME SOURCES ... PUBLIC ... PRIVATE ...): a static library, or an interface

@@ -62,7 +62,7 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& file) {
 void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& file,
                                                    std::function<void(bool)> done) {
     // Search paths belong to the main thread: resolve here, read and parse on the worker.
-    Job job{file, FileUtils::instance().fullPathForFilename(file), std::move(done)};
+    Job job{file, FileUtils::instance().fullPathForFilename(file), std::move(done), generation_};
     worker_.post([this, job = std::move(job)]() mutable { loadOnWorker(std::move(job)); });
 }
 
@@ -79,6 +79,7 @@ void ArmatureDataManager::loadOnWorker(Job job) {
     }
     postToMainThread([this, job = std::move(job), data = std::move(data), error = std::move(error),
                       warnings = std::move(warnings)]() mutable {
+        if (job.generation != generation_) return;  // asked before a clear
         bool ok = loaded_.count(armatureNameOf(job.file)) != 0 ||
                   accept(job.file, std::move(data), error, warnings);
         if (job.done) job.done(ok);
@@ -96,6 +97,9 @@ void ArmatureDataManager::removeArmatureFileInfo(const std::string& file) {
 }
 
 void ArmatureDataManager::clear() {
+    // Answers already handed to the main thread are recognised by their generation and dropped.
+    worker_.discardPending();
+    ++generation_;
     loaded_.clear();
 }
 

@@ -31,7 +31,8 @@ public:
 
     // Forgets the data of the file (armatures already built keep theirs).
     void removeArmatureFileInfo(const std::string& file);
-    // Forgets everything (for tests).
+    // For tests: forgets everything, and drops the asynchronous loads not yet answered (their
+    // `done` never runs).
     void clear();
 
     // "dir/MK_xc01.ExportJson" -> "MK_xc01".
@@ -45,6 +46,7 @@ private:
         std::string file;
         std::string path;  // resolved on the main thread; empty when not found
         std::function<void(bool)> done;
+        unsigned generation = 0;  // answered only while it is still the manager's
     };
     void loadOnWorker(Job job);
     // Main thread: stores parsed data (or logs why there is none).
@@ -52,6 +54,7 @@ private:
                 const std::string& error, const std::vector<std::string>& warnings);
 
     std::map<std::string, std::shared_ptr<const ArmatureData>> loaded_;
+    unsigned generation_ = 0;  // one more at every clear
 
     // Last, so it is joined before the loaded data goes.
     WorkerQueue worker_;

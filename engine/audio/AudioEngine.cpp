@@ -105,6 +105,15 @@ void AudioEngine::shutdown() {
     device_ = DeviceState::Closed;
 }
 
+void AudioEngine::reset() {
+    shutdown();
+    listener_ = nullptr;
+    musicVolume_ = 1.0f;
+    effectsVolume_ = 1.0f;
+    nextEffectId_ = 1;
+    reported_.clear();
+}
+
 void AudioEngine::report(const AudioEvent& event) {
     if (listener_) listener_(event);
 }

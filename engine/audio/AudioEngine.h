@@ -57,6 +57,9 @@ public:
     const std::string& driverName() const { return driver_; }
     // Stops everything, frees the decoded data and closes the device (the next call reopens).
     void shutdown();
+    // For tests: shutdown(), and then as newly made: no listener, both volumes 1, effect ids
+    // from 1 again, and no file's problem logged yet.
+    void reset();
 
 private:
     AudioEngine();

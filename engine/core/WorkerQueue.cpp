@@ -36,6 +36,16 @@ void WorkerQueue::post(std::function<void()> job) {
     wake_.notify_one();
 }
 
+void WorkerQueue::discardPending() {
+    std::deque<std::function<void()>> dropped;
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        dropped.swap(jobs_);
+        idle_.wait(lock, [this] { return !running_; });
+    }
+    // `dropped` goes here, out of the lock: what the jobs hold may take time to free.
+}
+
 void WorkerQueue::run() {
     // Runs the exit hook however the loop is left.
     struct ExitHook {
@@ -52,8 +62,15 @@ void WorkerQueue::run() {
             if (stopping_) return;
             job = std::move(jobs_.front());
             jobs_.pop_front();
+            running_ = true;
         }
         if (job) job();
+        job = nullptr;  // what it held goes before it counts as done
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            running_ = false;
+        }
+        idle_.notify_all();
     }
 }
 

@@ -23,13 +23,19 @@ public:
     // Thread-safe.
     void post(std::function<void()> job);
 
+    // Drops the jobs not yet started and waits for the one running, if any, to finish; the
+    // worker stays up for later posts. Not from a job.
+    void discardPending();
+
 private:
     void run();
 
     std::function<void()> onWorkerExit_;
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable idle_;
     std::deque<std::function<void()>> jobs_;
+    bool running_ = false;  // a job is under way
     bool stopping_ = false;
     std::thread worker_;
 };

@@ -47,6 +47,15 @@ HttpClient::~HttpClient() {
     worker_.reset();  // joins the thread first: nothing is posted after this
 }
 
+void HttpClient::reset() {
+    worker_.reset();  // joins: nothing more is posted
+    // Responses already posted hold the old deliveries weakly and find them gone.
+    deliveries_ = std::make_shared<Deliveries>();
+    connectTimeout_ = kDefaultConnectTimeout;
+    totalTimeout_ = kDefaultTotalTimeout;
+    nextId_ = 1;
+}
+
 int HttpClient::pendingRequests() const {
     return static_cast<int>(deliveries_->waiting.size());
 }

@@ -28,6 +28,9 @@ public:
     // answered as failed, like any other failure.
     void send(RefPtr<HttpRequest> request);
 
+    static constexpr std::chrono::milliseconds kDefaultConnectTimeout{10000};
+    static constexpr std::chrono::milliseconds kDefaultTotalTimeout{30000};
+
     // For requests sent from now on. Defaults: 10 s to connect, 30 s in all.
     void setConnectTimeout(std::chrono::milliseconds timeout) { connectTimeout_ = timeout; }
     void setTotalTimeout(std::chrono::milliseconds timeout) { totalTimeout_ = timeout; }
@@ -37,12 +40,16 @@ public:
     // Requests sent whose call-back has not run yet.
     int pendingRequests() const;
 
+    // For tests: as newly made. Transfers under way are abandoned and the requests sent are
+    // dropped, their call-backs never run; the timeouts are the defaults again.
+    void reset();
+
 private:
     struct Deliveries;
     std::shared_ptr<Deliveries> deliveries_;
     std::unique_ptr<CurlWorker> worker_;
-    std::chrono::milliseconds connectTimeout_{10000};
-    std::chrono::milliseconds totalTimeout_{30000};
+    std::chrono::milliseconds connectTimeout_ = kDefaultConnectTimeout;
+    std::chrono::milliseconds totalTimeout_ = kDefaultTotalTimeout;
     unsigned long long nextId_ = 1;
 };
 

@@ -55,6 +55,7 @@ void TextureCache::addImageAsync(const std::string& file, std::function<void(Tex
     job.key = keyFor(file);
     job.decode = !job.key.empty() && textures_.find(job.key) == textures_.end();
     job.callback = std::move(callback);
+    job.generation = generation_;
     ++pendingAsync_;
     // Every request passes through the worker, even the ones with nothing to decode, so the
     // answers keep the order of the requests.
@@ -66,6 +67,7 @@ void TextureCache::decodeOnWorker(Job job) {
     if (job.decode) *image = decodeImageFile(job.key);
     auto shared = std::make_shared<Job>(std::move(job));
     postToMainThread([this, shared, image] {
+        if (shared->generation != generation_) return;  // asked before a reset
         bool decoded = shared->decode;
         Image* result = image->has_value() ? &**image : nullptr;
         finishAsync(std::move(*shared), decoded, result);
@@ -121,6 +123,14 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAllTextures() {
+    textures_.clear();
+}
+
+void TextureCache::reset() {
+    // Answers already handed to the main thread are recognised by their generation and dropped.
+    worker_.discardPending();
+    ++generation_;
+    pendingAsync_ = 0;
     textures_.clear();
 }
 

@@ -41,6 +41,10 @@ public:
     // Async requests not yet answered.
     int pendingAsyncCount() const { return pendingAsync_; }
 
+    // For tests: no textures, and the async requests not yet answered dropped (their callbacks
+    // never run).
+    void reset();
+
 private:
     TextureCache();
     struct Job {
@@ -48,6 +52,7 @@ private:
         std::string key;   // full path; empty when the file was not found
         bool decode;       // false when the texture was already loaded
         std::function<void(Texture*)> callback;
+        unsigned generation = 0;  // answered only while it is still the cache's
     };
     void finishAsync(Job job, bool decoded, Image* image);
     std::string keyFor(const std::string& file) const;
@@ -55,6 +60,7 @@ private:
 
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
     int pendingAsync_ = 0;
+    unsigned generation_ = 0;  // one more at every reset
 
     // Last, so it is joined before the textures go.
     WorkerQueue worker_;

@@ -15,13 +15,23 @@ FileUtils& FileUtils::instance() {
     return utils;
 }
 
-FileUtils::FileUtils() : contentRoot_("."), writablePath_("./") {}
+FileUtils::FileUtils() {
+    reset();
+}
+
+void FileUtils::reset() {
+    contentRoot_ = ".";
+    searchPaths_.clear();
+    writablePath_ = "./";
+}
 
 void FileUtils::setContentRoot(const std::string& root) {
     contentRoot_ = root.empty() ? std::string(".") : root;
 }
 
-void FileUtils::setSearchPaths(const std::vector<std::string>& paths) { searchPaths_ = paths; }
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    searchPaths_ = paths;
+}
 
 static bool isRegularFile(const fs::path& p) {
     std::error_code ec;
@@ -33,7 +43,8 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     fs::path asGiven(name);
     if (asGiven.is_absolute()) return isRegularFile(asGiven) ? name : std::string();
     for (const auto& folder : searchPaths_) {
-        fs::path base = fs::path(folder).is_absolute() ? fs::path(folder) : fs::path(contentRoot_) / folder;
+        fs::path base =
+            fs::path(folder).is_absolute() ? fs::path(folder) : fs::path(contentRoot_) / folder;
         fs::path candidate = base / name;
         if (isRegularFile(candidate)) return candidate.string();
     }
@@ -70,7 +81,9 @@ void FileUtils::setWritablePath(const std::string& dir) {
     if (path.back() != '/') path += '/';
     std::error_code ec;
     fs::create_directories(path, ec);
-    if (ec) log("FileUtils: cannot create writable directory %s: %s", path.c_str(), ec.message().c_str());
+    if (ec)
+        log("FileUtils: cannot create writable directory %s: %s", path.c_str(),
+            ec.message().c_str());
     writablePath_ = path;
 }
 

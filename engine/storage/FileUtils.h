@@ -36,6 +36,10 @@ public:
     void setWritablePath(const std::string& dir);
     const std::string& writablePath() const { return writablePath_; }
 
+    // For tests: the settings of a program that has set none (the current directory as content
+    // root and writable directory, no search folders).
+    void reset();
+
 private:
     FileUtils();
     std::string contentRoot_;

@@ -33,6 +33,11 @@ void KeyValueStore::close() {
     opened_ = false;
 }
 
+void KeyValueStore::reset() {
+    close();
+    flushListener_ = nullptr;
+}
+
 void KeyValueStore::ensureOpen() {
     if (!opened_) open(FileUtils::instance().writablePath() + kDefaultFileName);
 }

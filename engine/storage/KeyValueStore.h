@@ -49,6 +49,9 @@ public:
     void setFlushListener(std::function<void()> listener) { flushListener_ = std::move(listener); }
     size_t pendingChanges() const { return changed_.size(); }
 
+    // For tests: close() and no flush listener, as newly made.
+    void reset();
+
 private:
     void ensureOpen();
     void store(const std::string& key, StoreValue value);

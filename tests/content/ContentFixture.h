@@ -1,6 +1,7 @@
 #pragma once
 // The committed content pack under the game's search folders, for one language at a time, with
-// captured log lines: loading content the game names must not log anything.
+// captured log lines (loading content the game names must not log anything), and the audio
+// engine and texture cache as new for every test.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioEngine.h"
+#include "engine/render/TextureCache.h"
 #include "support/EngineTestEnvironment.h"
 
 namespace content_testing {
@@ -22,9 +25,15 @@ inline std::vector<std::string> searchPathsFor(const std::string& languageFolder
 
 class ContentFixture : public ::testing::TestWithParam<std::string> {
 protected:
-    void SetUp() override { environment_.enter(BRISEL_CONTENT_DIR, searchPathsFor(language())); }
+    void SetUp() override {
+        environment_.enter(BRISEL_CONTENT_DIR, searchPathsFor(language()));
+        resetServices();
+    }
 
-    void TearDown() override { environment_.leave(); }
+    void TearDown() override {
+        resetServices();
+        environment_.leave();
+    }
 
     // "ui_en" or "ui_cn"; tests that do not depend on the language run with "ui_en".
     std::string language() const {
@@ -35,6 +44,13 @@ protected:
     std::string takeLogs() { return environment_.takeLogs(); }
 
 private:
+    // A sound that failed once is logged only once per engine, and a listener or a request left
+    // behind would call into a test that is gone.
+    static void resetServices() {
+        eng::AudioEngine::instance().reset();
+        eng::TextureCache::instance().reset();
+    }
+
     testing_support::EngineTestEnvironment environment_;
 };
 

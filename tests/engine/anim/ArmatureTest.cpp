@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "engine/anim/Armature.h"
+#include "engine/anim/ArmatureDataManager.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/Scene.h"
 #include "engine/render/DrawList.h"
 #include "engine/ui/SceneTestSupport.h"
@@ -254,6 +256,33 @@ TEST_F(ArmatureTest, AsyncLoadsCompleteOnTheMainThreadInRequestOrder) {
     Armature* a = Armature::create("glow");
     ASSERT_TRUE(a);
     EXPECT_EQ(a->getArmatureData(), manager.getArmatureData("glow").get());
+}
+
+TEST_F(ArmatureTest, ClearingDropsTheAsyncLoadsNotYetAnswered) {
+    auto& manager = ArmatureDataManager::instance();
+    int answered = 0;
+    manager.addArmatureFileInfoAsync("glow.ExportJson", [&](bool) { ++answered; });
+    // The first answer is handed to the main thread before the clear, the others may not be.
+    for (int i = 0; i < 2000 && pendingMainThreadTasks() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GT(pendingMainThreadTasks(), 0);
+    for (int i = 0; i < 10; ++i)
+        manager.addArmatureFileInfoAsync("glow.ExportJson", [&](bool) { ++answered; });
+
+    manager.clear();
+    step(3);
+    EXPECT_EQ(answered, 0);
+    EXPECT_FALSE(manager.getArmatureData("glow")) << "a dropped load stored its data";
+
+    bool loaded = false;
+    manager.addArmatureFileInfoAsync("glow.ExportJson", [&](bool ok) { loaded = ok; });
+    for (int i = 0; i < 2000 && !loaded; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        step();
+    }
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(manager.getArmatureData("glow"));
+    EXPECT_EQ(answered, 0);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ namespace {
 class AudioEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        audio().reset();
         ASSERT_TRUE(audio().isAvailable());
         Mix_QuerySpec(&rate_, &format_, &channels_);
         savedPaths_ = eng::FileUtils::instance().searchPaths();
@@ -34,12 +35,7 @@ protected:
         audio().setListener([this](const AudioEvent& e) { events_.push_back(e); });
     }
     void TearDown() override {
-        audio().setListener(nullptr);
-        audio().stopAllEffects();
-        audio().stopBackgroundMusic();
-        audio().setEffectsVolume(1);
-        audio().setBackgroundMusicVolume(1);
-        audio().unloadEffect("beep.wav");
+        audio().reset();
         eng::FileUtils::instance().setSearchPaths(savedPaths_);
     }
     static AudioEngine& audio() { return AudioEngine::instance(); }
@@ -175,6 +171,30 @@ TEST_F(AudioEngineTest, MissingOrUndecodableFilesAreSilentAndLoggedOnce) {
     ASSERT_EQ(events_.size(), 9u);
     for (const auto& e : events_) EXPECT_FALSE(e.audible) << e.file;
     EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+TEST_F(AudioEngineTest, ResetForgetsTheListenerTheVolumesTheIdsAndWhatWasLogged) {
+    LogCapture logs;
+    EXPECT_EQ(audio().playEffect("missing-effect.mp3"), -1);
+    EXPECT_EQ(audio().playEffect("beep.wav"), 1);
+    EXPECT_EQ(audio().playEffect("beep.wav", true), 2);
+    audio().playBackgroundMusic("beep.wav", true);
+    audio().setEffectsVolume(0.3f);
+    audio().setBackgroundMusicVolume(0.2f);
+    const size_t heard = events_.size();
+
+    audio().reset();
+    EXPECT_EQ(audio().driverName(), "");  // closed until the next call
+    EXPECT_FALSE(audio().isBackgroundMusicPlaying());
+    EXPECT_FLOAT_EQ(audio().getEffectsVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(audio().getBackgroundMusicVolume(), 1.0f);
+
+    EXPECT_EQ(audio().playEffect("missing-effect.mp3"), -1);
+    EXPECT_EQ(logs.count({"AudioEngine", "missing-effect.mp3"}), 2);  // logged once more
+    EXPECT_EQ(audio().playEffect("beep.wav"), 1);
+    EXPECT_EQ(Mix_Playing(-1), 1);  // the looping effect went with the old device
+    EXPECT_EQ(Mix_Volume(-1, -1), MIX_MAX_VOLUME);
+    EXPECT_EQ(events_.size(), heard) << "the listener set before the reset still hears calls";
 }
 
 TEST_F(AudioEngineTest, DecodedEffectsKeepTheirSamplesAndPitchChangesTheirLength) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -85,6 +86,33 @@ TEST(WorkerQueueTest, ShutdownFinishesTheRunningJobAndRunsNoneOutOfOrder) {
     // Jobs not started by then are dropped; whatever did run ran in order.
     for (size_t i = 0; i < record.ran.size(); ++i) EXPECT_EQ(record.ran[i], static_cast<int>(i));
     EXPECT_EQ(exits.load(), 1);
+}
+
+TEST(WorkerQueueTest, DiscardingDropsTheJobsNotStartedAndWaitsForTheRunningOne) {
+    Record record;
+    std::promise<void> started;
+    std::atomic<bool> finished{false};
+    WorkerQueue queue;
+    queue.post([&] {
+        started.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        record.add(0);
+        finished = true;
+    });
+    for (int i = 1; i < 20; ++i) queue.post([&record, i] { record.add(i); });
+    started.get_future().wait();
+
+    queue.discardPending();
+    EXPECT_TRUE(finished.load()) << "returned while a job was still running";
+
+    // The worker stays up: a job posted afterwards runs, after nothing of the dropped ones.
+    std::promise<void> laterDone;
+    queue.post([&] {
+        record.add(100);
+        laterDone.set_value();
+    });
+    laterDone.get_future().wait();
+    EXPECT_EQ(record.ran, (std::vector<int>{0, 100}));
 }
 
 TEST(WorkerQueueTest, AQueueThatNeverGotAJobStartsNoThread) {

@@ -187,6 +187,45 @@ TEST(HttpClient, AClientGoneBeforeTheAnswerDropsItWithoutCallingBack) {
     EXPECT_TRUE(destroyed);  // nothing kept it any more
 }
 
+TEST(HttpClient, ResetDropsTheRequestsSentAndRestoresTheTimeouts) {
+    TinyHttpServer server;
+    eng::runMainThreadTasks();  // nothing left over from elsewhere
+    HttpClient& client = HttpClient::instance();
+    client.setConnectTimeout(std::chrono::milliseconds(1000));
+    client.setTotalTimeout(std::chrono::milliseconds(200));
+    bool destroyed = false;
+    Received silent;
+    Received ok;
+    auto* owner = new Owner(destroyed);
+    {
+        RefPtr<HttpRequest> request = makeRequest(server.url("/silent"), "silent", silent);
+        request->setOwner(owner);
+        client.send(request);
+        owner->release();
+    }
+    client.send(makeRequest(server.url("/ok"), "ok", ok));
+    ASSERT_TRUE(waitForPosted(1));  // the answer to /ok is on its way to the main thread
+
+    client.reset();
+    EXPECT_EQ(client.pendingRequests(), 0);
+    EXPECT_EQ(client.connectTimeout(), HttpClient::kDefaultConnectTimeout);
+    EXPECT_EQ(client.totalTimeout(), HttpClient::kDefaultTotalTimeout);
+    eng::AutoreleasePool::instance().drain();
+    EXPECT_TRUE(destroyed) << "the dropped request still holds its owner";
+    eng::runMainThreadTasks();
+    EXPECT_FALSE(ok.called);
+    EXPECT_FALSE(silent.called);
+
+    // Requests sent afterwards are answered as before.
+    Received again;
+    client.send(makeRequest(server.url("/ok"), "again", again));
+    ASSERT_TRUE(runMainThreadUntil([&] { return again.called; }));
+    EXPECT_EQ(again.body, "hello");
+    EXPECT_FALSE(ok.called);
+    client.reset();
+    eng::AutoreleasePool::instance().drain();
+}
+
 TEST(HttpClient, ANullRequestIsIgnored) {
     testing_support::LogCapture logs;
     HttpClient client;

@@ -9,6 +9,7 @@
 
 #include "engine/core/DirectorFixture.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/Sprite.h"
 #include "engine/render/TempImages.h"
 #include "engine/render/Texture.h"
@@ -25,7 +26,7 @@ protected:
         previousSink = setLogSink([this](const std::string& line) { logs.push_back(line); });
     }
     void TearDown() override {
-        TextureCache::instance().removeAllTextures();
+        TextureCache::instance().reset();
         setLogSink(previousSink);
         DirectorTest::TearDown();
     }
@@ -130,6 +131,35 @@ TEST_F(TextureCacheTest, AsyncAnswersComeOnTheMainThreadInRequestOrder) {
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(answers[1].name, "cached");
     EXPECT_EQ(answers[1].texture, TextureCache::instance().addImage(a));
+}
+
+TEST_F(TextureCacheTest, ResetDropsTheTexturesAndTheRequestsNotYetAnswered) {
+    std::string a = images.png("a.png", Image(8, 8, Color4B::WHITE));
+    std::string b = images.png("b.png", Image(16, 4, Color4B::BLACK));
+    ASSERT_NE(TextureCache::instance().addImage(b), nullptr);
+    int answered = 0;
+    TextureCache::instance().addImageAsync(a, [&](Texture*) { ++answered; });
+    // The first answer is handed to the main thread before the reset, the others may not be.
+    for (int i = 0; i < 20000 && eng::pendingMainThreadTasks() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    ASSERT_GT(eng::pendingMainThreadTasks(), 0);
+    for (int i = 0; i < 20; ++i)
+        TextureCache::instance().addImageAsync(i % 2 ? a : b, [&](Texture*) { ++answered; });
+
+    TextureCache::instance().reset();
+    EXPECT_EQ(TextureCache::instance().pendingAsyncCount(), 0);
+    EXPECT_EQ(TextureCache::instance().textureCount(), 0u);
+    frames(3);
+    EXPECT_EQ(answered, 0);
+    EXPECT_EQ(TextureCache::instance().textureCount(), 0u) << "a dropped request loaded its image";
+
+    // Later requests are answered as before.
+    Texture* later = nullptr;
+    TextureCache::instance().addImageAsync(a, [&](Texture* t) { later = t; });
+    waitForAsync();
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(later->getWidth(), 8);
+    EXPECT_EQ(answered, 0);
 }
 
 }  // namespace

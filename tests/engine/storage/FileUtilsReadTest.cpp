@@ -49,4 +49,15 @@ TEST_F(FileUtilsReadTest, ContentNamesSearchTheFoldersExactPathsDoNot) {
     EXPECT_EQ(FileUtils::readFileAtPath(dir.file("res")), std::nullopt) << "a folder";
 }
 
+TEST_F(FileUtilsReadTest, ResetForgetsTheContentRootTheSearchFoldersAndTheWritableDirectory) {
+    const std::string previousWritable = FileUtils::instance().writablePath();
+    FileUtils::instance().setWritablePath(dir.file("writable"));
+    FileUtils::instance().reset();
+    EXPECT_EQ(FileUtils::instance().contentRoot(), ".");
+    EXPECT_TRUE(FileUtils::instance().searchPaths().empty());
+    EXPECT_EQ(FileUtils::instance().writablePath(), "./");
+    EXPECT_EQ(FileUtils::instance().fullPathForFilename("res/a.txt"), "");
+    FileUtils::instance().setWritablePath(previousWritable);
+}
+
 }  // namespace

@@ -109,6 +109,24 @@ TEST(KeyValueStore, OpensTheDefaultFileInTheWritableDirectoryOnFirstUse) {
     EXPECT_EQ(store.getIntegerForKey("isRated", 0), 2);
 }
 
+TEST(KeyValueStore, ResetWritesWhatIsPendingClosesAndForgetsTheFlushListener) {
+    TempDir dir;
+    KeyValueStore store;
+    ASSERT_TRUE(store.open(dir.file("s.sqlite")));
+    int flushes = 0;
+    store.setFlushListener([&] { ++flushes; });
+    store.setIntegerForKey("soundmusic", 3);
+
+    store.reset();
+    EXPECT_FALSE(store.isOpen());
+    EXPECT_EQ(store.pendingChanges(), 0u);
+    ASSERT_TRUE(store.open(dir.file("s.sqlite")));
+    EXPECT_EQ(store.getIntegerForKey("soundmusic", 0), 3);
+    store.setIntegerForKey("soundmusic", 4);
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(flushes, 0);
+}
+
 namespace {
 
 // A real database holding one value, then damaged in the given way.

@@ -1,7 +1,7 @@
 #pragma once
 // Fixture for the scene-service tests: a content folder of its own (removed afterwards) with
 // search folders like the game's, a writable folder, captured log lines, and a clean director,
-// texture cache and animation data for every test.
+// texture cache (unanswered requests dropped too) and animation data for every test.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -14,6 +14,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/MainThread.h"
 #include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
 #include "support/EngineTestEnvironment.h"
 
 namespace scene_testing {
@@ -28,9 +29,12 @@ protected:
         std::filesystem::create_directories(root_ + "/gameui");
         std::filesystem::create_directories(root_ + "/ui_en");
         environment_.enter(root_, {"gameui", "ui_en"}, root_ + "/writable");
+        eng::TextureCache::instance().reset();
     }
 
     void TearDown() override {
+        // Requests still unanswered would call back into this test from the next one.
+        eng::TextureCache::instance().reset();
         environment_.leave();
         std::error_code ec;
         std::filesystem::remove_all(root_, ec);
