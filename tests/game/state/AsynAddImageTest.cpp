@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/anim/ArmatureDataManager.h"
 #include "engine/core/Director.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
@@ -24,6 +25,9 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
         drain();  // the launch's own preloading may still run in this process
+        // Loads other tests left running (animation images) would share the cache's queue.
+        eng::ArmatureDataManager::instance().clear();
+        eng::TextureCache::instance().reset();
     }
 
     void TearDown() override {
@@ -52,6 +56,8 @@ protected:
     static Progress drain() {
         Progress progress;
         auto& cache = eng::TextureCache::instance();
+        // The first answer may come within the first frame (a warm worker): note where it starts.
+        if (queue().isLoading()) progress.indices.push_back(queue().currentIndex());
         for (int i = 0; i < 20000 && queue().isLoading(); ++i) {
             progress.mostOutstanding =
                 std::max(progress.mostOutstanding, cache.pendingAsyncCount());
