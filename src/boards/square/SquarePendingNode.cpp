@@ -1,18 +1,6 @@
 #include "boards/square/SquarePendingNode.h"
 
-#include "engine/actions/Actions.h"
 #include "engine/core/Log.h"
-
-namespace {
-constexpr int kCellZ = 1;
-constexpr uint8_t kDimmedOpacity = 100;
-}  // namespace
-
-bool SquarePendingNode::init() {
-    if (!Node::init()) return false;
-    setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    return true;
-}
 
 void SquarePendingNode::configData() {
     if (tile == nullptr) return;
@@ -37,38 +25,4 @@ void SquarePendingNode::configData() {
             if (i == firstRow && j == firstCol) firstElement = cell;
         }
     }
-}
-
-void SquarePendingNode::touchDownEvent() {
-    for (eng::Node* child : getChildren()) {
-        if (child->getLocalZOrder() != kCellZ) continue;
-        child->stopAllActions();
-        child->runAction(eng::ScaleTo::create(0.1f, 0.8f));
-    }
-}
-
-void SquarePendingNode::touchUpEvent() {
-    for (eng::Node* child : getChildren()) {
-        if (child->getLocalZOrder() != kCellZ) continue;
-        child->stopAllActions();
-        child->runAction(eng::ScaleTo::create(0.1f, 1.0f));
-    }
-}
-
-void SquarePendingNode::moveToMatch(eng::Vec2 cellCentre) {
-    runAction(eng::Sequence::create(
-        {eng::MoveTo::create(0.1f, cellCentre - firstCellPosition()), eng::RemoveSelf::create()}));
-}
-
-void SquarePendingNode::setDimmed(bool dimmed) {
-    for (eng::Node* child : getChildren()) {
-        if (child->getLocalZOrder() == kCellZ) child->setOpacity(dimmed ? kDimmedOpacity : 255);
-    }
-}
-
-bool SquarePendingNode::isDimmed() const {
-    for (eng::Node* child : getChildren()) {
-        if (child->getLocalZOrder() == kCellZ) return child->getOpacity() < 255;
-    }
-    return false;
 }

@@ -1,0 +1,47 @@
+#include "boards/WaitingPiece.h"
+
+#include "engine/actions/Actions.h"
+
+namespace {
+constexpr uint8_t kDimmedOpacity = 100;
+}  // namespace
+
+bool WaitingPiece::init() {
+    if (!Node::init()) return false;
+    setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    return true;
+}
+
+void WaitingPiece::touchDownEvent() {
+    for (eng::Node* child : getChildren()) {
+        if (child->getLocalZOrder() != kCellZ) continue;
+        child->stopAllActions();
+        child->runAction(eng::ScaleTo::create(0.1f, 0.8f));
+    }
+}
+
+void WaitingPiece::touchUpEvent() {
+    for (eng::Node* child : getChildren()) {
+        if (child->getLocalZOrder() != kCellZ) continue;
+        child->stopAllActions();
+        child->runAction(eng::ScaleTo::create(0.1f, 1.0f));
+    }
+}
+
+void WaitingPiece::moveToMatch(eng::Vec2 cellCentre) {
+    runAction(eng::Sequence::create(
+        {eng::MoveTo::create(0.1f, cellCentre - firstCellPosition()), eng::RemoveSelf::create()}));
+}
+
+void WaitingPiece::setDimmed(bool dimmed) {
+    for (eng::Node* child : getChildren()) {
+        if (child->getLocalZOrder() == kCellZ) child->setOpacity(dimmed ? kDimmedOpacity : 255);
+    }
+}
+
+bool WaitingPiece::isDimmed() const {
+    for (eng::Node* child : getChildren()) {
+        if (child->getLocalZOrder() == kCellZ) return child->getOpacity() < 255;
+    }
+    return false;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// What every board's waiting piece does on screen, whatever its shape and grid: it rests in its
+// slot, is picked up by a touch inside its rectangle, shrinks its cells while held, is shown
+// faded when it fits nowhere, and slides onto the board and removes itself once placed. Its
+// cells are its children at local z-order 1.
+
+#include <cstdint>
+
+#include "engine/core/Node.h"
+
+class WaitingPiece : public eng::Node {
+public:
+    static constexpr int kCellZ = 1;
+
+    bool init() override;
+
+    eng::Vec2 homePos;    // resting place in its slot, in the layer's space
+    eng::Rect touchRect;  // where a touch picks it up
+
+    // Local position of the shape's first cell: what is mapped to a board cell.
+    virtual eng::Vec2 firstCellPosition() const = 0;
+
+    void touchDownEvent();  // cells shrink to 0.8 while held
+    void touchUpEvent();    // and grow back to 1
+
+    // Slides so that the first cell lands on cellCentre (in the parent's space) in 0.1 s, then
+    // removes itself from its parent.
+    void moveToMatch(eng::Vec2 cellCentre);
+
+    // Shown faded when the piece fits nowhere (the hint after a move).
+    void setDimmed(bool dimmed);
+    bool isDimmed() const;
+};

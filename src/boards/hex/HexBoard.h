@@ -1,0 +1,139 @@
+#pragma once
+// The rules of the hexagonal board as plain data and functions: the 61 cells of the 9 × 9 grid,
+// the waiting pieces, the score, and the full lines waiting to be cleared. No engine types: the
+// board layer asks and animates what it answers, and a test can play a game without a director.
+//
+// A placement only finds the full lines; they wait in a queue and the screen clears them one at
+// a time (clearNextLine), each with its own points, combo sound and, for the last, the praise.
+//
+// Cells hold -1 when empty, otherwise a colour index (the placed piece's group, 0 to 5).
+// Positions of the grid off the hexagon are always -1.
+
+#include <optional>
+#include <vector>
+
+#include "app/Random.h"
+#include "boards/hex/HexGeometry.h"
+#include "boards/hex/PendingTile.h"
+#include "boards/hex/PendingTileManager.h"
+#include "state/BoardRecord.h"
+
+// A cell with what it held.
+struct HexCellValue {
+    HexCell cell;
+    int value = 0;
+};
+
+// What one placement did.
+struct HexPlacement {
+    int piece = -1;  // index of the placed piece in the waiting list before the placement
+    PieceId shape;
+    HexCell anchor;               // board cell under the shape's first cell
+    std::vector<HexCell> filled;  // the cells that received blocks, row by row of the mask
+    std::vector<PieceId> drawn;   // the replacement appended to the waiting list (none when the
+                                  // catalogue is empty)
+    std::vector<int> queuedLines;  // lines this placement found full and queued, in check order
+    int waiting = 0;               // lines in the queue after the placement
+    int points = 0;                // added at once: 40 when no line was queued, else 0
+
+    bool hasLines() const { return !queuedLines.empty(); }
+};
+
+// One line taken from the queue and emptied.
+struct HexLineClear {
+    int line = 0;                 // its number in hexLines()
+    std::vector<HexCell> cells;   // the line's cells in line order
+    int middle = 0;               // index into cells of the middle cell (length / 2)
+    std::vector<HexCellValue> emptied;  // the cells that still held a block, in line order
+    int bonus = 0;   // 40 for the first line of a move
+    int points = 0;  // length × (lineCount × 10 + 10)
+    int combo = 0;   // 1 for the first line of a move, then 2, 3, ...: sound "ui_yj%d.mp3"
+    bool last = false;  // the queue is empty now
+    int praise = 0;     // for the last line of a move of 3 or more lines: 2 to 5, else 0
+
+    int total() const { return bonus + points; }
+};
+
+// The game-over test: which waiting pieces fit somewhere, and whether none does. A finished game
+// leaves an empty board; `emptied` lists what its cells held, row by row.
+struct HexGameOverVerdict {
+    std::vector<bool> pieceFits;  // in list order
+    bool over = false;
+    std::vector<HexCellValue> emptied;
+};
+
+class HexBoard {
+public:
+    static constexpr int kSize = kHexGridSize;
+    static constexpr int kEmpty = -1;
+    static constexpr int kWaitingPieces = 3;
+    static constexpr int kPlacementPoints = 40;  // a placement that fills no line
+    static constexpr int kFirstLineBonus = 40;   // the first line cleared of a move
+
+    // The catalogue and the generator must outlive the board.
+    HexBoard(const PendingTileManager& catalogue, RandomSource& random);
+
+    int cell(int row, int col) const;  // -1 for empty cells and for positions off the hexagon
+    bool isFilled(int row, int col) const { return cell(row, col) != kEmpty; }
+    static bool isCell(int row, int col) { return isHexCell(row, col); }
+    int score() const { return score_; }
+    // Lines of the move being cleared: the queue's size when its last lines were queued.
+    int lineCount() const { return lineCount_; }
+    bool gameOver() const { return gameOver_; }
+    const std::vector<PieceId>& pieces() const { return pieces_; }
+    // The shape of waiting piece k, or null.
+    const PendingTile* pieceShape(int k) const;
+    const PendingTileManager& catalogue() const { return catalogue_; }
+    // Numbers (in hexLines()) of the lines waiting to be cleared; the back one goes next.
+    const std::vector<int>& queuedLines() const { return queue_; }
+
+    // The cells the shape would cover with its first cell on (row, col), row by row of the mask,
+    // or nothing when a cell would be off the hexagon or already filled.
+    std::optional<std::vector<HexCell>> cover(const PendingTile& shape, int row, int col) const;
+    bool fits(const PendingTile& shape, int row, int col) const {
+        return cover(shape, row, col).has_value();
+    }
+    // The first cell, row by row, where the shape fits, if any.
+    std::optional<HexCell> whereFits(const PendingTile& shape) const;
+    bool fitsAnywhere(const PendingTile& shape) const { return whereFits(shape).has_value(); }
+
+    // Places waiting piece k with its first cell on (row, col): fills the cells, takes the piece
+    // from the list, draws one replacement, then queues the full lines. Allowed while lines are
+    // still being cleared. Nothing when it does not fit or the game is over.
+    std::optional<HexPlacement> place(int piece, int row, int col);
+
+    // Empties the next queued line (the shortest) and scores it; nothing when none waits.
+    std::optional<HexLineClear> clearNextLine();
+
+    // Which pieces fit; the game is over when none does (kept until the next game begins), and
+    // the board is emptied. Lines still queued will free their cells, so while any waits the
+    // game is not over: ask again once the queue is empty. Once over, it stays over without
+    // testing again.
+    HexGameOverVerdict checkGameOver();
+
+    // A fresh game: empty cells, score 0, no queued line, three pieces drawn.
+    void restart();
+    // The saved game of the record: cells, score, pieces; a pair that names no shape gives a
+    // random piece. Answers how many pairs had to be replaced. Nothing is queued: full lines
+    // saved before they were cleared are found by the next placement.
+    int loadFrom(const BoardRecord& record);
+    // The game into the record: every grid position, the pieces when three wait, the score when
+    // above 0.
+    void saveTo(BoardRecord& record) const;
+
+    // The praise shown after the last line of a move of `lines` lines: 0 for none.
+    static int praiseFor(int lines);
+
+private:
+    std::optional<PieceId> draw();
+    void queueFullLines(HexPlacement& placement);
+
+    const PendingTileManager& catalogue_;
+    RandomSource& random_;
+    int cells_[kSize][kSize];
+    std::vector<PieceId> pieces_;
+    std::vector<int> queue_;  // longest first, cleared from the back
+    int score_ = 0;
+    int lineCount_ = 0;
+    bool gameOver_ = false;
+};
