@@ -125,19 +125,22 @@ def hex_panel(w, h):
     return m.filter(ImageFilter.GaussianBlur(1.2))
 
 
-def digits_strip(cw, ch, size, top, bottom, stroke, stroke_color, chars="0123456789"):
+def digits_strip(cw, ch, size, top, bottom, stroke, stroke_color, chars="0123456789",
+                 shadow_color=(0, 0, 0, 120), shadow_offset=(0, 2), shadow_blur=1):
     """Character map for atlas labels: equal cells, left to right, starting at '0'."""
     fnt = d.font("en", size)
     img = d.new(cw * len(chars), ch)
     for i, c in enumerate(chars):
         g = d.text_image(c, fnt, top, bottom, stroke=stroke, stroke_color=stroke_color,
-                         shadow_color=(0, 0, 0, 120), shadow_offset=(0, 2), shadow_blur=1, pad=6)
+                         shadow_color=shadow_color, shadow_offset=shadow_offset,
+                         shadow_blur=shadow_blur, pad=6)
         # Centre each glyph in its cell; the glyph box of every digit has the same height.
         d.paste_center(img, g, i * cw + cw / 2, ch / 2)
     return img
 
 
-def plus_sign(size, top, bottom, stroke_color):
+def plus_sign(size, top, bottom, stroke_color, halo=None):
+    """halo: (r, g, b, a) of a soft dark rim around the outline, or None."""
     w = h = size
     arm = size * 0.2
     img = d.new(w, h)
@@ -145,6 +148,8 @@ def plus_sign(size, top, bottom, stroke_color):
     outline.paste(255, mask=d.rrect_mask(w, h, (2, h / 2 - arm / 2 - 3, w - 2, h / 2 + arm / 2 + 3), 4))
     body = d.rrect_mask(w, h, (w / 2 - arm / 2, 5, w / 2 + arm / 2, h - 5), 2)
     body.paste(255, mask=d.rrect_mask(w, h, (5, h / 2 - arm / 2, w - 5, h / 2 + arm / 2), 2))
+    if halo is not None:
+        d.over(img, d.shadow(outline, halo, 1.5, (0, 1)))
     d.over(img, d.fill(outline, stroke_color))
     d.over(img, d.fill(body, d.vgradient(w, h, [(0.2, top), (0.8, bottom)])))
     return img
@@ -166,6 +171,10 @@ def generate(pack):
     pack.jpg("data", "YX_BG.jpg", background(P.CLASSIC_BG, (70, 92, 140), classic_panel, 11,
                                                   374.5))
     pack.jpg("data", "LBX_ground.jpg", background(P.HEX_BG, (60, 110, 150), hex_panel, 12, 390))
+    # The score pop-up rises over orange blocks and the dark board alike: white running into ice
+    # blue (no warm tint to melt into the blocks), in a thick navy outline with a dark rim.
     pack.png("data", "jiahao_shuzi_28034.png",
-             digits_strip(28, 34, 31, (255, 255, 255), (255, 222, 130), 2, (96, 44, 6)))
-    pack.png("data", "jiahao.png", plus_sign(30, (255, 255, 255), (255, 222, 130), (96, 44, 6)))
+             digits_strip(28, 34, 29, P.POPUP_TOP, P.POPUP_BOTTOM, 3, P.POPUP_OUTLINE,
+                          shadow_color=P.POPUP_HALO, shadow_offset=(0, 1), shadow_blur=1.5))
+    pack.png("data", "jiahao.png", plus_sign(30, P.POPUP_TOP, P.POPUP_BOTTOM, P.POPUP_OUTLINE,
+                                             halo=P.POPUP_HALO))
