@@ -67,11 +67,11 @@ def hex_mask(inset=2.5, radius=7):
     return d.poly_mask(HEX_W, HEX_H, pts)
 
 
-def background(base, glow_color, panel_mask_fn, seed, shelf_y):
+def background(base, glow_color, panel_mask_fn, seed, slot_y, shelf):
     """Full-screen backdrop: a calm gradient fading into the layer colour at the edges, soft
     light spots, the dark board panel (drawn by panel_mask_fn) with its shadow, and a faint
-    shelf under the waiting pieces (shelf_y: its centre, in design units below the screen's
-    centre)."""
+    shelf under the waiting pieces. slot_y: the middle slot's centre, in design units below the
+    screen's centre; shelf: (half width, reach above, reach below) around that centre."""
     w, h = BG_W, BG_H
     img = d.radial(w, h, w / 2, h * 0.42, h * 0.75, d.mix(base, glow_color, 0.45), base, 1.3)
     rnd = random.Random(seed)
@@ -88,11 +88,19 @@ def background(base, glow_color, panel_mask_fn, seed, shelf_y):
                                                           (1, P.BOARD_PANEL)])))
     rim = d.inner_edge(panel, 2)
     img.alpha_composite(d.with_alpha(d.fill(rim, d.mix(glow_color, (255, 255, 255), 0.3)), 0.18))
-    cy = h / 2 + shelf_y
-    shelf = d.rrect_mask(w, h, (w / 2 - 345, cy - 100, w / 2 + 345, cy + 100), 40)
-    img.alpha_composite(d.with_alpha(d.fill(shelf, P.BOARD_PANEL), 0.35))
-    img.alpha_composite(d.with_alpha(d.fill(d.inner_edge(shelf, 2), glow_color), 0.12))
+    cy = h / 2 + slot_y
+    half, above, below = shelf
+    tray = d.rrect_mask(w, h, (w / 2 - half, cy - above, w / 2 + half, cy + below), 40)
+    img.alpha_composite(d.with_alpha(d.fill(tray, P.BOARD_PANEL), 0.35))
+    img.alpha_composite(d.with_alpha(d.fill(d.inner_edge(tray, 2), glow_color), 0.12))
     return img
+
+
+# The square boards' waiting pieces, at 0.6 of their size around slots 245 or 252 units apart:
+# the widest (five in a row) reaches 357 units either side of the middle slot; the tallest (five
+# in a column, which rests with its top cell 84 units above the slot centre) reaches 84 above
+# and 129.5 below it. The shelf holds them with room to spare, as wide as the board panel.
+SQUARE_SHELF = (362, 100, 146)
 
 
 def classic_panel(w, h):
@@ -169,8 +177,9 @@ def generate(pack):
     d.over(sh, d.with_alpha(d.fill(hm, (8, 10, 16)), 0.45))
     pack.png("data", "shadow.png", sh)
     pack.jpg("data", "YX_BG.jpg", background(P.CLASSIC_BG, (70, 92, 140), classic_panel, 11,
-                                                  374.5))
-    pack.jpg("data", "LBX_ground.jpg", background(P.HEX_BG, (60, 110, 150), hex_panel, 12, 390))
+                                             374.5, SQUARE_SHELF))
+    pack.jpg("data", "LBX_ground.jpg", background(P.HEX_BG, (60, 110, 150), hex_panel, 12, 390,
+                                                  (345, 100, 100)))
     # The score pop-up rises over orange blocks and the dark board alike: white running into ice
     # blue (no warm tint to melt into the blocks), in a thick navy outline with a dark rim.
     pack.png("data", "jiahao_shuzi_28034.png",
