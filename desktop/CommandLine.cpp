@@ -3,6 +3,8 @@
 #include <charconv>
 #include <limits>
 
+#include "desktop/InputScript.h"
+
 namespace desktop {
 
 namespace {
@@ -14,8 +16,7 @@ bool parseWhole(const std::string& text, T& out) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
-// Larger than any phone screen; a headless frame of 8192 x 8192 already takes 256 MB.
-constexpr int kMaxSide = 8192;
+constexpr int kMaxSide = kMaxFrameSide;
 
 bool parseSize(const std::string& text, int& width, int& height) {
     size_t x = text.find_first_of("xX");

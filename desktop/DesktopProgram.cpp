@@ -182,6 +182,13 @@ void Program::applyScripted(const InputEvent& e) {
         case InputKind::Quit:
             quit();
             break;
+        case InputKind::Resize:
+            // A window's new size comes back as its resize event, the player's path; a headless
+            // frame has no events to wait for.
+            if (window_->resize(e.width, e.height) && window_->headless()) {
+                applyFrameSize(window_->frameWidth(), window_->frameHeight());
+            }
+            break;
     }
 }
 

@@ -4,14 +4,8 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
-#include "platform/BriselPuzzleGlobalPlatform.h"
 
 namespace desktop {
-
-namespace {
-constexpr float kDesignWidth = 720;
-constexpr float kDesignHeight = 1280;
-}  // namespace
 
 DesktopWindow::~DesktopWindow() {
     renderer_.reset();  // before its window
@@ -78,6 +72,17 @@ uint32_t DesktopWindow::windowId() const {
     return window_ ? SDL_GetWindowID(window_) : 0;
 }
 
+bool DesktopWindow::resize(int width, int height) {
+    if (window_) {
+        SDL_SetWindowSize(window_, width, height);
+        return true;
+    }
+    if (!renderer_->resizeHeadless(width, height)) return false;
+    headlessWidth_ = width;
+    headlessHeight_ = height;
+    return true;
+}
+
 void applyFrameSize(int frameWidth, int frameHeight) {
     auto& director = eng::Director::instance();
     eng::Size frame(static_cast<float>(frameWidth), static_cast<float>(frameHeight));
@@ -86,14 +91,11 @@ void applyFrameSize(int frameWidth, int frameHeight) {
         view = eng::View::create("Brisel Puzzle", frame);
         director.setOpenGLView(view);
     }
-    view->setFrameSize(frame);
-    if (!view->hasDesignResolution()) return;  // the launch sets the first one itself
-    // Ask the tall-screen test in the state the launch asks it in: design units still frame
-    // pixels, so its window-width rule sees the frame width.
-    view->setDesignResolutionSize(frame.width, frame.height, eng::ResolutionPolicy::FixedWidth);
-    auto policy = BriselPuzzleGlobalPlatform::isIphoneX() ? eng::ResolutionPolicy::FixedWidth
-                                                          : eng::ResolutionPolicy::FixedHeight;
-    view->setDesignResolutionSize(kDesignWidth, kDesignHeight, policy);
+    // The running screens were laid out for the design size they have; rebuilding them would
+    // lose a game's moment (a piece in the hand, an animation, an open panel). They keep it,
+    // drawn as large as the new frame holds it and centred, so nothing is cut off and a touch
+    // lands where things are drawn. Before the launch has set a design this is the frame.
+    view->setFrameSizeKeepingDesign(frame);
 }
 
 }  // namespace desktop

@@ -1,7 +1,7 @@
 #pragma once
 // The program's surface: a resizable high-density-aware SDL window with a vsync renderer, or,
 // headless, a software surface of the frame size. Either way the director's view gets the frame
-// size in drawable pixels and the game's design-resolution policy.
+// size in drawable pixels.
 
 #include <memory>
 #include <string>
@@ -29,6 +29,9 @@ public:
     int frameWidth() const;
     int frameHeight() const;
     uint32_t windowId() const;
+    // As the player's resize does: a window asks the window system for that size (and hears
+    // back through its events); headless, the surface takes it at once. False when refused.
+    bool resize(int width, int height);
 
 private:
     DesktopWindow() = default;
@@ -38,9 +41,9 @@ private:
     int headlessHeight_ = 0;
 };
 
-// Gives the director's view the frame size and the launch's design resolution: 720 x 1280 with
-// fixed width on tall or narrow screens, fixed height otherwise, decided by the same test the
-// launch uses. Creates the view when the director has none.
+// Gives the director's view the frame size, creating the view when the director has none. Once
+// the launch has set the design resolution, a new frame keeps the design size the screens were
+// laid out for and shows it as large as fits, centred, with black bands beyond it.
 void applyFrameSize(int frameWidth, int frameHeight);
 
 }  // namespace desktop

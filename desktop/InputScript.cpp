@@ -24,6 +24,7 @@ constexpr KindSpec kKinds[] = {
     {"background", InputKind::Background, 0},
     {"foreground", InputKind::Foreground, 0},
     {"quit", InputKind::Quit, 0},
+    {"resize", InputKind::Resize, 2},
 };
 
 bool parseInt(const std::string& text, int& out) {
@@ -82,16 +83,27 @@ InputScript parseInputScript(const std::string& text, const std::string& sourceN
         }
         if (!spec) {
             return fail("unknown event '" + tokens[1] +
-                        "' (expected down, move, up, cancel, key, background, foreground or quit)");
+                        "' (expected down, move, up, cancel, key, background, foreground, quit or "
+                        "resize)");
         }
         event.kind = spec->kind;
         const int given = static_cast<int>(tokens.size()) - 2;
         if (given != spec->arguments) {
             static const char* expected[] = {"no arguments", "a key code", "X Y"};
-            return fail("'" + tokens[1] + "' takes " + expected[spec->arguments] + ", got " +
-                        std::to_string(given) + " argument" + (given == 1 ? "" : "s"));
+            const char* wanted =
+                spec->kind == InputKind::Resize ? "WIDTH HEIGHT" : expected[spec->arguments];
+            return fail("'" + tokens[1] + "' takes " + wanted + ", got " + std::to_string(given) +
+                        " argument" + (given == 1 ? "" : "s"));
         }
-        if (spec->arguments == 2) {
+        if (spec->kind == InputKind::Resize) {
+            if (!parseInt(tokens[2], event.width) || !parseInt(tokens[3], event.height) ||
+                event.width < 1 || event.height < 1 || event.width > kMaxFrameSide ||
+                event.height > kMaxFrameSide) {
+                return fail("bad size '" + tokens[2] + " " + tokens[3] +
+                            "' (expected two whole numbers of pixels, each 1 to " +
+                            std::to_string(kMaxFrameSide) + ")");
+            }
+        } else if (spec->arguments == 2) {
             if (!parseCoordinate(tokens[2], event.x) || !parseCoordinate(tokens[3], event.y)) {
                 return fail("bad position '" + tokens[2] + " " + tokens[3] +
                             "' (expected two numbers in design units)");

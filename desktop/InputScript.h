@@ -10,20 +10,27 @@
 //     30 background       the app goes to the background
 //     40 foreground       ... and comes back
 //     50 quit             the program ends
+//     60 resize 800 700   the window (headless: the frame) becomes 800 x 700 pixels
 
 #include <string>
 #include <vector>
 
 namespace desktop {
 
-enum class InputKind { Down, Move, Up, Cancel, Key, Background, Foreground, Quit };
+enum class InputKind { Down, Move, Up, Cancel, Key, Background, Foreground, Quit, Resize };
+
+// The largest window or frame side a run takes, in pixels: larger than any phone screen, and a
+// headless frame of 8192 x 8192 already takes 256 MB.
+constexpr int kMaxFrameSide = 8192;
 
 struct InputEvent {
     int frame = 0;
     InputKind kind = InputKind::Down;
     float x = 0;  // touches: design units
     float y = 0;
-    int key = 0;   // key: engine key code
+    int key = 0;    // key: engine key code
+    int width = 0;  // resize: the new size, window coordinates (headless: frame pixels)
+    int height = 0;
     int line = 0;  // line of the input file, for messages
 };
 

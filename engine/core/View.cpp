@@ -1,5 +1,6 @@
 #include "engine/core/View.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -37,6 +38,20 @@ void View::setFrameSize(const Size& pixels) {
     recompute();
 }
 
+void View::setFrameSizeKeepingDesign(const Size& pixels) {
+    if (!hasDesign_ || pixels == layoutFrame_) {
+        setFrameSize(pixels);
+        return;
+    }
+    if (!validSize(pixels)) {
+        log("View::setFrameSizeKeepingDesign: %gx%g is not usable; keeping %gx%g", pixels.width,
+            pixels.height, frameSize_.width, frameSize_.height);
+        return;
+    }
+    frameSize_ = pixels;
+    fitDesignToFrame();
+}
+
 void View::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     if (!validSize(Size(width, height))) {
         log("View::setDesignResolutionSize: %gx%g is not usable; ignored", width, height);
@@ -49,6 +64,8 @@ void View::setDesignResolutionSize(float width, float height, ResolutionPolicy p
 }
 
 void View::recompute() {
+    layoutFrame_ = frameSize_;
+    viewport_ = Rect(Vec2::ZERO, frameSize_);
     if (!hasDesign_) {
         designSize_ = frameSize_;
         scale_ = 1;
@@ -65,12 +82,20 @@ void View::recompute() {
     }
 }
 
+void View::fitDesignToFrame() {
+    scale_ = std::min(frameSize_.width / designSize_.width, frameSize_.height / designSize_.height);
+    const Size shown(designSize_.width * scale_, designSize_.height * scale_);
+    // Whole-pixel bands, so that the picture lands on the pixel grid as it does at launch.
+    viewport_ = Rect(std::round((frameSize_.width - shown.width) / 2),
+                     std::round((frameSize_.height - shown.height) / 2), shown.width, shown.height);
+}
+
 Vec2 View::convertToDesign(const Vec2& pixel) const {
-    return Vec2(pixel.x / scale_, (frameSize_.height - pixel.y) / scale_);
+    return Vec2((pixel.x - viewport_.origin.x) / scale_, (viewport_.getMaxY() - pixel.y) / scale_);
 }
 
 Vec2 View::convertToPixels(const Vec2& design) const {
-    return Vec2(design.x * scale_, frameSize_.height - design.y * scale_);
+    return Vec2(viewport_.origin.x + design.x * scale_, viewport_.getMaxY() - design.y * scale_);
 }
 
 }  // namespace eng

@@ -41,10 +41,15 @@ struct SdlRenderer::Impl {
     bool opaqueFrame = false;
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
-    // Window mode: what the last frame drew, so it can be drawn again offscreen for reading.
+    // The output pixels being drawn into (SDL's viewport): design units land inside it.
+    SDL_Rect port{0, 0, 0, 0};
+    // Window mode: what the last frame drew and how, so it can be drawn again offscreen for
+    // reading.
     DrawList lastList;
     std::vector<RefPtr<Texture>> lastTextures;
-    Size lastArea;
+    bool haveLast = false;
+    float lastSx = 1, lastSy = 1;
+    SDL_Rect lastPort{0, 0, 0, 0};
 
     ~Impl() {
         scaled.reset();
@@ -149,8 +154,12 @@ struct SdlRenderer::Impl {
         return false;
     }
 
-    // Design units (y up) to pixels (y down): x * sx, height - y * sy.
-    void draw(const DrawList& list, float sx, float sy, float height) {
+    // Design units (y up) to pixels (y down) of the port: x * sx, port height - y * sy. Nothing
+    // is drawn outside the port.
+    void draw(const DrawList& list, float sx, float sy, const SDL_Rect& into) {
+        port = into;
+        SDL_RenderSetViewport(renderer, &port);
+        const float height = float(port.h);
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         SDL_RendererInfo info;
         bool software =
@@ -238,6 +247,8 @@ struct SdlRenderer::Impl {
         }
         flush(batchTexture, batchMode);
         if (scaled) scaled->endFrame();
+        // Reading pixels back goes by the viewport too: the whole output again.
+        SDL_RenderSetViewport(renderer, nullptr);
     }
 
     // The rectangle path. A copy at its own size without tint or fading goes to SDL's fast
@@ -272,7 +283,11 @@ struct SdlRenderer::Impl {
             return false;
         }
         SDL_RenderFlush(renderer);  // what SDL still holds must land first
-        PixelTarget out{static_cast<std::uint8_t*>(surface->pixels), surface->w, surface->h,
+        // The blit's target is in the port's pixels, and is cut at the port's edges.
+        SDL_Rect whole{0, 0, surface->w, surface->h}, clip;
+        if (!SDL_IntersectRect(&port, &whole, &clip)) return true;
+        auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+        PixelTarget out{pixels + clip.y * surface->pitch + clip.x * 4, clip.w, clip.h,
                         surface->pitch};
         soft.copy(source->getImage(), blit.source, blit.target, color, mode == SDL_BLENDMODE_BLEND,
                   out);
@@ -313,6 +328,15 @@ void clearTo(SDL_Renderer* renderer, const Color4B& c) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer);
+}
+
+Image drawOffscreen(const DrawList& list, float sx, float sy, const SDL_Rect& port, int width,
+                    int height, const Color4B& clear) {
+    auto impl = makeSurfaceImpl(width, height);
+    if (!impl) return Image();
+    clearTo(impl->renderer, clear);
+    impl->draw(list, sx, sy, port);
+    return impl->read();
 }
 }  // namespace
 
@@ -362,28 +386,32 @@ Image SdlRenderer::renderOffscreen(const DrawList& list, const Size& area, int w
             area.width, area.height);
         return Image();
     }
-    auto impl = makeSurfaceImpl(width, height);
-    if (!impl) return Image();
-    clearTo(impl->renderer, clear);
-    impl->draw(list, width / area.width, height / area.height, float(height));
-    return impl->read();
+    return drawOffscreen(list, width / area.width, height / area.height,
+                         SDL_Rect{0, 0, width, height}, width, height, clear);
 }
 
 void SdlRenderer::renderFrame(const DrawList& list, const View* view) {
     int w = impl_->outputWidth(), h = impl_->outputHeight();
     float sx = 1, sy = 1;
-    Size area{float(w), float(h)};
+    SDL_Rect port{0, 0, w, h};
     if (view && view->getFrameSize().width > 0 && view->getFrameSize().height > 0) {
         // Also right when the output has more pixels than the frame (high-density displays).
-        sx = view->getScaleX() * w / view->getFrameSize().width;
-        sy = view->getScaleY() * h / view->getFrameSize().height;
-        area = Size(w / sx, h / sy);
+        const float kx = float(w) / view->getFrameSize().width;
+        const float ky = float(h) / view->getFrameSize().height;
+        sx = view->getScaleX() * kx;
+        sy = view->getScaleY() * ky;
+        const Rect& v = view->getViewport();
+        port = SDL_Rect{int(std::lround(v.getMinX() * kx)), int(std::lround(v.getMinY() * ky)),
+                        int(std::lround(v.size.width * kx)), int(std::lround(v.size.height * ky))};
     }
-    clearTo(impl_->renderer, Color4B::BLACK);
-    impl_->draw(list, sx, sy, float(h));
+    clearTo(impl_->renderer, Color4B::BLACK);  // the bands beyond the port stay black
+    impl_->draw(list, sx, sy, port);
     if (impl_->window) {
         impl_->lastList = list;
-        impl_->lastArea = area;
+        impl_->haveLast = true;
+        impl_->lastSx = sx;
+        impl_->lastSy = sy;
+        impl_->lastPort = port;
         impl_->lastTextures.clear();
         for (const DrawQuad& q : list.quads()) {
             if (q.texture) impl_->lastTextures.emplace_back(q.texture);
@@ -408,10 +436,9 @@ int SdlRenderer::getOutputHeight() const {
 Image SdlRenderer::readFrame() {
     if (!impl_->window) return impl_->read();
     // A window's back buffer is undefined after presenting: draw the last frame again.
-    if (impl_->lastArea.width <= 0)
-        return Image(impl_->outputWidth(), impl_->outputHeight(), Color4B::BLACK);
-    Image frame = renderOffscreen(impl_->lastList, impl_->lastArea, impl_->outputWidth(),
-                                  impl_->outputHeight(), Color4B::BLACK);
+    if (!impl_->haveLast) return Image(impl_->outputWidth(), impl_->outputHeight(), Color4B::BLACK);
+    Image frame = drawOffscreen(impl_->lastList, impl_->lastSx, impl_->lastSy, impl_->lastPort,
+                                impl_->outputWidth(), impl_->outputHeight(), Color4B::BLACK);
     makeOpaque(frame);
     return frame;
 }
@@ -435,6 +462,22 @@ bool SdlRenderer::saveFramePng(const std::string& path) {
         log("SdlRenderer: cannot save the frame to '%s'", path.c_str());
         return false;
     }
+    return true;
+}
+
+bool SdlRenderer::resizeHeadless(int width, int height) {
+    if (impl_->window) {
+        log("SdlRenderer: a window's renderer follows the window; not resized");
+        return false;
+    }
+    if (width <= 0 || height <= 0) {
+        log("SdlRenderer: headless size %dx%d is not usable", width, height);
+        return false;
+    }
+    auto impl = makeSurfaceImpl(width, height);
+    if (!impl) return false;
+    impl->opaqueFrame = impl_->opaqueFrame;
+    impl_ = std::move(impl);
     return true;
 }
 

@@ -36,6 +36,10 @@ public:
     Color4B readPixel(int x, int y) override;
     bool saveFramePng(const std::string& path) override;
 
+    // Headless only: a new, cleared surface of that size (textures upload again on first draw).
+    // False, with a log line, for a window or a size SDL cannot give; the old surface stays.
+    bool resizeHeadless(int width, int height);
+
     SDL_Renderer* sdlRenderer() const;
     // Headless only; null for a window.
     SDL_Surface* surface() const;

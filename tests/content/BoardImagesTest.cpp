@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "boards/classic/BriselPuzzlePendingTileManager.h"
+#include "boards/square/SquareBoardGeometry.h"
+#include "boards/square/SquareBoardLayer.h"
+#include "boards/square/SquareShapeMeasures.h"
 #include "content/ContentFixture.h"
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureDataManager.h"
@@ -91,6 +95,60 @@ TEST_F(BoardImagesTest, FullScreenImagesCoverEveryScreenShape) {
     const eng::Image& mask = image("layermask.png");
     EXPECT_EQ(mask.height, 128);
     EXPECT_GE(mask.width * 1280 / 128, 960);
+}
+
+// The shelf drawn into the square boards' background holds every waiting piece: each corner
+// of the piece's cells, at every slot a piece rests in (a fresh game's and after a placement),
+// lies on the shelf's darker ground and not on the lighter background around it. Positions come
+// from the game's own slot layout and shape measures; the image is centred on the screen.
+TEST_F(BoardImagesTest, ShelfHoldsEveryWaitingPiece) {
+    const eng::Image& bg = image("YX_BG.jpg");
+    ASSERT_FALSE(bg.empty());
+    auto luma = [&](float dx, float dy) {  // design units from the screen's centre, y up
+        eng::Color4B c = bg.pixelAt(static_cast<int>(std::lround(bg.width / 2.0f + dx)),
+                                    static_cast<int>(std::lround(bg.height / 2.0f - dy)));
+        return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+    };
+    const eng::Size visible(720, 1280);
+    const eng::Vec2 centre(visible.width / 2, visible.height / 2);
+    const eng::Vec2 slot = slotCentreFor(visible) - centre;
+    const float shelf = luma(slot.x, slot.y);
+    // Outside, a little below the shelf's old lower edge: the lighter background.
+    ASSERT_GT(luma(slot.x, slot.y - 170), shelf + 4) << "no darker shelf around the slots";
+
+    BriselPuzzlePendingTileManager catalogue;
+    catalogue.init();
+    const SquareBoardSettings settings;
+    const SlotLayout layouts[] = {settings.freshSlots, settings.playedSlots};
+    const float half = 35.0f * kSlotScale;  // half a cell
+    for (int g = 0; g < catalogue.groupCount(); ++g) {
+        for (int v = 0; v < catalogue.variantCount(g); ++v) {
+            const SquarePendingTile* tile = catalogue.getTiles(g, v);
+            ASSERT_TRUE(tile);
+            SquareShapeMeasures m;
+            m.measure(*tile);
+            for (const SlotLayout& layout : layouts) {
+                for (int k = 0; k < 3; ++k) {
+                    const eng::Rect r = layout.rect(slot, k);
+                    const eng::Vec2 home = eng::Vec2(r.getMidX(), r.getMidY()) - m.getOrginPos();
+                    for (int i = 0; i < kShapeSize; ++i) {
+                        for (int j = 0; j < kShapeSize; ++j) {
+                            if (tile->mask[i][j] <= 0) continue;
+                            const eng::Vec2 c = home + m.getPointByRowCol(i, j) * kSlotScale;
+                            for (float sx : {-half, half}) {
+                                for (float sy : {-half, half}) {
+                                    SCOPED_TRACE(testing::Message()
+                                                 << "shape " << g << "/" << v << " in slot " << k
+                                                 << ", corner " << c.x + sx << ", " << c.y + sy);
+                                    EXPECT_LE(luma(c.x + sx, c.y + sy), shelf + 3);
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 class BannerTest : public ContentFixture {};

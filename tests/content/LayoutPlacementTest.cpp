@@ -11,6 +11,7 @@
 #include "engine/core/RefPtr.h"
 #include "engine/render/TextureCache.h"
 #include "engine/ui/LayoutReader.h"
+#include "engine/ui/TextAtlas.h"
 
 namespace content_testing {
 namespace {
@@ -107,6 +108,34 @@ TEST_F(PlacementTest, BoardScreenButtonsSitInTheTopCornersAboveTheBoards) {
         auto* w = eng::ui::findWidget(rank, label);
         ASSERT_TRUE(w) << label << " is not inside \"rank\"";
         EXPECT_TRUE(inside(rectInRoot(w), rectInRoot(rank))) << label;
+    }
+}
+
+// The best score sits beside the crown in the score panel: at eight digits, and grown by the
+// 1.2 that tall screens give the labels, it still clears the crown; at eight digits it stays on
+// the panel's body (x 20..360, y 24..156 of its image, inside the shadow margin).
+TEST_F(PlacementTest, BestScoreHasRoomBesideTheCrown) {
+    eng::RefPtr<eng::Node> root = eng::LayoutReader::load("game.csb");
+    ASSERT_TRUE(root);
+    auto* rank = eng::ui::findWidget(root, "rank");
+    ASSERT_TRUE(rank);
+    auto* best = dynamic_cast<eng::ui::TextAtlas*>(eng::ui::findWidget(rank, "maxScore_dongri"));
+    eng::Node* crown = rank->getChildByName("crown");
+    ASSERT_TRUE(best && crown);
+    const eng::Rect panel = rectInRoot(rank);
+    const eng::Rect body(panel.getMinX() + 20, panel.getMinY() + 24, panel.size.width - 40,
+                         panel.size.height - 40);
+    for (const char* digits : {"0", "123456", "12345678"}) {
+        SCOPED_TRACE(digits);
+        best->setString(digits);
+        for (float scale : {1.0f, 1.2f}) {
+            best->setScale(scale);
+            const eng::Rect label = rectInRoot(best);
+            EXPECT_FALSE(overlap(label, rectInRoot(crown))) << "at scale " << scale;
+            if (scale == 1.0f) {
+                EXPECT_TRUE(inside(label, body));
+            }
+        }
     }
 }
 

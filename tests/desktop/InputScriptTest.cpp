@@ -45,6 +45,32 @@ TEST(InputScript, EveryEventKind) {
     }
 }
 
+TEST(InputScript, ResizeTakesAWindowSizeInWholePixels) {
+    InputScript s = parseInputScript("9 resize 800 700\n3 resize 1 8192\n", "in.txt");
+    ASSERT_TRUE(s.ok()) << s.error;
+    ASSERT_EQ(s.events.size(), 2u);
+    EXPECT_EQ(s.events[0].frame, 3);
+    EXPECT_EQ(s.events[0].kind, InputKind::Resize);
+    EXPECT_EQ(s.events[0].width, 1);
+    EXPECT_EQ(s.events[0].height, 8192);
+    EXPECT_EQ(s.events[1].width, 800);
+    EXPECT_EQ(s.events[1].height, 700);
+    EXPECT_STREQ(inputKindName(InputKind::Resize), "resize");
+
+    const char* bad[][2] = {
+        {"3 resize 800\n", "WIDTH HEIGHT"},     {"3 resize 800 700 1\n", "WIDTH HEIGHT"},
+        {"3 resize 0 700\n", "0 700"},          {"3 resize 800 8193\n", "800 8193"},
+        {"3 resize 800.5 700\n", "800.5"},      {"3 resize -800 700\n", "-800"},
+        {"3 resize 800x700\n", "WIDTH HEIGHT"},
+    };
+    for (const auto& [text, mentions] : bad) {
+        InputScript b = parseInputScript(text, "f");
+        EXPECT_FALSE(b.ok()) << "accepted: " << text;
+        EXPECT_EQ(b.error.rfind("f:1:", 0), 0u) << b.error;
+        EXPECT_NE(b.error.find(mentions), std::string::npos) << b.error;
+    }
+}
+
 TEST(InputScript, MalformedLinesNameFileAndLine) {
     struct Case {
         const char* text;

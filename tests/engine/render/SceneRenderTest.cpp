@@ -169,4 +169,55 @@ TEST_F(SceneRenderTest, OffscreenDrawingMapsTheAreaOntoTheImage) {
     EXPECT_TRUE(SdlRenderer::renderOffscreen(list, Size(100, 100), 0, 10, kRed).empty());
 }
 
+// The window turned landscape under a laid-out portrait screen: the design rectangle is drawn
+// as large as fits, centred, and nothing of the scene reaches into the bands.
+TEST_F(SceneRenderTest, DesignKeptThroughAResizeIsDrawnCentredAndCutAtItsEdges) {
+    // 320 x 180 pixels hold the 720 x 1280 design at 0.140625 pixels a unit: 101.25 pixels
+    // wide, from x = round(109.375) = 109.
+    ASSERT_TRUE(renderer->resizeHeadless(320, 180));
+    director().getOpenGLView()->setFrameSizeKeepingDesign(Size(320, 180));
+
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(kBlue));
+    // Design 0..80 by 1200..1280: pixels 109..120 by 0..11 (a rectangle copy).
+    Sprite* corner = sprite("red.png", Image(80, 80, kRed));
+    corner->setPosition(40, 1240);
+    scene->addChild(corner);
+    // Beyond the left edge, design -160..0: cut off.
+    Sprite* outside = sprite("green.png", Image(160, 160, kGreen));
+    outside->setPosition(-80, 640);
+    scene->addChild(outside);
+    // Turned (triangles), across the right edge around design (720, 300), 400 units wide.
+    Sprite* turned = sprite("yellow.png", Image(400, 400, kYellow));
+    turned->setPosition(720, 300);
+    turned->setRotation(30);
+    scene->addChild(turned);
+    // A plain fill wider than the design: pixel rows 57..67.
+    LayerColor* strip = LayerColor::create(kWhite, 1400, 80);
+    strip->setPosition(-340, 800);
+    scene->addChild(strip);
+    director().runWithScene(scene);
+    frames(1);
+
+    expectPixel(50, 90, Color4B::BLACK, "left band");
+    expectPixel(270, 90, Color4B::BLACK, "right band");
+    expectPixel(112, 4, kRed, "design's top left corner");
+    expectPixel(112, 14, kBlue, "below it");
+    expectPixel(160, 90, kBlue, "middle");
+    expectPixel(108, 90, Color4B::BLACK, "left of the design: the sprite beyond it is cut");
+    expectPixel(110, 90, kBlue, "just inside the left edge");
+    expectPixel(205, 138, kYellow, "turned sprite inside");
+    expectPixel(215, 138, Color4B::BLACK, "turned sprite beyond the right edge");
+    expectPixel(160, 62, kWhite, "wide fill inside");
+    expectPixel(100, 62, Color4B::BLACK, "wide fill, left band");
+    expectPixel(220, 62, Color4B::BLACK, "wide fill, right band");
+
+    // The frame reads back whole, bands included.
+    Image frame = renderer->readFrame();
+    ASSERT_EQ(frame.width, 320);
+    ASSERT_EQ(frame.height, 180);
+    EXPECT_EQ(frame.pixelAt(112, 4), kRed);
+    EXPECT_EQ(frame.pixelAt(300, 4), Color4B::BLACK);
+}
+
 }  // namespace

@@ -47,4 +47,22 @@ TEST_F(ScreenQueries, TallWhenTheFrameIsLongerThan208PercentOrTheWindowNarrowerT
     }
 }
 
+// Screens built after a resize that kept the design size adapt to that design's space: the test
+// asks about the frame it was worked out for, not the window's shape now.
+TEST_F(ScreenQueries, AResizeThatKeepsTheDesignKeepsTheAnswer) {
+    auto& director = eng::Director::instance();
+    director.reset();
+    director.setOpenGLView(eng::View::create("test", {1080, 1920}));
+    director.getOpenGLView()->setDesignResolutionSize(720, 1280,
+                                                      eng::ResolutionPolicy::FixedHeight);
+    ASSERT_FALSE(BriselPuzzleGlobalPlatform::isIphoneX());
+    director.getOpenGLView()->setFrameSizeKeepingDesign({1080, 2400});  // 2.22: a tall shape
+    EXPECT_FALSE(BriselPuzzleGlobalPlatform::isIphoneX());
+
+    director.getOpenGLView()->setFrameSize({1080, 1920});
+    director.getOpenGLView()->setDesignResolutionSize(720, 1280, eng::ResolutionPolicy::FixedWidth);
+    director.getOpenGLView()->setFrameSize({1080, 2400});  // the policy applied to the new frame
+    EXPECT_TRUE(BriselPuzzleGlobalPlatform::isIphoneX());
+}
+
 }  // namespace

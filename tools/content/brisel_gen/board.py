@@ -67,11 +67,11 @@ def hex_mask(inset=2.5, radius=7):
     return d.poly_mask(HEX_W, HEX_H, pts)
 
 
-def background(base, glow_color, panel_mask_fn, seed, shelf_y):
+def background(base, glow_color, panel_mask_fn, seed, slot_y, shelf):
     """Full-screen backdrop: a calm gradient fading into the layer colour at the edges, soft
     light spots, the dark board panel (drawn by panel_mask_fn) with its shadow, and a faint
-    shelf under the waiting pieces (shelf_y: its centre, in design units below the screen's
-    centre)."""
+    shelf under the waiting pieces. slot_y: the middle slot's centre, in design units below the
+    screen's centre; shelf: (half width, reach above, reach below) around that centre."""
     w, h = BG_W, BG_H
     img = d.radial(w, h, w / 2, h * 0.42, h * 0.75, d.mix(base, glow_color, 0.45), base, 1.3)
     rnd = random.Random(seed)
@@ -88,11 +88,19 @@ def background(base, glow_color, panel_mask_fn, seed, shelf_y):
                                                           (1, P.BOARD_PANEL)])))
     rim = d.inner_edge(panel, 2)
     img.alpha_composite(d.with_alpha(d.fill(rim, d.mix(glow_color, (255, 255, 255), 0.3)), 0.18))
-    cy = h / 2 + shelf_y
-    shelf = d.rrect_mask(w, h, (w / 2 - 345, cy - 100, w / 2 + 345, cy + 100), 40)
-    img.alpha_composite(d.with_alpha(d.fill(shelf, P.BOARD_PANEL), 0.35))
-    img.alpha_composite(d.with_alpha(d.fill(d.inner_edge(shelf, 2), glow_color), 0.12))
+    cy = h / 2 + slot_y
+    half, above, below = shelf
+    tray = d.rrect_mask(w, h, (w / 2 - half, cy - above, w / 2 + half, cy + below), 40)
+    img.alpha_composite(d.with_alpha(d.fill(tray, P.BOARD_PANEL), 0.35))
+    img.alpha_composite(d.with_alpha(d.fill(d.inner_edge(tray, 2), glow_color), 0.12))
     return img
+
+
+# The square boards' waiting pieces, at 0.6 of their size around slots 245 or 252 units apart:
+# the widest (five in a row) reaches 357 units either side of the middle slot; the tallest (five
+# in a column, which rests with its top cell 84 units above the slot centre) reaches 84 above
+# and 129.5 below it. The shelf holds them with room to spare, as wide as the board panel.
+SQUARE_SHELF = (362, 100, 146)
 
 
 def classic_panel(w, h):
@@ -125,19 +133,22 @@ def hex_panel(w, h):
     return m.filter(ImageFilter.GaussianBlur(1.2))
 
 
-def digits_strip(cw, ch, size, top, bottom, stroke, stroke_color, chars="0123456789"):
+def digits_strip(cw, ch, size, top, bottom, stroke, stroke_color, chars="0123456789",
+                 shadow_color=(0, 0, 0, 120), shadow_offset=(0, 2), shadow_blur=1):
     """Character map for atlas labels: equal cells, left to right, starting at '0'."""
     fnt = d.font("en", size)
     img = d.new(cw * len(chars), ch)
     for i, c in enumerate(chars):
         g = d.text_image(c, fnt, top, bottom, stroke=stroke, stroke_color=stroke_color,
-                         shadow_color=(0, 0, 0, 120), shadow_offset=(0, 2), shadow_blur=1, pad=6)
+                         shadow_color=shadow_color, shadow_offset=shadow_offset,
+                         shadow_blur=shadow_blur, pad=6)
         # Centre each glyph in its cell; the glyph box of every digit has the same height.
         d.paste_center(img, g, i * cw + cw / 2, ch / 2)
     return img
 
 
-def plus_sign(size, top, bottom, stroke_color):
+def plus_sign(size, top, bottom, stroke_color, halo=None):
+    """halo: (r, g, b, a) of a soft dark rim around the outline, or None."""
     w = h = size
     arm = size * 0.2
     img = d.new(w, h)
@@ -145,6 +156,8 @@ def plus_sign(size, top, bottom, stroke_color):
     outline.paste(255, mask=d.rrect_mask(w, h, (2, h / 2 - arm / 2 - 3, w - 2, h / 2 + arm / 2 + 3), 4))
     body = d.rrect_mask(w, h, (w / 2 - arm / 2, 5, w / 2 + arm / 2, h - 5), 2)
     body.paste(255, mask=d.rrect_mask(w, h, (5, h / 2 - arm / 2, w - 5, h / 2 + arm / 2), 2))
+    if halo is not None:
+        d.over(img, d.shadow(outline, halo, 1.5, (0, 1)))
     d.over(img, d.fill(outline, stroke_color))
     d.over(img, d.fill(body, d.vgradient(w, h, [(0.2, top), (0.8, bottom)])))
     return img
@@ -164,8 +177,13 @@ def generate(pack):
     d.over(sh, d.with_alpha(d.fill(hm, (8, 10, 16)), 0.45))
     pack.png("data", "shadow.png", sh)
     pack.jpg("data", "YX_BG.jpg", background(P.CLASSIC_BG, (70, 92, 140), classic_panel, 11,
-                                                  374.5))
-    pack.jpg("data", "LBX_ground.jpg", background(P.HEX_BG, (60, 110, 150), hex_panel, 12, 390))
+                                             374.5, SQUARE_SHELF))
+    pack.jpg("data", "LBX_ground.jpg", background(P.HEX_BG, (60, 110, 150), hex_panel, 12, 390,
+                                                  (345, 100, 100)))
+    # The score pop-up rises over orange blocks and the dark board alike: white running into ice
+    # blue (no warm tint to melt into the blocks), in a thick navy outline with a dark rim.
     pack.png("data", "jiahao_shuzi_28034.png",
-             digits_strip(28, 34, 31, (255, 255, 255), (255, 222, 130), 2, (96, 44, 6)))
-    pack.png("data", "jiahao.png", plus_sign(30, (255, 255, 255), (255, 222, 130), (96, 44, 6)))
+             digits_strip(28, 34, 29, P.POPUP_TOP, P.POPUP_BOTTOM, 3, P.POPUP_OUTLINE,
+                          shadow_color=P.POPUP_HALO, shadow_offset=(0, 1), shadow_blur=1.5))
+    pack.png("data", "jiahao.png", plus_sign(30, P.POPUP_TOP, P.POPUP_BOTTOM, P.POPUP_OUTLINE,
+                                             halo=P.POPUP_HALO))

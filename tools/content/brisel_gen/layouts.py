@@ -54,16 +54,23 @@ def start(title_height):
     ])
 
 
+BEST_CROWN_X = 88  # the crown's centre in the score panel
+
+
 def game():
     # The board's top edge is at layout y 1087 (square) or 1041 (hexagon); everything here
     # sits above it, the buttons near the top corners.
     return layout(FULL, [
         button("btnreplay", "btn_menu.png", (64, 1214)),
         button("btnprev", "btn_pause.png", (656, 1214)),
+        # The panel's body is x 20..360, y 24..156 of its 380 x 172 image. The best score
+        # grows to the right from just past the crown, so that eight digits (192 units) still
+        # fit on the body and never reach back over the crown.
         image_view("rank", "rank_panel.png", (360, 1184), children=[
             atlas("curScore", "num_score.png", 40, 56, (190, 104)),
-            sprite("icon_crown.png", (120, 44)),
-            atlas("maxScore_dongri", "num_best.png", 24, 32, (206, 44)),
+            sprite("icon_crown.png", (BEST_CROWN_X, 44), name="crown"),
+            atlas("maxScore_dongri", "num_best.png", 24, 32, (BEST_CROWN_X + 26, 44),
+                  anchor=[0, 0.5]),
         ]),
     ])
 

@@ -19,6 +19,12 @@ BOARD_PANEL = (22, 27, 37)
 CLASSIC_BG = (39, 39, 41)  # the classic board's layer colour: the background fades into it
 HEX_BG = (32, 42, 54)  # the hexagonal board's layer colour
 
+# The score pop-up: cool and outlined, so that it reads over the warm blocks and the dark board.
+POPUP_TOP = (255, 255, 255)
+POPUP_BOTTOM = (214, 240, 255)
+POPUP_OUTLINE = (16, 30, 62)
+POPUP_HALO = (4, 8, 20, 200)
+
 # Interface.
 INK = (250, 246, 238)
 INK_DIM = (168, 178, 198)
