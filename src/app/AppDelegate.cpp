@@ -5,6 +5,8 @@
 #include "app/Random.h"
 #include "boards/classic/BriselPuzzleGameLayer.h"
 #include "boards/classic/BriselPuzzlePendingTileManager.h"
+#include "boards/hex/GameLayer.h"
+#include "boards/hex/PendingTileManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Director.h"
@@ -79,9 +81,15 @@ void AppDelegate::postInitialize() {
         return catalogue;
     }();
     gEnv->classicTileManager = classicCatalogue;
-    // The hexagonal (PendingTileManager) and gem (GemPendingTileManager) catalogues join here,
-    // in that order after the classic one, when their boards are built; until then
-    // gEnv->hexTileManager and gEnv->gemTileManager stay null.
+    static PendingTileManager* const hexCatalogue = [] {
+        auto* catalogue = new PendingTileManager();
+        gEnv->hexTileManager = catalogue;
+        catalogue->init();
+        return catalogue;
+    }();
+    gEnv->hexTileManager = hexCatalogue;
+    // The gem catalogue (GemPendingTileManager) joins here, after the hexagonal one, when its
+    // board is built; until then gEnv->gemTileManager stays null.
 }
 
 void AppDelegate::saveRunningBoards() {
@@ -90,8 +98,11 @@ void AppDelegate::saveRunningBoards() {
         classic->saveMatrixData();
         game_->saveData();
     }
-    // The hexagonal board joins here when it is built: if gEnv->hexLayer is set, save its board
-    // unless its game is over, then saveData(). The gem board saves itself on its own occasions.
+    if (GameLayer* hex = gEnv->hexLayer) {
+        hex->saveMatrixData();
+        game_->saveData();
+    }
+    // The gem board saves itself on its own occasions.
 }
 
 void AppDelegate::applicationDidEnterBackground() {

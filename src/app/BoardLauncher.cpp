@@ -3,10 +3,11 @@
 #include "app/Environment.h"
 #include "app/Random.h"
 #include "boards/classic/BriselPuzzleGameLayer.h"
-#include "screens/BriselPuzzleMainMenuLayer.h"
+#include "boards/hex/GameLayer.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "screens/BriselPuzzleMainMenuLayer.h"
 #include "state/GameManage.h"
 
 namespace {
@@ -22,29 +23,48 @@ void showScene(eng::Scene* scene) {
 }
 }  // namespace
 
+namespace {
+
+// Whether the board of a mode exists (its catalogue built at launch).
+bool boardAvailable(int mode) {
+    switch (mode) {
+        case kClassicBoard:
+            return gEnv->classicTileManager != nullptr;
+        case kHexBoard:
+            return gEnv->hexTileManager != nullptr;
+        default:
+            return false;  // the gem board joins here when it is built
+    }
+}
+
+// The board layer of an available mode, or null when it fails to set itself up.
+eng::Node* createBoardLayer(GameManage& game, int mode) {
+    if (mode == kHexBoard) return GameLayer::create(game, *gEnv->hexTileManager);
+    return BriselPuzzleGameLayer::create(game, *gEnv->classicTileManager);
+}
+
+const char* sceneName(int mode) {
+    return mode == kHexBoard ? "hex" : mode == kGemBoard ? "gem" : "classic";
+}
+
+}  // namespace
+
 bool startBoard(GameManage& game, int mode) {
-    // The gem and hexagonal boards join here when they are built.
-    if (mode != kClassicBoard) {
+    if (!boardAvailable(mode)) {
         eng::log("startBoard: no board for mode %d; the scene is left as it is", mode);
         return false;
     }
-
-    if (gEnv->classicTileManager == nullptr) {
-        eng::log(
-            "startBoard: the classic catalogue has not been built; the scene is left as it is");
-        return false;
-    }
-
     game.gameMode = mode;
     seedRandom();
 
     eng::Scene* scene = eng::Scene::create();
-    scene->setName("classic");
-    BriselPuzzleGameLayer* layer = BriselPuzzleGameLayer::create(game, *gEnv->classicTileManager);
+    scene->setName(sceneName(mode));
+    eng::Node* layer = createBoardLayer(game, mode);
     if (layer != nullptr) {
         scene->addChild(layer);
     } else {
-        eng::log("startBoard: the classic board failed to set itself up; showing an empty scene");
+        eng::log("startBoard: the %s board failed to set itself up; showing an empty scene",
+                 sceneName(mode));
     }
     // As the menu's play button does: a board that fails to set up leaves an empty scene.
     showScene(scene);

@@ -28,10 +28,10 @@ struct HexCellValue {
 struct HexPlacement {
     int piece = -1;  // index of the placed piece in the waiting list before the placement
     PieceId shape;
-    HexCell anchor;               // board cell under the shape's first cell
-    std::vector<HexCell> filled;  // the cells that received blocks, row by row of the mask
-    std::vector<PieceId> drawn;   // the replacement appended to the waiting list (none when the
-                                  // catalogue is empty)
+    HexCell anchor;                // board cell under the shape's first cell
+    std::vector<HexCell> filled;   // the cells that received blocks, row by row of the mask
+    std::vector<PieceId> drawn;    // the replacement appended to the waiting list (none when the
+                                   // catalogue is empty)
     std::vector<int> queuedLines;  // lines this placement found full and queued, in check order
     int waiting = 0;               // lines in the queue after the placement
     int points = 0;                // added at once: 40 when no line was queued, else 0
@@ -41,13 +41,13 @@ struct HexPlacement {
 
 // One line taken from the queue and emptied.
 struct HexLineClear {
-    int line = 0;                 // its number in hexLines()
-    std::vector<HexCell> cells;   // the line's cells in line order
-    int middle = 0;               // index into cells of the middle cell (length / 2)
+    int line = 0;                       // its number in hexLines()
+    std::vector<HexCell> cells;         // the line's cells in line order
+    int middle = 0;                     // index into cells of the middle cell (length / 2)
     std::vector<HexCellValue> emptied;  // the cells that still held a block, in line order
-    int bonus = 0;   // 40 for the first line of a move
-    int points = 0;  // length × (lineCount × 10 + 10)
-    int combo = 0;   // 1 for the first line of a move, then 2, 3, ...: sound "ui_yj%d.mp3"
+    int bonus = 0;                      // 40 for the first line of a move
+    int points = 0;                     // length × (lineCount × 10 + 10)
+    int combo = 0;      // 1 for the first line of a move, then 2, 3, ...: sound "ui_yj%d.mp3"
     bool last = false;  // the queue is empty now
     int praise = 0;     // for the last line of a move of 3 or more lines: 2 to 5, else 0
 
@@ -99,7 +99,9 @@ public:
 
     // Places waiting piece k with its first cell on (row, col): fills the cells, takes the piece
     // from the list, draws one replacement, then queues the full lines. Allowed while lines are
-    // still being cleared. Nothing when it does not fit or the game is over.
+    // still being cleared: a line already waiting is not queued again, and when new lines join
+    // waiting ones the line count becomes the queue's size, so they all clear as one move.
+    // Nothing when it does not fit or the game is over.
     std::optional<HexPlacement> place(int piece, int row, int col);
 
     // Empties the next queued line (the shortest) and scores it; nothing when none waits.

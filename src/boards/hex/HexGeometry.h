@@ -53,7 +53,8 @@ inline const std::vector<HexLine>& hexLines() {
             for (int c = 0; c < kHexGridSize; ++c) add(0, r, r, c);
         }
         for (int i = 0; i < kHexGridSize; ++i) {
-            for (int j = 0; j < kHexGridSize; ++j) add(1, i, j, i + ZeroArray[j] + (j > 4 ? 4 - j : 0));
+            for (int j = 0; j < kHexGridSize; ++j)
+                add(1, i, j, i + ZeroArray[j] + (j > 4 ? 4 - j : 0));
         }
         for (int i = 0; i < kHexGridSize; ++i) {
             for (int j = kHexGridSize - 1; j >= 0; --j)
@@ -65,8 +66,9 @@ inline const std::vector<HexLine>& hexLines() {
 }
 
 // Board position of mask cell `cell` when the mask's first cell `first` lies on board cell
-// `anchor`. Masks are drawn with row 0 unshifted, so a mask row sitting on a board row of the
-// other parity moves one column right; masks whose first cell is on an odd row keep one row.
+// `anchor`. Masks are drawn as if their row 0 were an even row: put on an odd board row, their
+// odd rows land on even board rows and move one column right. No shift is made for a mask whose
+// first cell is on an odd row; the only such shapes have a single row.
 constexpr HexCell maskCellOnBoard(HexCell first, HexCell anchor, HexCell cell) {
     const int row = anchor.row + (cell.row - first.row);
     int col = anchor.col + (cell.col - first.col);

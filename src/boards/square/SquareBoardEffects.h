@@ -8,6 +8,12 @@
 #include "engine/core/Node.h"
 #include "screens/ScreenLayout.h"
 
+// Where a score popup rises: moved 50 units left when it would come too near the right edge.
+inline eng::Vec2 popupPoint(eng::Vec2 p, float windowWidth) {
+    if (p.x > windowWidth - 100.0f) p.x -= 50.0f;
+    return p;
+}
+
 // A new atlas-digit label from a character map (characters from "0"), showing text.
 eng::Node* createDigitLabel(const std::string& charMap, int itemWidth, int itemHeight,
                             const std::string& text);

@@ -33,12 +33,6 @@ inline eng::Vec2 slotCentreFor(const eng::Size& visible) {
     return eng::Vec2(visible.width * 0.5f, visible.height * 0.5f - 374.5f);
 }
 
-// Where a score popup rises: moved 50 units left when it would come too near the right edge.
-inline eng::Vec2 popupPoint(eng::Vec2 p, float windowWidth) {
-    if (p.x > windowWidth - 100.0f) p.x -= 50.0f;
-    return p;
-}
-
 // How the three slots are laid out: the touch rectangle size, the distance between slot centres
 // and the lower edge below the slot centre.
 struct SlotLayout {

@@ -10,6 +10,7 @@
 
 #include "app/Environment.h"
 #include "boards/classic/BriselPuzzlePendingTileManager.h"
+#include "boards/hex/PendingTileManager.h"
 #include "engine/core/Scene.h"
 #include "game/app/AppFixture.h"
 
@@ -113,7 +114,8 @@ TEST_F(AppLaunch, LaunchLoadsRecordsBuildsCatalogueAndRunsTheFirstScene) {
     EXPECT_EQ(game().getGameMaxScore(), 4500);
     ASSERT_NE(gEnv->classicTileManager, nullptr);
     EXPECT_NE(gEnv->classicTileManager->getTiles(7, 3), nullptr);
-    EXPECT_EQ(gEnv->hexTileManager, nullptr);
+    ASSERT_NE(gEnv->hexTileManager, nullptr);
+    EXPECT_NE(gEnv->hexTileManager->getTiles(5, 2), nullptr);
     EXPECT_EQ(gEnv->gemTileManager, nullptr);
     ASSERT_NE(director().getRunningScene(), nullptr);
     EXPECT_EQ(gEnv->classicLayer, nullptr);

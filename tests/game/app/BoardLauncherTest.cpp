@@ -7,11 +7,11 @@
 #include "app/Environment.h"
 #include "app/Random.h"
 #include "boards/classic/BriselPuzzleGameLayer.h"
-#include "screens/BriselPuzzleMainMenuLayer.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/core/View.h"
 #include "game/app/AppFixture.h"
+#include "screens/BriselPuzzleMainMenuLayer.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ TEST_F(BoardLauncher, BoardsThatDoNotExistLeaveEverythingAsItIs) {
     launch();
     eng::Scene* first = director().getRunningScene();
     game().gameMode = 0;
-    for (int mode : {1, 2, -1, 3}) {
+    for (int mode : {1, -1, 3}) {
         SCOPED_TRACE(mode);
         EXPECT_FALSE(startBoard(game(), mode));
         stepFrames(30);

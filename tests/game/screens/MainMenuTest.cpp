@@ -141,11 +141,11 @@ TEST_F(ScreensMainMenu, RateButtonOpensTheStorePage) {
 TEST_F(ScreensMainMenu, PlayOnABoardNotBuiltYetStaysOnTheMenu) {
     launch();
     eng::Scene* first = director().getRunningScene();
-    ASSERT_TRUE(press(menu(), "btnMode2"));
+    ASSERT_TRUE(press(menu(), "btnMode1"));  // the gem board is still to come
     ASSERT_TRUE(press(menu(), "btnPlay"));
     seconds(0.5f);
     EXPECT_EQ(director().getRunningScene(), first);
-    EXPECT_EQ(game().gameMode, 2);
+    EXPECT_EQ(game().gameMode, 1);
 }
 
 // A listener beneath the menu, as a board left under it would have.
