@@ -1,12 +1,9 @@
 #include "scenarios/ProgramRunner.h"
 
-#include <sqlite3.h>
-
-#include <functional>
-
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -73,7 +71,8 @@ constexpr const char* kUpsert = "INSERT OR REPLACE INTO kv(key, value) VALUES(?1
 
 }  // namespace
 
-bool ProgramRunner::writeStoreBlob(const std::string& key, const std::vector<int32_t>& values) const {
+bool ProgramRunner::writeStoreBlob(const std::string& key,
+                                   const std::vector<int32_t>& values) const {
     return onStore(
         storePath(), kUpsert, key,
         [&](sqlite3_stmt* stmt) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "scenarios/DumpQueries.h"
 #include "scenarios/ProgramRunner.h"
 #include "tests/support/ClassicSavedGame.h"
 
@@ -22,55 +23,7 @@ namespace {
 
 using classictest::Shape;
 using nlohmann::json;
-
-struct Point {
-    double x = 0, y = 0;
-};
-
-std::string event(int frame, const char* kind, Point p) {
-    return std::to_string(frame) + " " + kind + " " + std::to_string(p.x) + " " +
-           std::to_string(p.y);
-}
-
-// The named widget drawn on top: an overlay's "curScore" over the board's.
-const json* widget(const scenario::RunResult& r, const std::string& name) {
-    const json* found = nullptr;
-    for (const json& w : r.dump["widgets"]) {
-        if (w["name"] == name) found = &w;
-    }
-    return found;
-}
-
-std::optional<Point> centreOf(const scenario::RunResult& r, const std::string& name) {
-    const json* w = widget(r, name);
-    if (w == nullptr || !(*w)["visible"].get<bool>()) return std::nullopt;
-    const json& rect = (*w)["rect"];
-    return Point{rect[0].get<double>() + rect[2].get<double>() / 2,
-                 rect[1].get<double>() + rect[3].get<double>() / 2};
-}
-
-std::string imageOf(const scenario::RunResult& r, const std::string& name) {
-    const json* w = widget(r, name);
-    return w != nullptr && w->contains("image") ? (*w)["image"].get<std::string>() : "";
-}
-
-std::string textOf(const scenario::RunResult& r, const std::string& name) {
-    const json* w = widget(r, name);
-    return w != nullptr && w->contains("text") ? (*w)["text"].get<std::string>() : "";
-}
-
-std::vector<std::string> overlays(const scenario::RunResult& r) {
-    return r.dump["overlays"].get<std::vector<std::string>>();
-}
-
-// Sounds heard (audible) at one frame.
-std::vector<std::string> soundsAt(const scenario::RunResult& r, int frame) {
-    std::vector<std::string> files;
-    for (const json& e : r.traceEvents("sound")) {
-        if (e["frame"] == frame) files.push_back(e["file"]);
-    }
-    return files;
-}
+using namespace scenario;
 
 // Width and height from a JPEG file's frame header; nothing when it is no JPEG.
 std::optional<std::pair<int, int>> jpegSize(const std::string& path) {
