@@ -574,7 +574,9 @@ void GameLayer::saveMatrixData() {
 }
 
 void GameLayer::checkGameOver() {
-    if (model_->gameOver()) return;
+    // While lines are still being cleared, cells are about to be freed: the test that runs after
+    // the last line decides.
+    if (model_->gameOver() || crushing_) return;
     HexGameOverVerdict verdict = model_->checkGameOver();
     for (std::size_t k = 0; k < pendingNodes_.size() && k < verdict.pieceFits.size(); ++k) {
         pendingNodes_[k]->setDimmed(!verdict.pieceFits[k]);
