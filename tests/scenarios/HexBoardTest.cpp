@@ -3,6 +3,7 @@
 // program's store the way the program keeps them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -99,7 +100,37 @@ TEST_F(HexBoardScenario, ChosenOnTheMenuItOpensOnTheHexagon) {
         }
     }
     ASSERT_EQ(board["pieces"].size(), 3u);
-    for (const json& piece : board["pieces"]) EXPECT_LE(piece["group"].get<int>(), 5);
+    const double slotCentres[3] = {120, 360, 600};
+    for (int k = 0; k < 3; ++k) {
+        const json& piece = board["pieces"][k];
+        EXPECT_LE(piece["group"].get<int>(), 5);
+        EXPECT_DOUBLE_EQ(piece["scale"].get<double>(), 0.6);
+        const json& rect = piece["touchRect"];
+        EXPECT_DOUBLE_EQ(rect[0].get<double>() + rect[2].get<double>() / 2, slotCentres[k]);
+        EXPECT_DOUBLE_EQ(rect[2].get<double>(), 200);
+        EXPECT_DOUBLE_EQ(rect[3].get<double>(), 170);
+    }
+}
+
+TEST_F(HexBoardScenario, ADropThatFitsScoresFortyAndOneThatDoesNotGoesBack) {
+    // The middle cell filled; the single cell waits on the left.
+    save(hexGame({{4, 4}}, {{2, 0}, {3, 2}, {5, 2}}, 0));
+    const Point from{120, 250};
+    const Point onFilled = fingerForSingle(4, 4);
+    const Point onFree = fingerForSingle(2, 3);
+    RunResult r =
+        play(120, {event(40, "down", from), event(43, "move", onFilled), event(45, "up", onFilled),
+                   event(70, "down", from), event(73, "move", onFree), event(75, "up", onFree)});
+    const json& board = r.dump["board"];
+    EXPECT_EQ(board["score"], 40);
+    EXPECT_EQ(board["cells"][2][3], 2);  // the single cell's group
+    EXPECT_EQ(filledCells(board["cells"]), 2);
+    EXPECT_EQ(soundsAt(r, 45), std::vector<std::string>{"Move-Fail.mp3"});
+    EXPECT_EQ(soundsAt(r, 75), std::vector<std::string>{"Move-Success.mp3"});
+    // The two left close up; the new piece came in from the right into the third slot.
+    EXPECT_EQ(board["pieces"][0]["group"], 3);
+    EXPECT_EQ(board["pieces"][1]["group"], 5);
+    EXPECT_NEAR(board["pieces"][2]["touchRect"][0].get<double>() + 100, 360 + 240, 1e-3);
 }
 
 TEST_F(HexBoardScenario, ARowOfFiveClearsAndScores) {
@@ -159,6 +190,9 @@ TEST_F(HexBoardScenario, AStuckGameEndsWithTheOverlayAndIsGone) {
     for (const json& piece : r.dump["board"]["pieces"]) EXPECT_TRUE(piece["dimmed"].get<bool>());
     EXPECT_EQ(overlays(r), std::vector<std::string>{"over"});
     EXPECT_EQ(r.dump["best"]["hex"], 777);
+    std::vector<std::string> heard;
+    for (const json& e : r.traceEvents("sound")) heard.push_back(e["file"]);
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "shitou.mp3"), heard.end());
     EXPECT_EQ(textOf(r, "maxScore"), "777");
     const json& saved = r.dump["records"]["matrixdata"];
     EXPECT_EQ(saved[182], 0);
