@@ -12,6 +12,21 @@ bool WaitingPiece::init() {
     return true;
 }
 
+void WaitingPiece::pickUp(eng::Vec2 at) {
+    setLocalZOrder(kHeldZ);
+    stopAllActions();
+    runAction(eng::ScaleTo::create(0.06f, 1.0f));
+    setPosition(at);
+    touchDownEvent();
+}
+
+void WaitingPiece::putBack() {
+    setLocalZOrder(kWaitingZ);
+    runAction(eng::Spawn::create(
+        {eng::ScaleTo::create(0.2f, kSlotScale), eng::MoveTo::create(0.2f, homePos)}));
+    touchUpEvent();
+}
+
 void WaitingPiece::touchDownEvent() {
     for (eng::Node* child : getChildren()) {
         if (child->getLocalZOrder() != kCellZ) continue;
@@ -44,4 +59,16 @@ bool WaitingPiece::isDimmed() const {
         if (child->getLocalZOrder() == kCellZ) return child->getOpacity() < 255;
     }
     return false;
+}
+
+PieceState WaitingPiece::describe(PieceId shape) const {
+    PieceState state;
+    state.group = shape.group;
+    state.variant = shape.variant;
+    state.x = getPositionX();
+    state.y = getPositionY();
+    state.scale = getScale();
+    state.touchRect = touchRect;
+    state.dimmed = isDimmed();
+    return state;
 }

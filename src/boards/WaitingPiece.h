@@ -6,11 +6,16 @@
 
 #include <cstdint>
 
+#include "app/BoardState.h"
 #include "engine/core/Node.h"
+#include "state/BoardRecord.h"
 
 class WaitingPiece : public eng::Node {
 public:
     static constexpr int kCellZ = 1;
+    static constexpr int kWaitingZ = 10;
+    static constexpr int kHeldZ = 20;
+    static constexpr float kSlotScale = 0.6f;  // smaller in its slot than the board's cells
 
     bool init() override;
 
@@ -19,6 +24,12 @@ public:
 
     // Local position of the shape's first cell: what is mapped to a board cell.
     virtual eng::Vec2 firstCellPosition() const = 0;
+
+    // Picked up: drawn above the other pieces at `at`, growing from its slot scale to full size,
+    // cells shrunk while held.
+    void pickUp(eng::Vec2 at);
+    // Put back: it slides home and shrinks to its slot scale.
+    void putBack();
 
     void touchDownEvent();  // cells shrink to 0.8 while held
     void touchUpEvent();    // and grow back to 1
@@ -30,4 +41,7 @@ public:
     // Shown faded when the piece fits nowhere (the hint after a move).
     void setDimmed(bool dimmed);
     bool isDimmed() const;
+
+    // What the state dump tells of it, with the shape the board model says it has.
+    PieceState describe(PieceId shape) const;
 };

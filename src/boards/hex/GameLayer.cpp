@@ -5,7 +5,7 @@
 
 #include "app/BoardLauncher.h"
 #include "app/Environment.h"
-#include "boards/square/SquareBoardEffects.h"
+#include "boards/BoardEffects.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
@@ -28,7 +28,6 @@ constexpr int kHeldZ = 20;
 constexpr int kLayoutZ = 40;
 constexpr int kGreyZ = 40;
 constexpr int kNewBestZ = 100;
-constexpr int kPopupZ = 350;
 constexpr int kEffectZ = 1000;
 constexpr float kSlotScale = 0.6f;
 constexpr float kColumnPitch = 80.0f;
@@ -282,18 +281,11 @@ void GameLayer::showTipsTiles(int group) {
 }
 
 void GameLayer::fadeIn(PendingNode* piece, eng::Vec2 p) {
-    piece->setLocalZOrder(kHeldZ);
-    piece->setPosition(p + piece->getOffsetSize());
-    piece->stopAllActions();
-    piece->runAction(eng::ScaleTo::create(0.06f, 1.0f));
-    piece->touchDownEvent();
+    piece->pickUp(p + piece->getOffsetSize());
 }
 
 void GameLayer::fadeOut(PendingNode* piece) {
-    piece->setLocalZOrder(kWaitingZ);
-    piece->runAction(eng::Spawn::create(
-        {eng::ScaleTo::create(0.2f, kSlotScale), eng::MoveTo::create(0.2f, piece->homePos)}));
-    piece->touchUpEvent();
+    piece->putBack();
 }
 
 void GameLayer::removePendingNode(PendingNode* piece, const HexPlacement& placement) {
@@ -361,8 +353,10 @@ void GameLayer::checkToCrush(const HexPlacement& placement) {
         runAfter(0.4f, [this] { checkGameOver(); });
         return;
     }
+    // The first line of a move goes on the next frame; lines joining a clear already under way
+    // keep its half-second pace.
+    if (!crushing_) crushTimer_ = 1.0f;
     crushing_ = true;
-    crushTimer_ = 1.0f;  // the first line goes on the next frame
 }
 
 void GameLayer::update(float dt) {
@@ -421,37 +415,7 @@ void GameLayer::crushNextLine() {
 }
 
 void GameLayer::animScore(eng::Vec2 p, int value, bool fly) {
-    p = popupPoint(p, eng::Director::instance().getWinSize().width);
-    eng::Node* digits = createDigitLabel("jiahao_shuzi_28034.png", 28, 34, "3");
-    if (digits != nullptr) {
-        digits->setAnchorPoint(eng::Vec2(0.0f, 0.5f));
-        digits->setPosition(p.x + 3.0f, p.y);
-        setDigitText(digits, std::to_string(value));
-        addChild(digits, kPopupZ);
-    }
-    eng::Sprite* plus = eng::Sprite::create("jiahao.png");
-    if (plus != nullptr) {
-        plus->setAnchorPoint(eng::Vec2(1.0f, 0.5f));
-        plus->setPosition(p.x - 3.0f, p.y);
-        plus->setScale(1.1f);
-        addChild(plus, kPopupZ);
-    }
-    for (eng::Node* node : {digits, static_cast<eng::Node*>(plus)}) {
-        if (node == nullptr) continue;
-        if (fly) {
-            node->runAction(eng::Sequence::create(
-                {eng::EaseExponentialOut::create(
-                     eng::MoveBy::create(0.5f, eng::Vec2(0.0f, 175.0f))),
-                 eng::Spawn::create(
-                     {eng::EaseSineIn::create(eng::MoveBy::create(0.6f, eng::Vec2(0.0f, -175.0f))),
-                      eng::FadeOut::create(0.6f)}),
-                 eng::RemoveSelf::create()}));
-        } else {
-            node->runAction(eng::Sequence::create(
-                {eng::Spawn::create({eng::ScaleTo::create(0.2f, 1.1f), eng::FadeOut::create(0.2f)}),
-                 eng::RemoveSelf::create()}));
-        }
-    }
+    showScorePopup(*this, popupPoint(p, eng::Director::instance().getWinSize().width), value, fly);
 }
 
 void GameLayer::updateScoreCounter() {
@@ -645,19 +609,8 @@ BoardState GameLayer::boardState() const {
     }
     const std::vector<PieceId>& ids = model_->pieces();
     for (std::size_t i = 0; i < pendingNodes_.size(); ++i) {
-        const PendingNode* piece = pendingNodes_[i];
-        PieceState p;
-        if (i < ids.size()) {
-            p.group = ids[i].group;
-            p.variant = ids[i].variant;
-        }
-        p.x = piece->getPositionX();
-        p.y = piece->getPositionY();
-        p.scale = piece->getScale();
-        p.touchRect = piece->touchRect;
-        p.dimmed = piece->isDimmed();
-        state.pieces.push_back(p);
-        if (piece == selectedNode_) state.selected = static_cast<int>(i);
+        state.pieces.push_back(pendingNodes_[i]->describe(i < ids.size() ? ids[i] : PieceId{}));
+        if (pendingNodes_[i] == selectedNode_) state.selected = static_cast<int>(i);
     }
     return state;
 }

@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "boards/square/SquareBoardEffects.h"
+#include "boards/BoardEffects.h"
 #include "boards/square/SquareBoardLayer.h"
 #include "boards/square/SquareScoring.h"
 #include "engine/actions/Actions.h"
@@ -67,30 +67,7 @@ void SquareBoardLayer::crushPendingTiles(const Placement& placement, eng::Vec2 p
 void SquareBoardLayer::animScore(eng::Vec2& p, int value, bool rise, bool second) {
     // `second` is accepted for the callers' sake; every popup looks the same.
     p = popupPoint(p, eng::Director::instance().getWinSize().width);
-    eng::Node* digits = createDigitLabel("jiahao_shuzi_28034.png", 28, 34, "3");
-    if (digits != nullptr) {
-        digits->setAnchorPoint(eng::Vec2(0.0f, 0.5f));
-        digits->setPosition(p.x + 3.0f, p.y);
-        setDigitText(digits, std::to_string(value));
-        addChild(digits, kPopupZ);
-    }
-    eng::Sprite* plus = eng::Sprite::create("jiahao.png");
-    if (plus != nullptr) {
-        plus->setAnchorPoint(eng::Vec2(1.0f, 0.5f));
-        plus->setPosition(p.x - 3.0f, p.y);
-        plus->setScale(1.1f);
-        addChild(plus, kPopupZ);
-    }
-    for (eng::Node* node : {digits, static_cast<eng::Node*>(plus)}) {
-        if (node == nullptr) continue;
-        float lift = rise ? 175.0f : 0.0f;
-        node->runAction(eng::Sequence::create(
-            {eng::EaseExponentialOut::create(eng::MoveBy::create(0.5f, eng::Vec2(0.0f, lift))),
-             eng::Spawn::create(
-                 {eng::EaseSineIn::create(eng::MoveBy::create(0.6f, eng::Vec2(0.0f, -lift))),
-                  eng::FadeOut::create(0.6f)}),
-             eng::RemoveSelf::create()}));
-    }
+    showScorePopup(*this, p, value, rise);
 }
 
 void SquareBoardLayer::update(float dt) {

@@ -1,6 +1,6 @@
 // Beginnings and ends of a square-board game as the screen shows them: fresh start, resume,
 // saving, the game-over test with its hints, the grey-out wave and the final score.
-#include "boards/square/SquareBoardEffects.h"
+#include "boards/BoardEffects.h"
 #include "boards/square/SquareBoardLayer.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Log.h"

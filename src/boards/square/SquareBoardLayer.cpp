@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "boards/square/SquareBoardEffects.h"
+#include "boards/BoardEffects.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
@@ -101,16 +101,16 @@ void SquareBoardLayer::setUpLayout(const eng::Size& visible) {
 
     // The buttons keep their distance from the screen's top corners on any screen size.
     if (eng::Node* prev = findScreenButton(root, "btnprev",
-                                          [this](eng::Ref* sender, eng::ui::TouchEventType type) {
-                                              enterBtnPrev(sender, type);
-                                          })) {
+                                           [this](eng::Ref* sender, eng::ui::TouchEventType type) {
+                                               enterBtnPrev(sender, type);
+                                           })) {
         prev->setPositionX(dx + 656.0f);
         prev->setPositionY(prev->getPositionY() + dy);
     }
     if (eng::Node* menu = findScreenButton(root, "btnreplay",
-                                          [this](eng::Ref* sender, eng::ui::TouchEventType type) {
-                                              enterBtnMenu(sender, type);
-                                          })) {
+                                           [this](eng::Ref* sender, eng::ui::TouchEventType type) {
+                                               enterBtnMenu(sender, type);
+                                           })) {
         menu->setPositionX(64.0f - dx);
         menu->setPositionY(menu->getPositionY() + dy);
     }
@@ -216,19 +216,8 @@ BoardState SquareBoardLayer::boardState() const {
     }
     const std::vector<PieceId>& ids = model_->pieces();
     for (std::size_t i = 0; i < pendingNodes_.size(); ++i) {
-        const SquarePendingNode* piece = pendingNodes_[i];
-        PieceState p;
-        if (i < ids.size()) {
-            p.group = ids[i].group;
-            p.variant = ids[i].variant;
-        }
-        p.x = piece->getPositionX();
-        p.y = piece->getPositionY();
-        p.scale = piece->getScale();
-        p.touchRect = piece->touchRect;
-        p.dimmed = piece->isDimmed();
-        state.pieces.push_back(p);
-        if (piece == selectedNode_) state.selected = static_cast<int>(i);
+        state.pieces.push_back(pendingNodes_[i]->describe(i < ids.size() ? ids[i] : PieceId{}));
+        if (pendingNodes_[i] == selectedNode_) state.selected = static_cast<int>(i);
     }
     return state;
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/BoardLauncher.h"
-#include "boards/square/SquareBoardEffects.h"
+#include "boards/BoardEffects.h"
 #include "boards/square/SquareBoardLayer.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
@@ -107,18 +107,11 @@ eng::Vec2 SquareBoardLayer::getMatchPos(const SquarePendingNode& piece, BoardCel
 }
 
 void SquareBoardLayer::fadeIn(SquarePendingNode* piece, eng::Vec2 p) {
-    piece->setLocalZOrder(kHeldZ);
-    piece->stopAllActions();
-    piece->runAction(eng::ScaleTo::create(0.06f, 1.0f));
-    piece->setPosition(p + piece->getOffsetSize());
-    piece->touchDownEvent();
+    piece->pickUp(p + piece->getOffsetSize());
 }
 
 void SquareBoardLayer::fadeOut(SquarePendingNode* piece) {
-    piece->setLocalZOrder(kWaitingZ);
-    piece->runAction(eng::Spawn::create(
-        {eng::ScaleTo::create(0.2f, kSlotScale), eng::MoveTo::create(0.2f, piece->homePos)}));
-    piece->touchUpEvent();
+    piece->putBack();
 }
 
 void SquareBoardLayer::removePendingNode(SquarePendingNode* piece, const Placement& placement) {
@@ -165,7 +158,8 @@ void SquareBoardLayer::enterBtnPrev(eng::Ref* sender, eng::ui::TouchEventType ty
     if (!isTouchEnded(type)) return;
     playSound("button.mp3");
     saveMatrixData();
-    if (BriselPauseLayer* pause = BriselPauseLayer::create(game(), *this)) addChild(pause, kEffectZ);
+    if (BriselPauseLayer* pause = BriselPauseLayer::create(game(), *this))
+        addChild(pause, kEffectZ);
 }
 
 void SquareBoardLayer::enterBtnMenu(eng::Ref* sender, eng::ui::TouchEventType type) {

@@ -1,7 +1,7 @@
 // The score table and the effects chosen by the number of lines one placement completes.
 #include <gtest/gtest.h>
 
-#include "boards/square/SquareBoardEffects.h"
+#include "boards/BoardEffects.h"
 #include "boards/square/SquareScoring.h"
 
 namespace {

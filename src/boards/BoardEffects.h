@@ -1,6 +1,6 @@
 #pragma once
-// The few label and animation calls of the square boards' effects, in one place: atlas-digit
-// pop-ups and skeletal animations. The layout calls are the screens' (screens/ScreenLayout.h).
+// The effects every board shows, in one place: the rising score pop-up, atlas-digit labels and
+// skeletal animations. The layout calls are the screens' (screens/ScreenLayout.h).
 
 #include <functional>
 #include <string>
@@ -13,6 +13,11 @@ inline eng::Vec2 popupPoint(eng::Vec2 p, float windowWidth) {
     if (p.x > windowWidth - 100.0f) p.x -= 50.0f;
     return p;
 }
+
+// The score pop-up: "+" and the points at p, on the board layer at z-order 350. Rising, it goes up
+// 175 units, falls back while it fades and is gone after 1.1 s; otherwise it swells a little as it
+// fades over 0.2 s. Callers keep p clear of the right edge first (popupPoint).
+void showScorePopup(eng::Node& layer, eng::Vec2 p, int value, bool rise);
 
 // A new atlas-digit label from a character map (characters from "0"), showing text.
 eng::Node* createDigitLabel(const std::string& charMap, int itemWidth, int itemHeight,

@@ -1,0 +1,66 @@
+#include "boards/BoardEffects.h"
+
+#include "engine/actions/Actions.h"
+#include "engine/anim/Armature.h"
+#include "engine/core/Log.h"
+#include "engine/core/Sprite.h"
+#include "engine/ui/TextAtlas.h"
+
+eng::Node* createDigitLabel(const std::string& charMap, int itemWidth, int itemHeight,
+                            const std::string& text) {
+    eng::ui::TextAtlas* label = eng::ui::TextAtlas::create();
+    if (label != nullptr) label->setProperty(text, charMap, itemWidth, itemHeight, "0");
+    return label;
+}
+
+void setDigitText(eng::Node* label, const std::string& text) {
+    if (auto* atlas = dynamic_cast<eng::ui::TextAtlas*>(label)) atlas->setString(text);
+}
+
+eng::Node* createBoardAnimation(const std::string& name) {
+    eng::Armature* armature = eng::Armature::create(name);
+    if (armature == nullptr)
+        eng::log("Square board: animation \"%s\" could not be made", name.c_str());
+    return armature;
+}
+
+void playBoardAnimation(eng::Node* animation, const std::string& movement, int durationTo,
+                        int loop) {
+    if (auto* armature = dynamic_cast<eng::Armature*>(animation)) {
+        armature->getAnimation()->play(movement, durationTo, loop);
+    }
+}
+
+void showScorePopup(eng::Node& layer, eng::Vec2 p, int value, bool rise) {
+    constexpr int kPopupZ = 350;
+    eng::Node* digits = createDigitLabel("jiahao_shuzi_28034.png", 28, 34, "3");
+    if (digits != nullptr) {
+        digits->setAnchorPoint(eng::Vec2(0.0f, 0.5f));
+        digits->setPosition(p.x + 3.0f, p.y);
+        setDigitText(digits, std::to_string(value));
+        layer.addChild(digits, kPopupZ);
+    }
+    eng::Sprite* plus = eng::Sprite::create("jiahao.png");
+    if (plus != nullptr) {
+        plus->setAnchorPoint(eng::Vec2(1.0f, 0.5f));
+        plus->setPosition(p.x - 3.0f, p.y);
+        plus->setScale(1.1f);
+        layer.addChild(plus, kPopupZ);
+    }
+    for (eng::Node* node : {digits, static_cast<eng::Node*>(plus)}) {
+        if (node == nullptr) continue;
+        if (rise) {
+            node->runAction(eng::Sequence::create(
+                {eng::EaseExponentialOut::create(
+                     eng::MoveBy::create(0.5f, eng::Vec2(0.0f, 175.0f))),
+                 eng::Spawn::create(
+                     {eng::EaseSineIn::create(eng::MoveBy::create(0.6f, eng::Vec2(0.0f, -175.0f))),
+                      eng::FadeOut::create(0.6f)}),
+                 eng::RemoveSelf::create()}));
+        } else {
+            node->runAction(eng::Sequence::create(
+                {eng::Spawn::create({eng::ScaleTo::create(0.2f, 1.1f), eng::FadeOut::create(0.2f)}),
+                 eng::RemoveSelf::create()}));
+        }
+    }
+}
