@@ -6,6 +6,7 @@
 #include "app/BoardLauncher.h"
 #include "app/Environment.h"
 #include "boards/BoardEffects.h"
+#include "boards/PieceTray.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
@@ -178,41 +179,15 @@ GameElement* GameLayer::cellSprite(int row, int col) const {
 
 // --- touches ---
 
-PendingNode* GameLayer::pieceAt(eng::Vec2 p) const {
-    for (PendingNode* piece : pendingNodes_) {
-        if (piece->touchRect.containsPoint(p)) return piece;
-    }
-    return nullptr;
-}
-
-int GameLayer::indexOf(const PendingNode* piece) const {
-    auto it = std::find(pendingNodes_.begin(), pendingNodes_.end(), piece);
-    return it == pendingNodes_.end() ? -1 : static_cast<int>(it - pendingNodes_.begin());
-}
-
-void GameLayer::putBackSelected() {
-    if (selectedNode_ != nullptr) fadeOut(selectedNode_);
-    selectedNode_ = nullptr;
-}
-
 bool GameLayer::onTouchBegan(eng::Vec2 p) {
     if (isGameOver()) return true;
-    PendingNode* piece = pieceAt(p);
-    if (piece == nullptr) {
-        putBackSelected();
-        return true;
-    }
-    if (piece == selectedNode_) return true;
-    if (selectedNode_ != nullptr) fadeOut(selectedNode_);
-    selectedNode_ = piece;
-    fadeIn(piece, p);
-    playSound("Click-shape.mp3");
+    if (pickUpAt(pendingNodes_, selectedNode_, p) != nullptr) playSound("Click-shape.mp3");
     return true;
 }
 
 void GameLayer::onTouchMoved(eng::Vec2 p) {
     if (isGameOver()) {
-        putBackSelected();
+        putBackHeld(selectedNode_);
         return;
     }
     if (selectedNode_ == nullptr) return;
@@ -222,7 +197,7 @@ void GameLayer::onTouchMoved(eng::Vec2 p) {
 
 void GameLayer::onTouchEnded(eng::Vec2 p) {
     if (isGameOver()) {
-        putBackSelected();
+        putBackHeld(selectedNode_);
         return;
     }
     if (selectedNode_ == nullptr) return;
@@ -230,7 +205,7 @@ void GameLayer::onTouchEnded(eng::Vec2 p) {
     selectedNode_ = nullptr;
     std::optional<HexPlacement> placement;
     if (std::optional<HexCell> anchor = matchTiles(piece)) {
-        placement = model_->place(indexOf(piece), anchor->row, anchor->col);
+        placement = model_->place(indexOfPiece(pendingNodes_, piece), anchor->row, anchor->col);
     }
     if (!placement) {
         resetTipsTiles();
@@ -546,7 +521,7 @@ void GameLayer::checkGameOver() {
         pendingNodes_[k]->setDimmed(!verdict.pieceFits[k]);
     }
     if (!verdict.over) return;
-    putBackSelected();
+    putBackHeld(selectedNode_);
     // The finished game must not come back, and its score must not be lost.
     game_.resetHexMatrixData();
     BoardRecord record(game_.playerMatrixData, kHexBoardSlots);

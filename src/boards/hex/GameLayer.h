@@ -87,9 +87,6 @@ private:
     void GameOverGrey(const std::vector<HexCellValue>& emptied);
     void showGameOver();
     void runAfter(float seconds, std::function<void()> fn);
-    PendingNode* pieceAt(eng::Vec2 p) const;
-    int indexOf(const PendingNode* piece) const;
-    void putBackSelected();
 
     GameManage& game_;
     const PendingTileManager& shapes_;

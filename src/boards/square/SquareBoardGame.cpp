@@ -1,6 +1,7 @@
 // Beginnings and ends of a square-board game as the screen shows them: fresh start, resume,
 // saving, the game-over test with its hints, the grey-out wave and the final score.
 #include "boards/BoardEffects.h"
+#include "boards/PieceTray.h"
 #include "boards/square/SquareBoardLayer.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Log.h"
@@ -132,7 +133,7 @@ void SquareBoardLayer::checkGameOver() {
     }
     if (!verdict.over) return;
 
-    putBackSelected();
+    putBackHeld(selectedNode_);
     // The finished game must not come back, and its score must not be lost: the saved game is
     // erased and the scores recorded at once, before anything can interrupt the ending.
     resetSavedGame();

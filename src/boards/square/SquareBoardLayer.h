@@ -126,9 +126,6 @@ private:
     void removeCells();
     void removePieces();
     void showScoreLabels();
-    SquarePendingNode* pieceAt(eng::Vec2 p) const;
-    int indexOf(const SquarePendingNode* piece) const;
-    void putBackSelected();
     void afterPlacement(float seconds);  // the game-over test, once the placement has settled
     void crushCell(BoardCell cell, int& lineCounter);
     // Where the score pop-up of a placement rises: under the shape's last row, half its column

@@ -4,47 +4,22 @@
 
 #include "app/BoardLauncher.h"
 #include "boards/BoardEffects.h"
+#include "boards/PieceTray.h"
 #include "boards/square/SquareBoardLayer.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "screens/BriselPauseLayer.h"
 
-SquarePendingNode* SquareBoardLayer::pieceAt(eng::Vec2 p) const {
-    for (SquarePendingNode* piece : pendingNodes_) {
-        if (piece->touchRect.containsPoint(p)) return piece;
-    }
-    return nullptr;
-}
-
-int SquareBoardLayer::indexOf(const SquarePendingNode* piece) const {
-    auto it = std::find(pendingNodes_.begin(), pendingNodes_.end(), piece);
-    return it == pendingNodes_.end() ? -1 : static_cast<int>(it - pendingNodes_.begin());
-}
-
-void SquareBoardLayer::putBackSelected() {
-    if (selectedNode_ != nullptr) fadeOut(selectedNode_);
-    selectedNode_ = nullptr;
-}
-
 bool SquareBoardLayer::onTouchBegan(eng::Vec2 p) {
     if (isGameOver()) return true;
-    SquarePendingNode* piece = pieceAt(p);
-    if (piece == nullptr) {
-        putBackSelected();
-        return true;
-    }
-    if (piece == selectedNode_) return true;
-    if (selectedNode_ != nullptr) fadeOut(selectedNode_);
-    selectedNode_ = piece;
-    fadeIn(piece, p);
-    playSound("Click-shape.mp3");
+    if (pickUpAt(pendingNodes_, selectedNode_, p) != nullptr) playSound("Click-shape.mp3");
     return true;
 }
 
 void SquareBoardLayer::onTouchMoved(eng::Vec2 p) {
     if (isGameOver()) {
-        putBackSelected();
+        putBackHeld(selectedNode_);
         return;
     }
     if (selectedNode_ == nullptr) return;
@@ -54,7 +29,7 @@ void SquareBoardLayer::onTouchMoved(eng::Vec2 p) {
 
 void SquareBoardLayer::onTouchEnded(eng::Vec2 p) {
     if (isGameOver()) {
-        putBackSelected();
+        putBackHeld(selectedNode_);
         return;
     }
     if (selectedNode_ == nullptr) return;
@@ -63,7 +38,7 @@ void SquareBoardLayer::onTouchEnded(eng::Vec2 p) {
 
     std::optional<Placement> placement;
     if (std::optional<BoardCell> anchor = matchTiles(piece)) {
-        placement = model_->place(indexOf(piece), anchor->row, anchor->col);
+        placement = model_->place(indexOfPiece(pendingNodes_, piece), anchor->row, anchor->col);
     }
     if (!placement) {
         resetTipsTiles();
