@@ -5,6 +5,7 @@
 #include "app/Random.h"
 #include "boards/classic/BriselPuzzleGameLayer.h"
 #include "boards/classic/BriselPuzzlePendingTileManager.h"
+#include "boards/gem/GemPendingTileManager.h"
 #include "boards/hex/GameLayer.h"
 #include "boards/hex/PendingTileManager.h"
 #include "engine/audio/AudioEngine.h"
@@ -88,8 +89,13 @@ void AppDelegate::postInitialize() {
         return catalogue;
     }();
     gEnv->hexTileManager = hexCatalogue;
-    // The gem catalogue (GemPendingTileManager) joins here, after the hexagonal one, when its
-    // board is built; until then gEnv->gemTileManager stays null.
+    static GemPendingTileManager* const gemCatalogue = [] {
+        auto* catalogue = new GemPendingTileManager();
+        gEnv->gemTileManager = catalogue;
+        catalogue->init();
+        return catalogue;
+    }();
+    gEnv->gemTileManager = gemCatalogue;
 }
 
 void AppDelegate::saveRunningBoards() {

@@ -10,6 +10,7 @@
 
 #include "app/Environment.h"
 #include "boards/classic/BriselPuzzlePendingTileManager.h"
+#include "boards/gem/GemPendingTileManager.h"
 #include "boards/hex/PendingTileManager.h"
 #include "engine/core/Scene.h"
 #include "game/app/AppFixture.h"
@@ -116,7 +117,8 @@ TEST_F(AppLaunch, LaunchLoadsRecordsBuildsCatalogueAndRunsTheFirstScene) {
     EXPECT_NE(gEnv->classicTileManager->getTiles(7, 3), nullptr);
     ASSERT_NE(gEnv->hexTileManager, nullptr);
     EXPECT_NE(gEnv->hexTileManager->getTiles(5, 2), nullptr);
-    EXPECT_EQ(gEnv->gemTileManager, nullptr);
+    ASSERT_NE(gEnv->gemTileManager, nullptr);
+    EXPECT_NE(gEnv->gemTileManager->getTiles(11, 0), nullptr);
     ASSERT_NE(director().getRunningScene(), nullptr);
     EXPECT_EQ(gEnv->classicLayer, nullptr);
 }
