@@ -5,6 +5,7 @@
 #include "app/Random.h"
 #include "boards/classic/BriselPuzzleGameLayer.h"
 #include "boards/classic/BriselPuzzlePendingTileManager.h"
+#include "boards/gem/GemGameLayer.h"
 #include "boards/gem/GemPendingTileManager.h"
 #include "boards/hex/GameLayer.h"
 #include "boards/hex/PendingTileManager.h"
@@ -111,6 +112,14 @@ void AppDelegate::saveRunningBoards() {
     // The gem board saves itself on its own occasions.
 }
 
+void AppDelegate::saveGemBoard() {
+    // Not on the way to the background, but when the app ends, as leaving the board would.
+    if (GemGameLayer* gem = gEnv->gemLayer) {
+        gem->saveMatrixData();
+        game_->saveData();
+    }
+}
+
 void AppDelegate::applicationDidEnterBackground() {
     eng::Director::instance().stopAnimation();
     saveRunningBoards();
@@ -126,6 +135,7 @@ void AppDelegate::shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
     saveRunningBoards();
+    saveGemBoard();
     eng::KeyValueStore::instance().close();  // writes whatever is still pending
     eng::AudioEngine::instance().shutdown();
     auto& director = eng::Director::instance();
@@ -150,6 +160,9 @@ void AppDelegate::registerPushMessage() {}
 extern "C" void Java_com_Velmora_tools_VelmoraJavaBridge_callFunctionQuit(void* /*env*/,
                                                                           void* /*clazz*/) {
     // Ending the director takes the scene down; a game in progress is kept first.
-    if (AppDelegate* app = AppDelegate::current()) app->saveRunningBoards();
+    if (AppDelegate* app = AppDelegate::current()) {
+        app->saveRunningBoards();
+        app->saveGemBoard();
+    }
     eng::Director::instance().end();
 }

@@ -3,6 +3,7 @@
 #include "app/Environment.h"
 #include "app/Random.h"
 #include "boards/classic/BriselPuzzleGameLayer.h"
+#include "boards/gem/GemGameLayer.h"
 #include "boards/hex/GameLayer.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
@@ -32,14 +33,17 @@ bool boardAvailable(int mode) {
             return gEnv->classicTileManager != nullptr;
         case kHexBoard:
             return gEnv->hexTileManager != nullptr;
+        case kGemBoard:
+            return gEnv->gemTileManager != nullptr;
         default:
-            return false;  // the gem board joins here when it is built
+            return false;
     }
 }
 
 // The board layer of an available mode, or null when it fails to set itself up.
 eng::Node* createBoardLayer(GameManage& game, int mode) {
     if (mode == kHexBoard) return GameLayer::create(game, *gEnv->hexTileManager);
+    if (mode == kGemBoard) return GemGameLayer::create(game, *gEnv->gemTileManager);
     return BriselPuzzleGameLayer::create(game, *gEnv->classicTileManager);
 }
 

@@ -20,7 +20,8 @@ struct BoardState {
     int score = 0;
     int shownScore = 0;
     bool gameOver = false;
-    // Rows from the top; the colour index, -1 for an empty cell, nullopt where the board has no cell.
+    // Rows from the top; the colour index, -1 for an empty cell, nullopt where the board has no
+    // cell.
     std::vector<std::vector<std::optional<int>>> cells;
     std::vector<PieceState> pieces;  // in list order
     std::optional<int> selected;     // index into pieces

@@ -43,7 +43,10 @@ void SquareBoardLayer::crushCell(BoardCell at, int& lineCounter) {
 
 void SquareBoardLayer::crushPendingTiles(const Placement& placement, eng::Vec2 popupAt) {
     std::map<int, int> counters;  // per line number
-    for (const ClearedCell& c : placement.cleared) crushCell(c.cell, counters[c.line]);
+    for (const ClearedCell& c : placement.cleared) {
+        if (!clearsOnItsOwn(c.cell)) crushCell(c.cell, counters[c.line]);
+    }
+    afterLinesCleared(placement);
 
     const int lines = placement.lineCount;
     if (int banner = praiseBannerFor(lines)) {

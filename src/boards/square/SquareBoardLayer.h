@@ -94,6 +94,13 @@ protected:
     virtual void onBestPassed() {}
     // Movement of the grey-out animation for a cell holding that value.
     virtual std::string greyMovement(int cellValue) const { return "Animation1"; }
+    // A cell of a full line that clears in its own way (a gem board's cross cell): it gets no
+    // ordinary clear effect and does not advance its line's counter.
+    virtual bool clearsOnItsOwn(BoardCell cell) const { return false; }
+    // After the cells of a placement's full lines have been cleared on screen.
+    virtual void afterLinesCleared(const Placement& placement) {}
+
+    SquareBoard& model() { return *model_; }
 
     GameManage& game() const { return game_; }
     void playSound(const std::string& file) const;

@@ -95,8 +95,10 @@ void SquareBoardLayer::removePendingNode(SquarePendingNode* piece, const Placeme
     piece->touchUpEvent();
     // The piece is at full size, so its cells land exactly on the cells just filled.
     piece->moveToMatch(getPointByRowCol(placement.anchor.row, placement.anchor.col));
+    // The others close up and the new ones slide in; where nothing was drawn (a gem board with
+    // pieces still waiting) they stay where they are.
     for (PieceId id : placement.drawn) bornPendingNode(id);
-    resetAllPendingNode();
+    if (!placement.drawn.empty()) resetAllPendingNode();
 }
 
 void SquareBoardLayer::bornPendingNode(PieceId id) {

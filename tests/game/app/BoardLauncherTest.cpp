@@ -30,7 +30,7 @@ TEST_F(BoardLauncher, BoardsThatDoNotExistLeaveEverythingAsItIs) {
     launch();
     eng::Scene* first = director().getRunningScene();
     game().gameMode = 0;
-    for (int mode : {1, -1, 3}) {
+    for (int mode : {-1, 3, 7}) {
         SCOPED_TRACE(mode);
         EXPECT_FALSE(startBoard(game(), mode));
         stepFrames(30);

@@ -138,14 +138,22 @@ TEST_F(ScreensMainMenu, RateButtonOpensTheStorePage) {
     EXPECT_EQ(sceneName(), "menu");
 }
 
-TEST_F(ScreensMainMenu, PlayOnABoardNotBuiltYetStaysOnTheMenu) {
-    launch();
-    eng::Scene* first = director().getRunningScene();
-    ASSERT_TRUE(press(menu(), "btnMode1"));  // the gem board is still to come
-    ASSERT_TRUE(press(menu(), "btnPlay"));
-    seconds(0.5f);
-    EXPECT_EQ(director().getRunningScene(), first);
-    EXPECT_EQ(game().gameMode, 1);
+TEST_F(ScreensMainMenu, PlayOpensTheChosenBoardAfterTheFade) {
+    struct Case {
+        const char* button;
+        int mode;
+        const char* scene;
+    };
+    for (Case c : {Case{"btnMode1", 1, "gem"}, Case{"btnMode2", 2, "hex"}}) {
+        SCOPED_TRACE(c.scene);
+        launch();
+        ASSERT_TRUE(press(menu(), c.button));
+        ASSERT_TRUE(press(menu(), "btnPlay"));
+        seconds(0.5f);
+        EXPECT_EQ(sceneName(), c.scene);
+        EXPECT_EQ(game().gameMode, c.mode);
+        director().reset();
+    }
 }
 
 // A listener beneath the menu, as a board left under it would have.
