@@ -109,11 +109,7 @@ void AppDelegate::saveRunningBoards() {
         hex->saveMatrixData();
         game_->saveData();
     }
-    // The gem board saves itself on its own occasions.
-}
-
-void AppDelegate::saveGemBoard() {
-    // Not on the way to the background, but when the app ends, as leaving the board would.
+    // The gem board too: a phone often ends an app in the background, and its game would be lost.
     if (GemGameLayer* gem = gEnv->gemLayer) {
         gem->saveMatrixData();
         game_->saveData();
@@ -135,7 +131,6 @@ void AppDelegate::shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
     saveRunningBoards();
-    saveGemBoard();
     eng::KeyValueStore::instance().close();  // writes whatever is still pending
     eng::AudioEngine::instance().shutdown();
     auto& director = eng::Director::instance();
@@ -160,9 +155,6 @@ void AppDelegate::registerPushMessage() {}
 extern "C" void Java_com_Velmora_tools_VelmoraJavaBridge_callFunctionQuit(void* /*env*/,
                                                                           void* /*clazz*/) {
     // Ending the director takes the scene down; a game in progress is kept first.
-    if (AppDelegate* app = AppDelegate::current()) {
-        app->saveRunningBoards();
-        app->saveGemBoard();
-    }
+    if (AppDelegate* app = AppDelegate::current()) app->saveRunningBoards();
     eng::Director::instance().end();
 }

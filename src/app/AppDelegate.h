@@ -37,8 +37,6 @@ public:
     // Has the boards on screen write their games in progress into the records, then writes the
     // records (a board whose game is over is left as its verdict left it).
     void saveRunningBoards();
-    // The gem board keeps its game only when it is left or the app ends.
-    void saveGemBoard();
 
 private:
     std::unique_ptr<GameManage> game_;

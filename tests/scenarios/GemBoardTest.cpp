@@ -165,4 +165,43 @@ TEST_F(GemBoardScenario, LeavingWithOnePieceWaitingBringsBackOnlyThatPiece) {
     EXPECT_EQ(back.dump["board"]["score"], saved[100]);
 }
 
+// A game-over test that comes due while a blast is still to free its cells waits for it.
+TEST_F(GemBoardScenario, TheGameOverTestWaitsForABlastToFreeItsCells) {
+    // Full but for (0, 9) and one cell in every other row and column, none two above each
+    // other, with a cross cell at (0, 0); two bars of three standing up wait beside the single
+    // cell. Once row 0 clears no bar fits anywhere, until the blast frees column 0 a second later.
+    const std::vector<std::pair<int, int>> free = {{0, 9}, {1, 4}, {2, 1}, {3, 7}, {4, 2}, {4, 0},
+                                                   {5, 9}, {6, 3}, {7, 6}, {8, 8}, {9, 5}};
+    std::vector<std::pair<int, int>> filled;
+    for (int r = 0; r < 10; ++r) {
+        for (int c = 0; c < 10; ++c) {
+            bool open = (r == 0 && c == 0) ||
+                        std::find(free.begin(), free.end(), std::make_pair(r, c)) != free.end();
+            if (!open) filled.emplace_back(r, c);
+        }
+    }
+    save(gemGame(filled, {{0, 0}}, {{0, 0}, {2, 1}, {2, 1}}, 10));
+    RunResult r = play(200, dropSingle(40, 0, 9));
+    const json& board = r.dump["board"];
+    EXPECT_FALSE(board["gameOver"].get<bool>());
+    for (const json& piece : board["pieces"]) EXPECT_FALSE(piece["dimmed"].get<bool>());
+    for (int row = 0; row < 10; ++row) EXPECT_EQ(cell(r, row, 0), -1) << row;
+    EXPECT_GT(r.dump["records"]["gemmatrixdata"][100].get<int>(), 0) << "the game was not erased";
+}
+
+// A phone ends an app in the background without notice: the gem game is saved on the way there.
+TEST_F(GemBoardScenario, GoingToTheBackgroundSavesTheGemGame) {
+    save(gemGame({{9, 9}}, {}, {{0, 0}, {6, 0}, {4, 1}}, 10));
+    std::vector<std::string> input = dropSingle(40, 4, 4);
+    input.push_back("70 background");
+    RunResult r = play(80, input);
+    bool flushedThen = false;
+    for (const json& e : r.traceEvents("store-flush"))
+        flushedThen = flushedThen || e["frame"] == 70;
+    EXPECT_TRUE(flushedThen) << "no store flush when going to the background";
+    const json& saved = r.dump["records"]["gemmatrixdata"];
+    EXPECT_EQ(saved[44], 0);
+    EXPECT_EQ(saved[100], 20);
+}
+
 }  // namespace

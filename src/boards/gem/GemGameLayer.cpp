@@ -98,8 +98,24 @@ void GemGameLayer::afterLinesCleared(const Placement& placement) {
     }
 }
 
+void GemGameLayer::restart() {
+    blastsRunning_ = 0;
+    SquareBoardLayer::restart();
+}
+
+void GemGameLayer::blastBegins() {
+    ++blastsRunning_;
+}
+
+void GemGameLayer::blastEnds() {
+    if (blastsRunning_ > 0) --blastsRunning_;
+    // A game-over test that came due meanwhile was left for now.
+    if (blastsRunning_ == 0) checkGameOver();
+}
+
 void GemGameLayer::playCrossCrush(int row, int col) {
     if (SquareGameElement* cell = cellSprite(row, col)) cell->setMyColor(-1);
+    blastBegins();
     eng::Node* spark = createBoardAnimation("SZXC_tx");
     if (spark == nullptr) spark = eng::Node::create();  // the blast still comes
     spark->setPosition(getPointByRowCol(row, col));
@@ -114,7 +130,10 @@ void GemGameLayer::playCrossCrush(int row, int col) {
 
 void GemGameLayer::crossCrush(int row, int col) {
     std::optional<Blast> blast = gem().crossCrush(row, col);
-    if (!blast) return;
+    if (!blast) {
+        blastEnds();
+        return;
+    }
     playSound("tangg_shizi.mp3");
     const eng::Vec2 from = getPointByRowCol(row, col);
     for (const BlastDirection& direction : blast->directions) {
@@ -135,10 +154,14 @@ void GemGameLayer::crossCrush(int row, int col) {
             effect->setVisible(false);
             addChild(effect, kEffectZ);
             eng::RefPtr<SquareGameElement> keep(cell);
+            const BoardCell at = step.cell;
             effect->runAction(
                 eng::Sequence::create({eng::DelayTime::create(direction.burstDelay(step.step)),
-                                       eng::CallFunc::create([keep, effect] {
-                                           keep->setMyColor(-1);
+                                       eng::CallFunc::create([this, keep, effect, at] {
+                                           // Freed at the blast: a piece placed on it since keeps
+                                           // its block.
+                                           if (board().cell(at.row, at.col) == SquareBoard::kEmpty)
+                                               keep->setMyColor(-1);
                                            effect->setVisible(true);
                                            playBoardAnimation(effect, "Animation1");
                                        }),
@@ -147,6 +170,8 @@ void GemGameLayer::crossCrush(int row, int col) {
     }
     eng::Vec2 at = from;
     animScore(at, blast->points, true, false);
+    // The blast is over once its last burst has come, at 0.8 s.
+    runAfter(0.8f, [this] { blastEnds(); });
 }
 
 void GemGameLayer::createFlyEffect(eng::Vec2 from, eng::Vec2 to) {

@@ -16,6 +16,9 @@ public:
     GemGameLayer(GameManage& game, const GemPendingTileManager& shapes);
     ~GemGameLayer() override;
 
+    // A fresh game: blasts of the old one are dropped with it.
+    void restart() override;
+
     // A cross cell's blast: its animation there, then, a second later, the blast itself.
     void playCrossCrush(int row, int col);
     void crossCrush(int row, int col);
@@ -34,9 +37,14 @@ protected:
     std::string greyMovement(int cellValue) const override;
     bool clearsOnItsOwn(BoardCell cell) const override;
     void afterLinesCleared(const Placement& placement) override;
+    bool verdictMustWait() const override { return blastsRunning_ > 0; }
 
 private:
     GemBoard& gem() { return static_cast<GemBoard&>(model()); }
+    // A blast has started (its animation) or ended (its last burst).
+    void blastBegins();
+    void blastEnds();
 
     const GemPendingTileManager& shapes_;
+    int blastsRunning_ = 0;
 };

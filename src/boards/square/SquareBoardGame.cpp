@@ -126,7 +126,7 @@ void SquareBoardLayer::saveMatrixData() {
 
 void SquareBoardLayer::checkGameOver() {
     // Tests still pending from earlier placements find the game already decided.
-    if (model_->gameOver()) return;
+    if (model_->gameOver() || verdictMustWait()) return;
     GameOverVerdict verdict = model_->checkGameOver();
     for (std::size_t k = 0; k < pendingNodes_.size() && k < verdict.pieceFits.size(); ++k) {
         pendingNodes_[k]->setDimmed(!verdict.pieceFits[k]);

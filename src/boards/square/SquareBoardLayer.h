@@ -99,6 +99,9 @@ protected:
     virtual bool clearsOnItsOwn(BoardCell cell) const { return false; }
     // After the cells of a placement's full lines have been cleared on screen.
     virtual void afterLinesCleared(const Placement& placement) {}
+    // True while cells are about to be freed (a gem board's blasts): the game-over test then
+    // waits, and the board runs it again when they are.
+    virtual bool verdictMustWait() const { return false; }
 
     SquareBoard& model() { return *model_; }
 
