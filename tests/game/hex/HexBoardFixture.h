@@ -16,29 +16,11 @@
 #include "boards/hex/PendingTileManager.h"
 #include "state/BoardRecord.h"
 #include "state/SavedRecords.h"
+#include "tests/support/ScriptedRandom.h"
 
 namespace hextest {
 
-// Hands out the numbers it was given, in order, and counts how many were taken.
-class ScriptedRandom : public RandomSource {
-public:
-    void script(std::vector<int> numbers) {
-        numbers_ = std::move(numbers);
-        taken_ = 0;
-    }
-    int next() override {
-        if (taken_ >= numbers_.size()) {
-            ADD_FAILURE() << "a draw asked for more numbers than were scripted";
-            return 0;
-        }
-        return numbers_[taken_++];
-    }
-    int taken() const { return static_cast<int>(taken_); }
-
-private:
-    std::vector<int> numbers_;
-    std::size_t taken_ = 0;
-};
+using ::ScriptedRandom;
 
 // The 9 × 9 grid as text, row 0 first: '-' a position off the hexagon, '.' an empty cell, '#'
 // colour 3, a digit that colour.

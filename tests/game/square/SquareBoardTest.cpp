@@ -18,30 +18,9 @@
 #include "boards/square/SquareBoard.h"
 #include "state/BoardRecord.h"
 #include "state/SavedRecords.h"
+#include "tests/support/ScriptedRandom.h"
 
 namespace {
-
-// Hands out the numbers it was given, in order, so a test decides what a draw gets; counts how
-// many were taken, since the score band changes how many a draw needs.
-class ScriptedRandom : public RandomSource {
-public:
-    void script(std::vector<int> numbers) {
-        numbers_ = std::move(numbers);
-        taken_ = 0;
-    }
-    int next() override {
-        if (taken_ >= numbers_.size()) {
-            ADD_FAILURE() << "a draw asked for more numbers than were scripted";
-            return 0;
-        }
-        return numbers_[taken_++];
-    }
-    int taken() const { return static_cast<int>(taken_); }
-
-private:
-    std::vector<int> numbers_;
-    std::size_t taken_ = 0;
-};
 
 // A board as text, row 0 first: '.' empty, '#' colour 3, a digit that colour.
 using Grid = std::array<std::string, 10>;
