@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BoardBenchSupport.h"
 #include "app/Environment.h"
 #include "boards/classic/BriselPuzzleGameLayer.h"
 #include "boards/classic/BriselPuzzlePendingTileManager.h"
@@ -27,44 +28,18 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using benchsupport::frame;
+using benchsupport::useRenderer;
 
-struct World {
-    World() {
-        std::string dir = (std::filesystem::temp_directory_path() / "brisel-bench-XXXXXX").string();
-        if (mkdtemp(dir.data()) == nullptr) std::abort();
-        eng::FileUtils::instance().setWritablePath(dir);
-        eng::KeyValueStore::instance().open(dir + "/store.sqlite");
-        classictest::useShippedContent();
-        classictest::installClassicCatalogue(shapes);
-        game.SoundOn = false;
-    }
+// The shared state and this board's catalogue.
+struct World : benchsupport::BenchState {
+    World() { classictest::installClassicCatalogue(shapes); }
     BriselPuzzlePendingTileManager shapes;
-    GameManage game{eng::KeyValueStore::instance()};
 };
 
 World& world() {
     static World w;
     return w;
-}
-
-std::unique_ptr<eng::SdlRenderer>& renderer() {
-    static std::unique_ptr<eng::SdlRenderer> r;
-    return r;
-}
-
-void useRenderer(bool drawn) {
-    if (drawn && !renderer()) renderer() = eng::SdlRenderer::createHeadless(540, 960);
-    eng::Director::instance().setRenderer(drawn ? renderer().get() : nullptr);
-}
-
-void frame(eng::DrawList& list) {
-    auto& director = eng::Director::instance();
-    director.step(kFrame);
-    if (director.getRenderer() == nullptr) {
-        list.clear();
-        director.buildDrawList(list);
-    }
 }
 
 // A saved game of rows 0-2 and columns 0-2 full around an empty 3 × 3 corner, the 3 × 3 square

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BoardBenchSupport.h"
 #include "boards/hex/GameLayer.h"
 #include "boards/hex/HexGeometry.h"
 #include "boards/hex/PendingTileManager.h"
@@ -27,44 +28,18 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using benchsupport::frame;
+using benchsupport::useRenderer;
 
-struct World {
-    World() {
-        std::string dir = (std::filesystem::temp_directory_path() / "brisel-bench-XXXXXX").string();
-        if (mkdtemp(dir.data()) == nullptr) std::abort();
-        eng::FileUtils::instance().setWritablePath(dir);
-        eng::KeyValueStore::instance().open(dir + "/store.sqlite");
-        classictest::useShippedContent();
-        shapes.init();
-        game.SoundOn = false;
-    }
+// The shared state and this board's catalogue.
+struct World : benchsupport::BenchState {
+    World() { shapes.init(); }
     PendingTileManager shapes;
-    GameManage game{eng::KeyValueStore::instance()};
 };
 
 World& world() {
     static World w;
     return w;
-}
-
-std::unique_ptr<eng::SdlRenderer>& renderer() {
-    static std::unique_ptr<eng::SdlRenderer> r;
-    return r;
-}
-
-void useRenderer(bool drawn) {
-    if (drawn && !renderer()) renderer() = eng::SdlRenderer::createHeadless(540, 960);
-    eng::Director::instance().setRenderer(drawn ? renderer().get() : nullptr);
-}
-
-void frame(eng::DrawList& list) {
-    auto& director = eng::Director::instance();
-    director.step(kFrame);
-    if (director.getRenderer() == nullptr) {
-        list.clear();
-        director.buildDrawList(list);
-    }
 }
 
 enum class Board { Idle, ThreeLines, Stuck };

@@ -1,0 +1,55 @@
+#pragma once
+// What the board benchmarks share: a fresh store and game state in a temporary directory with the
+// repository's content and sound off, a software renderer drawn into when a case asks for it,
+// and one frame (the director's step, plus the draw list when nothing draws).
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/Director.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/storage/KeyValueStore.h"
+#include "state/GameManage.h"
+#include "tests/support/ClassicBoardWorld.h"
+
+namespace benchsupport {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// The store, the content and a game state with sound off; made once per program.
+struct BenchState {
+    BenchState() {
+        std::string dir = (std::filesystem::temp_directory_path() / "brisel-bench-XXXXXX").string();
+        if (mkdtemp(dir.data()) == nullptr) std::abort();
+        eng::FileUtils::instance().setWritablePath(dir);
+        eng::KeyValueStore::instance().open(dir + "/store.sqlite");
+        classictest::useShippedContent();
+        game.SoundOn = false;
+    }
+    GameManage game{eng::KeyValueStore::instance()};
+};
+
+inline std::unique_ptr<eng::SdlRenderer>& renderer() {
+    static std::unique_ptr<eng::SdlRenderer> r;
+    return r;
+}
+
+inline void useRenderer(bool drawn) {
+    if (drawn && !renderer()) renderer() = eng::SdlRenderer::createHeadless(540, 960);
+    eng::Director::instance().setRenderer(drawn ? renderer().get() : nullptr);
+}
+
+inline void frame(eng::DrawList& list) {
+    auto& director = eng::Director::instance();
+    director.step(kFrame);
+    if (director.getRenderer() == nullptr) {
+        list.clear();
+        director.buildDrawList(list);
+    }
+}
+
+}  // namespace benchsupport
