@@ -112,6 +112,7 @@ void ParticleSystem::draw(DrawList& list, const AffineTransform& world, uint8_t 
         };
         DrawQuad quad;
         quad.texture = texture_.get();
+        if (emitter_->config().blendAdditive) quad.blend = BlendMode::Additive;
         quad.color = Color4B(channel(p.color.r, tint.r), channel(p.color.g, tint.g),
                              channel(p.color.b, tint.b), channel(p.color.a, opacity));
         if (quad.color.a == 0) continue;

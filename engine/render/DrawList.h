@@ -10,6 +10,10 @@ namespace eng {
 
 class Texture;
 
+// How a quad meets what is under it. Normal: straight-alpha "over". Additive: its colour,
+// weighted by its alpha, is added to what is there (glows, sparks); dark parts change nothing.
+enum class BlendMode { Normal, Additive };
+
 struct DrawQuad {
     // Null: a flat rectangle of `color`.
     Texture* texture = nullptr;
@@ -21,6 +25,7 @@ struct DrawQuad {
     Color4B color;
     bool flipX = false;
     bool flipY = false;
+    BlendMode blend = BlendMode::Normal;
 };
 
 class DrawList {

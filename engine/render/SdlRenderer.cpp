@@ -118,6 +118,7 @@ struct SdlRenderer::Impl {
     // An opaque texture drawn at full opacity replaces what is under it whatever the tint, so
     // it is copied, not blended: the same pixels for much less work.
     SDL_BlendMode blendModeFor(const DrawQuad& q) const {
+        if (q.blend == BlendMode::Additive) return SDL_BLENDMODE_ADD;
         if (q.color.a != 255) return SDL_BLENDMODE_BLEND;
         auto it = attached.find(q.texture);
         return it != attached.end() && it->second ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
@@ -131,14 +132,19 @@ struct SdlRenderer::Impl {
         };
     }
 
-    // SDL takes the texture's blend mode when the call is made, so it is set right before it.
-    // Triangles take tint and opacity from their vertex colours (SDL ignores the texture's
-    // modulation there, which the rectangle path sets).
+    // SDL takes the texture's blend mode (the renderer's draw mode for flat triangles) when the
+    // call is made, so it is set right before it. Triangles take tint and opacity from their
+    // vertex colours (SDL ignores the texture's modulation there, which the rectangle path sets).
     void flush(SDL_Texture* texture, SDL_BlendMode mode) {
         if (vertices.empty()) return;
-        if (texture) SDL_SetTextureBlendMode(texture, mode);
+        if (texture) {
+            SDL_SetTextureBlendMode(texture, mode);
+        } else {
+            SDL_SetRenderDrawBlendMode(renderer, mode);
+        }
         SDL_RenderGeometry(renderer, texture, vertices.data(), int(vertices.size()), indices.data(),
                            int(indices.size()));
+        if (!texture) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         vertices.clear();
         indices.clear();
     }
@@ -172,7 +178,8 @@ struct SdlRenderer::Impl {
         for (const DrawQuad& q : list.quads()) {
             if (q.color.a == 0) continue;
             const AffineTransform& t = q.transform;
-            if (!q.texture && q.color.a == 255 && t.b == 0 && t.c == 0) {
+            if (!q.texture && q.color.a == 255 && t.b == 0 && t.c == 0 &&
+                q.blend == BlendMode::Normal) {
                 // An opaque upright rectangle replaces what is under it: a plain fill, which
                 // is much cheaper than blending (full-screen colour layers).
                 flush(batchTexture, batchMode);
@@ -187,7 +194,8 @@ struct SdlRenderer::Impl {
                 continue;
             }
             SDL_Texture* texture = nullptr;
-            SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+            SDL_BlendMode mode =
+                q.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
             float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
             if (q.texture) {
                 if (q.texture != batchSource) {

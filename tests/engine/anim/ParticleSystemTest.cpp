@@ -50,6 +50,7 @@ TEST_F(ParticleSystemTest, LoadsItsFileAndEmitsTheExpectedCountOverTime) {
     ASSERT_EQ(static_cast<int>(list.size()), p->getParticleCount());
     EXPECT_EQ(list.quads()[0].texture, p->getTexture());
     EXPECT_EQ(list.quads()[0].size, Size(12, 12));
+    EXPECT_EQ(list.quads()[0].blend, BlendMode::Normal);
     Vec2 centre = list.quads()[0].transform.apply(Vec2(6, 6));
     EXPECT_NEAR(centre.x, 200, 1e-3) << "no speed: particles sit on the emitter";
     EXPECT_NEAR(centre.y, 300, 1e-3);
@@ -110,6 +111,24 @@ TEST_F(ParticleSystemTest, AFinishedSystemRemovesItselfWhenAskedAndResetStartsOv
     kept->stopSystem();
     step(20);
     EXPECT_EQ(kept->getParticleCount(), 0);
+}
+
+TEST_F(ParticleSystemTest, AdditiveSystemsDrawAdditiveQuads) {
+    writeText("gameui/glow.plist", plist("<key>maxParticles</key><integer>10</integer>"
+                                         "<key>emissionRate</key><real>60</real>"
+                                         "<key>particleLifespan</key><real>1</real>"
+                                         "<key>startParticleSize</key><real>8</real>"
+                                         "<key>finishColorAlpha</key><real>1</real>"
+                                         "<key>blendAdditive</key><true/>"
+                                         "<key>textureFileName</key><string>dot.png</string>"));
+    ParticleSystem* glow = ParticleSystem::create("glow.plist");
+    ASSERT_TRUE(glow) << allLogs();
+    scene_->addChild(glow);
+    step(5);
+    DrawList list;
+    scene_->visit(list);
+    ASSERT_FALSE(list.empty());
+    for (const DrawQuad& q : list.quads()) EXPECT_EQ(q.blend, BlendMode::Additive);
 }
 
 TEST_F(ParticleSystemTest, UnreadableFilesGiveNullWithTheFileNamed) {
