@@ -165,6 +165,29 @@ TEST_F(GemBoardScenario, LeavingWithOnePieceWaitingBringsBackOnlyThatPiece) {
     EXPECT_EQ(back.dump["board"]["score"], saved[100]);
 }
 
+// The last waiting piece placed, three new ones come in from beyond the right edge to the
+// three slots.
+TEST_F(GemBoardScenario, PlacingTheLastPieceBringsThreeNewOnesFromTheRight) {
+    const std::vector<int32_t> oneLeft = gemGame({{9, 9}}, {}, {{0, 0}}, 10);
+    save(oneLeft);
+    RunResult sliding = play(50, dropSingle(40, 4, 4));
+    save(oneLeft);
+    RunResult settled = play(90, dropSingle(40, 4, 4));
+    EXPECT_EQ(cell(settled, 4, 4), 0) << "the single cell was placed";
+    const json& moving = sliding.dump["board"]["pieces"];
+    const json& home = settled.dump["board"]["pieces"];
+    ASSERT_EQ(moving.size(), 3u);
+    ASSERT_EQ(home.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(moving[k]["group"], home[k]["group"]);
+        const json& rect = home[k]["touchRect"];
+        EXPECT_NEAR(rect[0].get<double>() + 87.5, 360 + 252 * (k - 1), 1e-3);
+        // A sixth of a second into their 0.3 s slide they are still right of their slots.
+        EXPECT_GT(moving[k]["x"].get<double>(), home[k]["x"].get<double>() + 20);
+    }
+}
+
 // A game-over test that comes due while a blast is still to free its cells waits for it.
 TEST_F(GemBoardScenario, TheGameOverTestWaitsForABlastToFreeItsCells) {
     // Full but for (0, 9) and one cell in every other row and column, none two above each
