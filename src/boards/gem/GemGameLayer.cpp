@@ -4,7 +4,7 @@
 
 #include "app/Environment.h"
 #include "boards/BoardEffects.h"
-#include "boards/classic/BriselPuzzlePendingNode.h"
+#include "boards/gem/GemPendingNode.h"
 #include "boards/gem/GemGameElement.h"
 #include "engine/actions/Actions.h"
 #include "engine/anim/ParticleSystem.h"
@@ -50,7 +50,7 @@ std::unique_ptr<SquareBoard> GemGameLayer::newBoard(RandomSource& random) const 
 }
 
 SquarePendingNode* GemGameLayer::newPiece() const {
-    return BriselPuzzlePendingNode::create();
+    return GemPendingNode::create();
 }
 
 SquareGameElement* GemGameLayer::newCell(int row, int col) const {

@@ -26,3 +26,14 @@ protected:
     // A new piece cell for mask position (i, j), already given its image.
     virtual eng::Sprite* createCell(int i, int j) const = 0;
 };
+
+// A square board's piece whose cells are of the board's own kind.
+template <class Element>
+class SquarePendingNodeOf : public SquarePendingNode {
+protected:
+    eng::Sprite* createCell(int i, int j) const override {
+        Element* cell = Element::create(i, j);
+        if (cell != nullptr) cell->setMyColor(tile != nullptr ? tile->group : 0);
+        return cell;
+    }
+};

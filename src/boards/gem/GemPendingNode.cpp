@@ -1,0 +1,5 @@
+#include "boards/gem/GemPendingNode.h"
+
+GemPendingNode* GemPendingNode::create() {
+    return eng::createObject<GemPendingNode>();
+}
