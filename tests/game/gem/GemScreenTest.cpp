@@ -1,7 +1,13 @@
 // The gem board's screen in process: a blast's late bursts leave alone a cell that a piece has
-// filled since the blast freed it.
+// filled since the blast freed it; the grey wave of a finished game plays its own movement on
+// cross cells.
+#include <map>
+#include <string>
+#include <utility>
+
 #include "boards/gem/GemGameLayer.h"
 #include "boards/gem/GemPendingTileManager.h"
+#include "engine/anim/Armature.h"
 #include "game/classic/ClassicBoardFixture.h"
 
 namespace {
@@ -48,6 +54,44 @@ TEST_F(GemScreenTest, ABurstLeavesACellFilledAgainSinceTheBlastFreedIt) {
     EXPECT_NE(board->cellSprite(7, 0)->blockSprite, nullptr) << "the burst wiped the new block";
     // The cells the blast freed and nobody filled show nothing.
     EXPECT_EQ(board->cellSprite(6, 0)->blockSprite, nullptr);
+}
+
+TEST_F(GemScreenTest, TheGreyWavePlaysItsThirdMovementOnCrossCells) {
+    // Full but for (0, 0), cross cells at (4, 4) and (9, 9), only pieces that cannot fit.
+    auto& g = game().playerGemMatrixData;
+    g = initialGemMatrixRecord();
+    for (int i = 1; i < 100; ++i) g[i] = 3;
+    g[44] = GemBoard::kCross;
+    g[99] = GemBoard::kCross;
+    g[GemSlot::kScore] = 10;
+    const int pieces[6] = {8, 0, 6, 0, 1, 1};
+    for (int i = 0; i < 6; ++i) g[GemSlot::kPieces + i] = pieces[i];
+    GemGameLayer* board = openGemBoard();
+    // The resume's test ends the game; the wave runs from the bottom-left corner, each effect
+    // gone 1.4 s after it started: every one is caught while it plays.
+    std::map<std::pair<float, float>, std::string> movementAt;
+    for (int frame = 0; frame < 4 * 60; ++frame) {
+        step();
+        for (eng::Node* child : board->getChildren()) {
+            auto* grey = dynamic_cast<eng::Armature*>(child);
+            if (grey == nullptr || child->getName() != "gameOverGrey" || !child->isVisible())
+                continue;
+            movementAt[{child->getPositionX(), child->getPositionY()}] =
+                grey->getAnimation()->getCurrentMovementID();
+        }
+    }
+    ASSERT_TRUE(board->board().gameOver());
+    ASSERT_EQ(movementAt.size(), 99u) << "one grey effect per filled cell";
+    for (int r = 0; r < 10; ++r) {
+        for (int c = 0; c < 10; ++c) {
+            if (r == 0 && c == 0) continue;
+            eng::Vec2 at = board->cellSprite(r, c)->getPosition();
+            const bool cross = (r == 4 && c == 4) || (r == 9 && c == 9);
+            const std::string expected = cross ? "Animation3" : "Animation1";
+            EXPECT_EQ(movementAt[std::make_pair(at.x, at.y)], expected)
+                << r << "," << c;
+        }
+    }
 }
 
 }  // namespace
