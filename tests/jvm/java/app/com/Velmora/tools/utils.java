@@ -4,7 +4,8 @@ import org.brisel.harness.Calls;
 
 /**
  * The harness's version of the app's utility class: every method the game calls, with the exact
- * signature the game looks up, records its call; isZh answers what the driver chose.
+ * signature the game looks up, records its call; isZh answers what the driver chose, and the exit
+ * prompt may confirm at once.
  */
 public final class utils {
     private static final String NAME = "utils";
@@ -34,6 +35,7 @@ public final class utils {
 
     public static void showExit() {
         Calls.add(NAME, "showExit");
+        if (Calls.quitOnExit) VelmoraJavaBridge.callFunctionQuit();
     }
 
     public static void share(String text) {

@@ -22,6 +22,9 @@ public final class Calls {
 
     /** What utils.isZh answers. */
     public static volatile int zhAnswer = 0;
+    /** Whether utils.showExit answers as the exit prompt does when the player confirms: with the
+     *  quit call, before it returns to the game. */
+    public static volatile boolean quitOnExit = false;
     /** What FacebookPlugin.isLogin answers. */
     public static volatile boolean loginAnswer = false;
 

@@ -179,7 +179,8 @@ public final class Driver {
         }
     }
 
-    /** The Java part's quit call ends the director, from a board in play. */
+    /** The Java part's quit call ends the director: called on a board in play, and from inside
+     *  the exit prompt that the menu's back key opens (native code calling Java calling native). */
     private void callFunctionQuit() {
         try (Game game = new Game(0)) {
             expect(Native.tap("btnPlay"), "play button");
@@ -187,9 +188,17 @@ public final class Driver {
             expectEqual("classic", Native.sceneName(), "scene before the quit");
             expect(!Native.hasEnded(), "ended before the quit");
             VelmoraJavaBridge.callFunctionQuit();
-            expect(Native.hasEnded(), "the quit call did not end the director");
+            expect(Native.hasEnded(), "the quit call on the board did not end the director");
             Native.step(5);
             expect(Native.hasEnded(), "the director came back after the quit");
+        }
+        try (Game game = new Game(0)) {
+            Calls.take();
+            Calls.quitOnExit = true;
+            Native.key(BACK_KEY);
+            Calls.quitOnExit = false;
+            expectEqual(List.of(utils("showExit")), Calls.take(), "calls of the back key");
+            expect(Native.hasEnded(), "the quit call from the exit prompt did not end the director");
         }
     }
 
