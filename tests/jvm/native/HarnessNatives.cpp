@@ -15,8 +15,6 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
-#include "app/Environment.h"
-#include "boards/classic/BriselPuzzleGameLayer.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -183,15 +181,7 @@ JNIEXPORT jint JNICALL Java_org_brisel_harness_Native_classicBest(JNIEnv*, jclas
     return gApp ? gApp->gameState().getGameMaxScore() : -1;
 }
 
-// Whether the store holds a classic game in progress (as the next launch would find it).
-JNIEXPORT jboolean JNICALL Java_org_brisel_harness_Native_classicGameSaved(JNIEnv*, jclass) {
-    if (!gApp) return JNI_FALSE;
-    GameManage& game = gApp->gameState();
-    game.loadData();
-    return game.validMatrixData() ? JNI_TRUE : JNI_FALSE;
-}
-
-// Every log line since the launch, and since the last call, one a line.
+// Every log line since the last call (or the launch), one a line.
 JNIEXPORT jstring JNICALL Java_org_brisel_harness_Native_takeLogs(JNIEnv* env, jclass) {
     std::string all;
     {
