@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <set>
 
 #include "engine/core/Log.h"
 #include "engine/java/JniStrings.h"
@@ -94,6 +95,19 @@ jclass findClass(JNIEnv* env, const std::string& classPath) {
         return nullptr;
     }
     return loaded;
+}
+
+// A class or method the app's Java part lacks is reported once: every call into it looks it up
+// again and does nothing, which the caller takes in its stride, but a Java part packaged without
+// it is worth one line in the log.
+void logMissingOnce(const std::string& what) {
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!reported.insert(what).second) return;
+    }
+    log("JavaBridge: no Java %s; calls to it do nothing", what.c_str());
 }
 
 // Clears the pending exception and logs what it was.
@@ -233,12 +247,16 @@ std::shared_ptr<const JavaMethodTarget> findStaticMethod(const std::string& clas
     JNIEnv* env = currentJniEnv();
     if (!env) return nullptr;
     jclass local = findClass(env, classPath);
-    if (!local) return nullptr;
+    if (!local) {
+        logMissingOnce("class " + classPath + " (for " + name + signature + ")");
+        return nullptr;
+    }
     jmethodID method = env->GetStaticMethodID(local, toModifiedUtf8(name).c_str(),
                                               toModifiedUtf8(signature).c_str());
     if (!method) {
         clearPending(env);
         env->DeleteLocalRef(local);
+        logMissingOnce("static method " + classPath + "." + name + signature);
         return nullptr;
     }
     auto owner = static_cast<jclass>(env->NewGlobalRef(local));

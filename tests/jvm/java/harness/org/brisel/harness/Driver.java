@@ -1,0 +1,364 @@
+package org.brisel.harness;
+
+import com.Velmora.tools.VelmoraJavaBridge;
+import java.io.IOException;
+import java.io.UncheckedIOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.Comparator;
+import java.util.LinkedHashMap;
+import java.util.List;
+import java.util.Map;
+import java.util.Objects;
+import java.util.stream.Stream;
+
+/**
+ * Loads the game's native library into this VM and drives the game through real JNI: the game
+ * calls the app's Java classes (here the harness's recording versions), and the app's Java
+ * classes call the game's natives. Each argument names a check; every check runs on a freshly
+ * launched game with a data folder of its own and prints PASS or FAIL with what went wrong.
+ *
+ * System properties: brisel.content (the content folder), brisel.storeLink and
+ * brisel.leaderboards (classic, gem and hexagonal, comma-separated): the game's build settings.
+ */
+public final class Driver {
+    private static final int BACK_KEY = 6;
+    private static final String SHARE_SENTENCE =
+            " score in Rodaduz Edaze Dore <Quandrel>-->Google Play: ";
+
+    private final List<String> failures = new ArrayList<>();
+    private final String content = property("brisel.content");
+    private final String storeLink = property("brisel.storeLink");
+    private final String[] leaderboards = property("brisel.leaderboards").split(",");
+
+    public static void main(String[] args) {
+        System.loadLibrary("briselpuzzle_native");
+        System.loadLibrary("briselpuzzle_jvm_harness");
+        Calls.setGameThread(Thread.currentThread());
+
+        int failed = 0;
+        for (String name : args) {
+            Driver driver = new Driver();
+            Runnable check = driver.checks().get(name);
+            if (check == null) {
+                System.out.println("FAIL " + name + ": no such check; known: " + driver.checks().keySet());
+                ++failed;
+                continue;
+            }
+            try {
+                driver.expect(Native.hasJavaVM(), "the game's JNI_OnLoad did not hand over the VM");
+                check.run();
+            } catch (Throwable thrown) {
+                // A Java exception left pending by the game comes out of the native that returned.
+                driver.failures.add("threw " + thrown);
+            }
+            for (String stray : Calls.takeStrayThreads()) driver.failures.add("called off the game's thread: " + stray);
+            if (driver.failures.isEmpty()) {
+                System.out.println("PASS " + name);
+            } else {
+                ++failed;
+                System.out.println("FAIL " + name);
+                for (String failure : driver.failures) System.out.println("  - " + failure);
+            }
+        }
+        if (args.length == 0) System.out.println("FAIL: no check named");
+        System.exit(failed == 0 && args.length > 0 ? 0 : 1);
+    }
+
+    private Map<String, Runnable> checks() {
+        Map<String, Runnable> all = new LinkedHashMap<>();
+        all.put("isZh", this::isZh);
+        all.put("playAd", this::playAd);
+        all.put("openURL", this::openURL);
+        all.put("showExit", this::showExit);
+        all.put("reportScore", this::reportScore);
+        all.put("showFullAd", this::showFullAd);
+        all.put("showLeaderboards", this::showLeaderboards);
+        all.put("share", this::share);
+        all.put("callFunctionQuit", this::callFunctionQuit);
+        all.put("missingClass", this::missingClass);
+        all.put("missingMethod", this::missingMethod);
+        return all;
+    }
+
+    // ---- the checks -------------------------------------------------------------------------
+
+    /** The launch asks isZh first, and its answer picks the language folder. */
+    private void isZh() {
+        record Case(int answer, String folder) {}
+        for (Case c : List.of(new Case(0, "ui_en"), new Case(1, "ui_cn"), new Case(3, "ui_cn"))) {
+            try (Game game = new Game(c.answer)) {
+                List<Calls.Call> calls = Calls.take();
+                expect(!calls.isEmpty() && calls.get(0).equals(utils("isZh")),
+                        "isZh " + c.answer + ": the launch's first call is isZh(), calls were " + calls);
+                expectEqual(c.folder, Native.languageFolder(), "isZh " + c.answer + ": language folder");
+            }
+        }
+    }
+
+    /** The menu hides the banner, every board shows it. */
+    private void playAd() {
+        record Case(String modeButton, String scene) {}
+        for (Case c : List.of(new Case("btnMode0", "classic"), new Case("btnMode1", "gem"),
+                new Case("btnMode2", "hex"))) {
+            try (Game game = new Game(0)) {
+                expectEqual(List.of(utils("isZh"), utils("playAd", false)), Calls.take(),
+                        "calls of the launch to the menu");
+                expect(Native.tap(c.modeButton) && Native.tap("btnPlay"), c.scene + ": menu buttons");
+                Native.step(60);
+                expectEqual(c.scene, Native.sceneName(), "scene after play");
+                expectEqual(List.of(utils("playAd", true)), Calls.take(), c.scene + ": calls of the board");
+            }
+        }
+    }
+
+    /** The menu's rate button opens the store page. */
+    private void openURL() {
+        try (Game game = new Game(0)) {
+            Calls.take();
+            expect(Native.tap("btnRate"), "rate button");
+            expectEqual(List.of(utils("openURL", storeLink)), Calls.take(), "calls of the rate button");
+        }
+    }
+
+    /** The menu's back key hands over to the exit prompt; the game goes on. */
+    private void showExit() {
+        try (Game game = new Game(0)) {
+            Calls.take();
+            Native.key(BACK_KEY);
+            expectEqual(List.of(utils("showExit")), Calls.take(), "calls of the back key");
+            Native.step(10);
+            expectEqual("menu", Native.sceneName(), "scene after the back key");
+            expect(!Native.hasEnded(), "the back key alone ended the game");
+        }
+    }
+
+    /** The new best is reported when it is recorded, then the game-over overlay reports all three. */
+    private void reportScore() {
+        try (Game game = new Game(0)) {
+            List<Calls.Call> calls = playToGameOver(1234);
+            expectEqual(List.of(report(0, 1234), report(0, 1234), report(1, 0), report(2, 0)),
+                    only(calls, "reportScore"), "scores reported up to the overlay");
+            expectEqual(1234, Native.classicBest(), "classic best");
+        }
+    }
+
+    /** The game-over overlay asks for a full-screen advertisement as it opens, once. */
+    private void showFullAd() {
+        try (Game game = new Game(0)) {
+            List<Calls.Call> calls = playToGameOver(900);
+            expectEqual(List.of(utils("showFullAd")), only(calls, "showFullAd"), "advertisements");
+            int ad = calls.indexOf(utils("showFullAd"));
+            expect(ad >= 0 && calls.subList(ad + 1, calls.size()).equals(
+                            List.of(report(0, 900), report(1, 0), report(2, 0))),
+                    "the advertisement comes before the overlay's three reports: " + calls);
+        }
+    }
+
+    /** The overlay's leaderboard button reports the three bests again, then opens the boards. */
+    private void showLeaderboards() {
+        try (Game game = new Game(0)) {
+            playToGameOver(1500);
+            expect(Native.tap("btnrank"), "leaderboard button");
+            expectEqual(List.of(report(0, 1500), report(1, 0), report(2, 0), utils("showLeaderboards")),
+                    Calls.take(), "calls of the leaderboard button");
+        }
+    }
+
+    /** The overlay's share button writes the screenshot, then sends the exact sentence. */
+    private void share() {
+        try (Game game = new Game(0)) {
+            playToGameOver(1234);
+            expect(Native.tap("btnshare"), "share button");
+            Native.step(2);
+            expectEqual(List.of(utils("share", "I got 1234" + SHARE_SENTENCE + storeLink)), Calls.take(),
+                    "calls of the share button");
+            Path picture = game.data.resolve("share.jpg");
+            expect(isJpeg(picture), "share.jpg written before the share: " + picture);
+        }
+    }
+
+    /** The Java part's quit call ends the director: called on a board in play, and from inside
+     *  the exit prompt that the menu's back key opens (native code calling Java calling native). */
+    private void callFunctionQuit() {
+        try (Game game = new Game(0)) {
+            expect(Native.tap("btnPlay"), "play button");
+            Native.step(60);
+            expectEqual("classic", Native.sceneName(), "scene before the quit");
+            expect(!Native.hasEnded(), "ended before the quit");
+            VelmoraJavaBridge.callFunctionQuit();
+            expect(Native.hasEnded(), "the quit call on the board did not end the director");
+            Native.step(5);
+            expect(Native.hasEnded(), "the director came back after the quit");
+        }
+        try (Game game = new Game(0)) {
+            Calls.take();
+            Calls.quitOnExit = true;
+            Native.key(BACK_KEY);
+            Calls.quitOnExit = false;
+            expectEqual(List.of(utils("showExit")), Calls.take(), "calls of the back key");
+            expect(Native.hasEnded(), "the quit call from the exit prompt did not end the director");
+        }
+    }
+
+    /** Without the utility class at all the game plays on, and each lookup is logged once. */
+    private void missingClass() {
+        expect(!classExists("com.Velmora.tools.utils"), "run with the utility class on the class path");
+        try (Game game = new Game(0)) {
+            expectEqual("ui_cn", Native.languageFolder(), "language folder without isZh");
+            playAroundTheMissingParts();
+            expectEqual(List.of(), Calls.take(), "calls recorded");
+            String logs = game.logs();
+            for (String method : List.of("isZh()I", "playAd(Z)V", "showExit()V", "openURL(Ljava/lang/String;)V",
+                    "reportScore(Ljava/lang/String;I)V", "showFullAd()V", "showLeaderboards()V",
+                    "share(Ljava/lang/String;)V")) {
+                String line = "JavaBridge: no Java class com/Velmora/tools/utils (for " + method + ")";
+                expectEqual(1, count(logs, line), "log lines \"" + line + "\"");
+            }
+        }
+    }
+
+    /** With methods missing, of another signature or throwing, the game plays on; what is there is called. */
+    private void missingMethod() {
+        expect(classExists("com.Velmora.tools.utils"), "run without the partial utility class");
+        try (Game game = new Game(0)) {
+            expectEqual("ui_cn", Native.languageFolder(), "language folder without isZh");
+            List<Calls.Call> calls = playAroundTheMissingParts();
+            expectEqual(List.of(utils("showExit"), utils("share", "I got 1234" + SHARE_SENTENCE + storeLink)),
+                    calls, "calls that reached the methods there are");
+            String logs = game.logs();
+            for (String method : List.of("isZh()I", "playAd(Z)V", "openURL(Ljava/lang/String;)V",
+                    "reportScore(Ljava/lang/String;I)V", "showFullAd()V", "showLeaderboards()V")) {
+                String line = "JavaBridge: no Java static method com/Velmora/tools/utils." + method;
+                expectEqual(1, count(logs, line), "log lines \"" + line + "\"");
+            }
+            expect(logs.contains("JavaBridge: com/Velmora/tools/utils.showExit()V threw "
+                            + "java.lang.IllegalStateException: no exit prompt today"),
+                    "the exception of showExit logged:\n" + logs);
+        }
+    }
+
+    // ---- shared steps -----------------------------------------------------------------------
+
+    /** Plays a stuck classic game until its game-over overlay opens; the calls made on the way. */
+    private List<Calls.Call> playToGameOver(int score) {
+        Native.saveStuckClassicGame(score);
+        Calls.take();
+        expect(Native.tap("btnPlay"), "play button");
+        for (int frame = 0; frame < 600 && !Native.overlays().contains("over"); frame += 10) Native.step(10);
+        expectEqual("classic", Native.sceneName(), "scene of the stuck game");
+        expect(Native.overlays().contains("over"), "the game-over overlay did not open");
+        // Its panel comes in before its buttons take touches.
+        Native.step(60);
+        return Calls.take();
+    }
+
+    /** Every path of the game into the utility class, with the game still running after each. */
+    private List<Calls.Call> playAroundTheMissingParts() {
+        List<Calls.Call> calls = new ArrayList<>(Calls.take());
+        Native.key(BACK_KEY);
+        expect(Native.tap("btnRate"), "rate button");
+        expectEqual("menu", Native.sceneName(), "scene after the back key and the rate button");
+        calls.addAll(Calls.take());
+        calls.addAll(playToGameOver(1234));
+        expect(Native.tap("btnshare"), "share button");
+        Native.step(2);
+        expect(Native.tap("btnrank"), "leaderboard button");
+        expect(Native.tap("btnplay"), "play-again button");
+        Native.step(30);
+        expectEqual("classic", Native.sceneName(), "scene after playing again");
+        expectEqual("", Native.overlays(), "overlays after playing again");
+        expect(!Native.hasEnded(), "the game ended");
+        calls.addAll(Calls.take());
+        return calls;
+    }
+
+    private Calls.Call utils(String method, Object... args) {
+        return Calls.call("utils", method, args);
+    }
+
+    /** reportScore to the leaderboard of board 0 (classic), 1 (gem) or 2 (hexagonal). */
+    private Calls.Call report(int board, int score) {
+        return utils("reportScore", leaderboards[board], score);
+    }
+
+    private static List<Calls.Call> only(List<Calls.Call> calls, String method) {
+        return calls.stream().filter(c -> c.method().equals(method)).toList();
+    }
+
+    private static int count(String text, String piece) {
+        int found = 0;
+        for (int at = text.indexOf(piece); at >= 0; at = text.indexOf(piece, at + 1)) ++found;
+        return found;
+    }
+
+    private static boolean classExists(String name) {
+        try {
+            Class.forName(name);
+            return true;
+        } catch (ClassNotFoundException missing) {
+            return false;
+        }
+    }
+
+    private static boolean isJpeg(Path file) {
+        try {
+            byte[] bytes = Files.readAllBytes(file);
+            return bytes.length > 3 && (bytes[0] & 0xff) == 0xff && (bytes[1] & 0xff) == 0xd8;
+        } catch (IOException unreadable) {
+            return false;
+        }
+    }
+
+    private void expect(boolean ok, String what) {
+        if (!ok) failures.add(what);
+    }
+
+    private void expectEqual(Object expected, Object actual, String what) {
+        if (!Objects.equals(expected, actual)) {
+            failures.add(what + ":\n      expected " + expected + "\n      got      " + actual);
+        }
+    }
+
+    private static String property(String name) {
+        String value = System.getProperty(name);
+        if (value == null || value.isEmpty()) throw new IllegalStateException("-D" + name + " is not set");
+        return value;
+    }
+
+    /** A game launched on a 1080 x 1920 frame with a fresh data folder; closing shuts it down. */
+    private final class Game implements AutoCloseable {
+        final Path data;
+        private final StringBuilder logs = new StringBuilder();
+
+        Game(int zh) {
+            Calls.zhAnswer = zh;
+            Calls.take();
+            try {
+                data = Files.createTempDirectory("brisel-jvm-");
+            } catch (IOException e) {
+                throw new UncheckedIOException(e);
+            }
+            expect(Native.launch(content, data.toString(), 1080, 1920), "launch");
+            Native.step(2);
+            expectEqual("menu", Native.sceneName(), "first scene");
+        }
+
+        /** Every log line of the game since its launch. */
+        String logs() {
+            logs.append(Native.takeLogs());
+            return logs.toString();
+        }
+
+        @Override
+        public void close() {
+            Native.shutdown();
+            try (Stream<Path> files = Files.walk(data)) {
+                files.sorted(Comparator.reverseOrder()).forEach(p -> p.toFile().delete());
+            } catch (IOException ignored) {
+                // a temporary folder left behind
+            }
+        }
+    }
+}
