@@ -78,9 +78,8 @@ private:
 class JavaBridge {
 public:
     // classPath with slashes, e.g. "com/Velmora/tools/utils"; signature like "(Z)V". nullopt when
-    // the method is not there (callers treat that as normal; a Java VM's lookup logs it once per
-    // method, the host registry not at all) or the signature has types the bridge cannot pass
-    // (logged).
+    // the method is not there (no log: callers treat that as normal) or the signature has types
+    // the bridge cannot pass (logged).
     static std::optional<JavaMethod> findStaticMethod(const std::string& classPath,
                                                       const std::string& name,
                                                       const std::string& signature);

@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <mutex>
-#include <set>
 
 #include "engine/core/Log.h"
 #include "engine/java/JniStrings.h"
@@ -95,19 +94,6 @@ jclass findClass(JNIEnv* env, const std::string& classPath) {
         return nullptr;
     }
     return loaded;
-}
-
-// A class or method the app's Java part lacks is reported once: every call into it looks it up
-// again and does nothing, which the caller takes in its stride, but a Java part packaged without
-// it is worth one line in the log.
-void logMissingOnce(const std::string& what) {
-    static std::mutex mutex;
-    static std::set<std::string> reported;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (!reported.insert(what).second) return;
-    }
-    log("JavaBridge: no Java %s; calls to it do nothing", what.c_str());
 }
 
 // Clears the pending exception and logs what it was.
@@ -247,16 +233,12 @@ std::shared_ptr<const JavaMethodTarget> findStaticMethod(const std::string& clas
     JNIEnv* env = currentJniEnv();
     if (!env) return nullptr;
     jclass local = findClass(env, classPath);
-    if (!local) {
-        logMissingOnce("class " + classPath + " (for " + name + signature + ")");
-        return nullptr;
-    }
+    if (!local) return nullptr;  // a missing class is normal: the call does nothing, quietly
     jmethodID method = env->GetStaticMethodID(local, toModifiedUtf8(name).c_str(),
                                               toModifiedUtf8(signature).c_str());
     if (!method) {
         clearPending(env);
         env->DeleteLocalRef(local);
-        logMissingOnce("static method " + classPath + "." + name + signature);
         return nullptr;
     }
     auto owner = static_cast<jclass>(env->NewGlobalRef(local));

@@ -202,7 +202,7 @@ public final class Driver {
         }
     }
 
-    /** Without the utility class at all the game plays on, and each lookup is logged once. */
+    /** Without the utility class at all the game plays on, quietly: a missing part is not an error. */
     private void missingClass() {
         expect(!classExists("com.Velmora.tools.utils"), "run with the utility class on the class path");
         try (Game game = new Game(0)) {
@@ -210,12 +210,7 @@ public final class Driver {
             playAroundTheMissingParts();
             expectEqual(List.of(), Calls.take(), "calls recorded");
             String logs = game.logs();
-            for (String method : List.of("isZh()I", "playAd(Z)V", "showExit()V", "openURL(Ljava/lang/String;)V",
-                    "reportScore(Ljava/lang/String;I)V", "showFullAd()V", "showLeaderboards()V",
-                    "share(Ljava/lang/String;)V")) {
-                String line = "JavaBridge: no Java class com/Velmora/tools/utils (for " + method + ")";
-                expectEqual(1, count(logs, line), "log lines \"" + line + "\"");
-            }
+            expect(!logs.contains("com/Velmora/tools/utils"), "a missing class logged:\n" + logs);
         }
     }
 
@@ -228,10 +223,8 @@ public final class Driver {
             expectEqual(List.of(utils("showExit"), utils("share", "I got 1234" + SHARE_SENTENCE + storeLink)),
                     calls, "calls that reached the methods there are");
             String logs = game.logs();
-            for (String method : List.of("isZh()I", "playAd(Z)V", "openURL(Ljava/lang/String;)V",
-                    "reportScore(Ljava/lang/String;I)V", "showFullAd()V", "showLeaderboards()V")) {
-                String line = "JavaBridge: no Java static method com/Velmora/tools/utils." + method;
-                expectEqual(1, count(logs, line), "log lines \"" + line + "\"");
+            for (String method : List.of("isZh", "playAd", "openURL", "reportScore", "showFullAd", "showLeaderboards")) {
+                expect(!logs.contains("utils." + method), "the missing method " + method + " logged:\n" + logs);
             }
             expect(logs.contains("JavaBridge: com/Velmora/tools/utils.showExit()V threw "
                             + "java.lang.IllegalStateException: no exit prompt today"),
