@@ -280,12 +280,6 @@ public final class Driver {
         return calls.stream().filter(c -> c.method().equals(method)).toList();
     }
 
-    private static int count(String text, String piece) {
-        int found = 0;
-        for (int at = text.indexOf(piece); at >= 0; at = text.indexOf(piece, at + 1)) ++found;
-        return found;
-    }
-
     private static boolean classExists(String name) {
         try {
             Class.forName(name);
