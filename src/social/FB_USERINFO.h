@@ -9,7 +9,7 @@ struct FB_USERINFO {
     std::string name;          // UTF-8; empty when the answer had none
     int32_t classicScore = 0;  // the person's score at the social network
 
-    // The cached picture's file name in the writable directory: "<id>.jpg".
+    // The cached picture's file name in the writable directory: the id followed by .jpg.
     std::string getImgName() const;
 
     bool operator==(const FB_USERINFO&) const = default;
