@@ -43,7 +43,7 @@ constexpr OptionSpec kOptions[] = {
     {"--lang", Kind::Value},       {"--data-dir", Kind::Value},   {"--content", Kind::Value},
     {"--seed", Kind::Value},       {"--input", Kind::Value},      {"--trace", Kind::Value},
     {"--dump-state", Kind::Value}, {"--screenshot", Kind::Value}, {"--start", Kind::Value},
-    {"--social-fixture", Kind::Value}, {"--social-endpoint", Kind::Value},
+    {"--social-fixture", Kind::Value},  {"--social-endpoint", Kind::Value},
 };
 
 const OptionSpec* findOption(const std::string& name) {

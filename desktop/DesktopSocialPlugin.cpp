@@ -63,8 +63,7 @@ DesktopSocialPlugin::~DesktopSocialPlugin() {
 
 void DesktopSocialPlugin::reportLogin() {
     if (!loggedIn()) return;
-    eng::log("social: the desktop plug-in reports a login (answers from %s)",
-             fixtureDir_->c_str());
+    eng::log("social: the desktop plug-in reports a login (answers from %s)", fixtureDir_->c_str());
     answerLater(0, std::nullopt);
 }
 
@@ -75,7 +74,8 @@ void DesktopSocialPlugin::answer(int code, const char* method) {
     }
     const std::string file = answerFile(*fixtureDir_, code);
     std::optional<std::string> text = eng::FileUtils::readFileAtPath(file);
-    if (!text) eng::log("social: %s %d: no %s; answering without a text", method, code, file.c_str());
+    if (!text)
+        eng::log("social: %s %d: no %s; answering without a text", method, code, file.c_str());
     answerLater(code, std::move(text));
 }
 

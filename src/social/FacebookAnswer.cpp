@@ -36,9 +36,10 @@ std::optional<FacebookAnswer> parseFacebookAnswer(int code, const char* text) {
     std::optional<eng::JsonValue> root = eng::JsonDocument::parse(text, source);
     if (!root) return std::nullopt;  // the reader has said why
     if (!root->isObject()) {
-        eng::log("FacebookMgr::ProcessJsonResponse %d: the answer is not a JSON object; nothing "
-                 "changes",
-                 code);
+        eng::log(
+            "FacebookMgr::ProcessJsonResponse %d: the answer is not a JSON object; nothing "
+            "changes",
+            code);
         return std::nullopt;
     }
 
@@ -51,9 +52,10 @@ std::optional<FacebookAnswer> parseFacebookAnswer(int code, const char* text) {
 
     std::optional<eng::JsonValue> data = root->member("data");
     if (!data || !data->isArray()) {
-        eng::log("FacebookMgr::ProcessJsonResponse %d: the answer has no \"data\" array; nothing "
-                 "changes",
-                 code);
+        eng::log(
+            "FacebookMgr::ProcessJsonResponse %d: the answer has no \"data\" array; nothing "
+            "changes",
+            code);
         return std::nullopt;
     }
     for (size_t i = 0; i < data->size(); ++i) {

@@ -22,7 +22,8 @@ bool isJsonSpace(char c) {
 bool isSecretName(std::string_view name) {
     std::string lower;
     lower.reserve(name.size());
-    for (char c : name) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    for (char c : name)
+        lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     return lower.find("token") != std::string::npos || lower.find("secret") != std::string::npos;
 }
 

@@ -33,7 +33,8 @@ struct Heard : IFaceBookEventListener {
 class DesktopSocialPluginTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousSink_ = eng::setLogSink([this](const std::string& line) { logged_.push_back(line); });
+        previousSink_ =
+            eng::setLogSink([this](const std::string& line) { logged_.push_back(line); });
         std::string pattern = (fs::temp_directory_path() / "brisel-social-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         fixture_ = pattern;

@@ -83,8 +83,8 @@ TEST_F(SocialScenario, ALoginFetchesFriendsProfileScoreAndPictures) {
     for (int id : {1001, 1002, 2001}) EXPECT_EQ(stored(id), pictureOf(id)) << id;
     std::vector<std::string> asked = server_.requests();
     std::sort(asked.begin(), asked.end());
-    EXPECT_EQ(asked, (std::vector<std::string>{picturePath(1001), picturePath(1002),
-                                               picturePath(2001)}));
+    EXPECT_EQ(asked,
+              (std::vector<std::string>{picturePath(1001), picturePath(1002), picturePath(2001)}));
     // The network's score above the classic best is the new best, reported.
     EXPECT_EQ(r.dump["best"]["classic"], 4000);
     EXPECT_FALSE(r.platformCalls("reportScore").empty());
@@ -110,9 +110,10 @@ TEST_F(SocialScenario, WithoutAFixtureNoLoginIsReportedAndNothingIsAsked) {
 }
 
 TEST_F(SocialScenario, AFixtureFolderThatIsNotThereStopsTheRun) {
-    RunResult r = runner_.run(
-        {.frames = 1, .args = {"--social-fixture", runner_.pathFor("missing")}, .trace = false,
-         .dumpState = false});
+    RunResult r = runner_.run({.frames = 1,
+                               .args = {"--social-fixture", runner_.pathFor("missing")},
+                               .trace = false,
+                               .dumpState = false});
     EXPECT_EQ(r.exitStatus, 2);
     EXPECT_NE(r.err.find("missing"), std::string::npos) << r.err;
 }

@@ -10,9 +10,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <algorithm>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -124,7 +124,8 @@ private:
                            std::to_string(answer.body.size()) + "\r\nConnection: close\r\n\r\n";
         size_t headerSize = text.size();
         text += answer.body;
-        if (answer.cutAfter) text.resize(headerSize + std::min(*answer.cutAfter, answer.body.size()));
+        if (answer.cutAfter)
+            text.resize(headerSize + std::min(*answer.cutAfter, answer.body.size()));
         size_t sent = 0;
         while (sent < text.size()) {
             ssize_t n = send(connection, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);

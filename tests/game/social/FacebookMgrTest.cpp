@@ -89,9 +89,10 @@ TEST_F(FacebookMgrTest, OwnScoreAboveTheClassicBestBecomesTheBestStoredAndReport
         EXPECT_EQ(game().getGameMaxScore(), c.bestAfter);
         std::vector<RecordedJavaCall> expectedReports;
         if (c.reported) {
-            expectedReports.push_back({"reportScore", JavaUtilsClass::kReportScore.signature,
-                                       {std::string(BriselPuzzleGlobalPlatform::classicLeaderboard()),
-                                        c.score}});
+            expectedReports.push_back(
+                {"reportScore",
+                 JavaUtilsClass::kReportScore.signature,
+                 {std::string(BriselPuzzleGlobalPlatform::classicLeaderboard()), c.score}});
         }
         EXPECT_EQ(utils().calls, expectedReports);
         // Stored: what the next launch reads.
@@ -101,8 +102,8 @@ TEST_F(FacebookMgrTest, OwnScoreAboveTheClassicBestBecomesTheBestStoredAndReport
         // Merged either way.
         EXPECT_EQ(manager().friendScores, (People{{77, "Me", c.score}}));
         EXPECT_TRUE(logged("FacebookMgr::ProcessJsonResponse get My Score : 1"));
-        EXPECT_TRUE(logged("FacebookMgr::ProcessJsonResponse My FB Score : " +
-                           std::to_string(c.score)));
+        EXPECT_TRUE(
+            logged("FacebookMgr::ProcessJsonResponse My FB Score : " + std::to_string(c.score)));
         EXPECT_TRUE(logged("FacebookMgr::ProcessJsonResponse My Classic Score : " +
                            std::to_string(c.score)));
         EXPECT_TRUE(logged("FacebookMgr::ProcessJsonResponse insertFriendInfo()"));
@@ -134,13 +135,22 @@ TEST_F(FacebookMgrTest, AnswersThatSayNothingUsableChangeNothingAndAreStillPasse
     const People scores = manager().friendScores;
 
     const std::optional<std::string> texts[] = {
-        std::nullopt, "", "not json {", R"({"data":[)", "[1, 2]", "42", R"("text")",
-        R"({"nodata":[]})", R"({"data":{"score":500}})", R"({"data":"x"})",
+        std::nullopt,
+        "",
+        "not json {",
+        R"({"data":[)",
+        "[1, 2]",
+        "42",
+        R"("text")",
+        R"({"nodata":[]})",
+        R"({"data":{"score":500}})",
+        R"({"data":"x"})",
     };
     for (int code : {7, 8, 10, 11}) {
         for (const auto& text : texts) {
             SCOPED_TRACE(std::to_string(code) + " " + text.value_or("(no text)"));
-            if (code == 7 && text && text->find("data") != std::string::npos) continue;  // 7 has none
+            if (code == 7 && text && text->find("data") != std::string::npos)
+                continue;  // 7 has none
             listener().codes.clear();
             clearLogs();
             manager().OnGetResponse(code, text ? text->c_str() : nullptr);
@@ -171,7 +181,8 @@ TEST_F(FacebookMgrTest, CodesWithoutAnAnswerToReadAreOnlyPassedOn) {
 TEST_F(FacebookMgrTest, AStatusRequestPostsOnlyWhileLoggedInAndIsPassedOnEitherWay) {
     manager().OnGetResponse(1, nullptr);
     const std::vector<RecordedJavaCall> posted = {
-        {"postStatus", FacebookPluginClass::kPostStatus.signature,
+        {"postStatus",
+         FacebookPluginClass::kPostStatus.signature,
          {5, std::string("Name"), std::string("Caption"), std::string("Desc"),
           std::string(FacebookMgr::makerWebAddress()), std::string("")}}};
     EXPECT_EQ(plugin().requests(), posted);
@@ -299,7 +310,8 @@ TEST_F(FacebookMgrTest, IdsReadAsDecimalTextAndPictureNamesFollowThem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const std::string answer = std::string(R"({"data":[{"id":")") + c.text + R"(","name":"X"}]})";
+        const std::string answer =
+            std::string(R"({"data":[{"id":")") + c.text + R"(","name":"X"}]})";
         std::optional<FacebookAnswer> parsed = parseFacebookAnswer(8, answer.c_str());
         ASSERT_TRUE(parsed);
         ASSERT_EQ(parsed->people.size(), 1u);

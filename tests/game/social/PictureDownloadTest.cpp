@@ -52,7 +52,8 @@ protected:
     // Every file of the writable directory but the store's.
     std::vector<std::string> pictureFiles() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(eng::FileUtils::instance().writablePath())) {
+        for (const auto& entry :
+             fs::directory_iterator(eng::FileUtils::instance().writablePath())) {
             std::string name = entry.path().filename().string();
             if (name.find("sqlite") == std::string::npos) names.push_back(name);
         }
@@ -102,11 +103,13 @@ TEST_F(PictureDownloadTest, AFriendsAnswerFetchesThePicturesNotYetStored) {
         std::ofstream old(stored("2.jpg"), std::ios::binary);
         old << "kept";
     }
-    for (long long id : {1, 2, 3}) server_.route(picturePath(id), {200, pictureBytes(300, int(id)), {}});
+    for (long long id : {1, 2, 3})
+        server_.route(picturePath(id), {200, pictureBytes(300, int(id)), {}});
 
     manager().OnGetResponse(8, R"({"data":[{"id":"1","name":"A"},{"id":"2","name":"B"},
                                            {"id":"3","name":"C"}]})");
-    EXPECT_EQ(manager().friendsInfo, (std::vector<FB_USERINFO>{{1, "A", 0}, {2, "B", 0}, {3, "C", 0}}));
+    EXPECT_EQ(manager().friendsInfo,
+              (std::vector<FB_USERINFO>{{1, "A", 0}, {2, "B", 0}, {3, "C", 0}}));
     EXPECT_TRUE(logged("FacebookMgr::ProcessJsonResponse DataCount: 3"));
     EXPECT_TRUE(logged("FacebookMgr::DownloadImage FriendSize: 3"));
     ASSERT_TRUE(finishDownloads());
@@ -141,9 +144,9 @@ TEST_F(PictureDownloadTest, AFailedDownloadLeavesNoFileAndTheNextOneFetchesIt) {
         ++id;
         const std::string name = std::to_string(id) + ".jpg";
         server_.route(picturePath(id), c.route);
-        manager().setGraphEndpoint(c.refused ? "http://127.0.0.1:" +
-                                                   std::to_string(testing_support::unusedLocalPort())
-                                             : server_.base());
+        manager().setGraphEndpoint(
+            c.refused ? "http://127.0.0.1:" + std::to_string(testing_support::unusedLocalPort())
+                      : server_.base());
         listener().codes.clear();
         clearLogs();
 
@@ -180,7 +183,8 @@ TEST_F(PictureDownloadTest, APictureThatCannotBeWrittenWholeIsNotLeftBehind) {
     EXPECT_FALSE(exists(temporaryPicturePath("62.jpg")));
     EXPECT_TRUE(fs::is_directory(stored("62.jpg")));
     if (haveFullDevice) {
-        EXPECT_TRUE(logged("FacebookMgr::OnDownloadCallback cannot store [" + stored("61.jpg") + "]"));
+        EXPECT_TRUE(
+            logged("FacebookMgr::OnDownloadCallback cannot store [" + stored("61.jpg") + "]"));
         EXPECT_FALSE(exists("61.jpg"));
         EXPECT_FALSE(fs::is_symlink(stored(temporaryPicturePath("61.jpg"))));
     }
