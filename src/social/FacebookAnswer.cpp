@@ -33,7 +33,8 @@ std::optional<FacebookAnswer> parseFacebookAnswer(int code, const char* text) {
         return std::nullopt;
     }
     const std::string source = "social answer " + std::to_string(code);
-    std::optional<eng::JsonValue> root = eng::JsonDocument::parse(text, source);
+    std::optional<eng::JsonValue> root =
+        eng::JsonDocument::parse(text, source, /*quoteText=*/false);
     if (!root) return std::nullopt;  // the reader has said why
     if (!root->isObject()) {
         eng::log(

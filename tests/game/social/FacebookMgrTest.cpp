@@ -277,6 +277,14 @@ TEST_F(FacebookMgrTest, TheLoggedAnswerShowsNoAccessToken) {
     // The answer itself is read in full.
     EXPECT_EQ(manager().friendsInfo, (People{{1, "Ann", 0}}));
 
+    // An answer cut off inside the address: the reader's complaint quotes nothing of it.
+    clearLogs();
+    const std::string cut(text, std::string(text).find("OtherSecret") + 5);
+    manager().OnGetResponse(8, cut.c_str());
+    for (const auto& line : logLines())
+        EXPECT_EQ(line.find("EAAGm0PX4ZCpsBAOther"), std::string::npos) << line;
+    EXPECT_TRUE(logged("Json: cannot parse social answer 8: not JSON at byte"));
+
     manager().OnGetResponse(3, nullptr);
     EXPECT_TRUE(logged("FacebookMgr::OnGetResponse 3 [NULL]"));
 }
