@@ -43,6 +43,7 @@ constexpr OptionSpec kOptions[] = {
     {"--lang", Kind::Value},       {"--data-dir", Kind::Value},   {"--content", Kind::Value},
     {"--seed", Kind::Value},       {"--input", Kind::Value},      {"--trace", Kind::Value},
     {"--dump-state", Kind::Value}, {"--screenshot", Kind::Value}, {"--start", Kind::Value},
+    {"--social-fixture", Kind::Value},  {"--social-endpoint", Kind::Value},
 };
 
 const OptionSpec* findOption(const std::string& name) {
@@ -88,8 +89,15 @@ std::string apply(Options& o, const std::string& name, const std::string& value)
         } else {
             return bad("classic, gem or hex");
         }
+    } else if (name == "--social-endpoint") {
+        if (!isPictureEndpoint(value)) return bad("an http:// or https:// address");
+        // The picture path is appended: "<endpoint>/<id>/picture?type=square".
+        std::string endpoint = value;
+        while (endpoint.back() == '/') endpoint.pop_back();
+        o.socialEndpoint = endpoint;
     } else {
         if (value.empty()) return bad("a path");
+        if (name == "--social-fixture") o.socialFixture = value;
         if (name == "--data-dir") o.dataDir = value;
         if (name == "--content") o.contentDir = value;
         if (name == "--input") o.inputFile = value;
@@ -101,6 +109,20 @@ std::string apply(Options& o, const std::string& name, const std::string& value)
 }
 
 }  // namespace
+
+bool isPictureEndpoint(const std::string& address) {
+    for (unsigned char c : address) {
+        if (c <= ' ' || c == 0x7f) return false;
+    }
+    for (const char* scheme : {"http://", "https://"}) {
+        const std::string prefix = scheme;
+        if (address.rfind(prefix, 0) == 0) {
+            const std::string rest = address.substr(prefix.size());
+            return !rest.empty() && rest[0] != '/';
+        }
+    }
+    return false;
+}
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
     ParseResult result;
@@ -163,7 +185,10 @@ std::string usageText(const std::string& program) {
            "  --trace LOG              write sounds, music, scenes, platform calls, log lines\n"
            "                           as JSON lines\n"
            "  --dump-state OUT         write the state at the end of the run as JSON\n"
-           "  --screenshot PNG         save the last frame as a PNG image\n";
+           "  --screenshot PNG         save the last frame as a PNG image\n"
+           "  --social-fixture DIR     play a logged-in social plug-in that answers each\n"
+           "                           request with DIR/<code>.json\n"
+           "  --social-endpoint URL    fetch profile pictures from URL/<id>/picture?type=square\n";
 }
 
 int boardMode(BoardChoice choice) {

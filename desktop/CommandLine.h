@@ -24,6 +24,8 @@ struct Options {
     std::optional<std::string> dumpStateFile;
     std::optional<std::string> screenshotFile;
     std::optional<BoardChoice> start;
+    std::optional<std::string> socialFixture;   // folder of the social plug-in's answers
+    std::optional<std::string> socialEndpoint;  // where profile pictures come from
     bool help = false;
     bool version = false;
 };
@@ -38,6 +40,10 @@ struct ParseResult {
 ParseResult parseCommandLine(const std::vector<std::string>& args);
 
 std::string usageText(const std::string& programName);
+
+// An address the profile pictures may come from: http:// or https:// and a host, with no white
+// space or control characters.
+bool isPictureEndpoint(const std::string& address);
 
 // Board mode number of a choice (0 classic, 1 gem, 2 hexagonal) and its scene name.
 int boardMode(BoardChoice choice);

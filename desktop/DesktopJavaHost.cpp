@@ -57,7 +57,8 @@ bool isOpenableLink(const std::string& url) {
     return false;
 }
 
-DesktopJavaHost::DesktopJavaHost(HostSettings settings) : settings_(std::move(settings)) {
+DesktopJavaHost::DesktopJavaHost(HostSettings settings)
+    : settings_(std::move(settings)), social_(settings_.socialFixtureDir) {
     using M = JavaUtilsClass;
     auto add = [](const JavaUtilsMethod& method, auto fn) {
         eng::JavaHostRegistry::instance().add(M::kPath, method.name, method.signature,

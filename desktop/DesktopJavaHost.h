@@ -1,13 +1,17 @@
 #pragma once
-// What the Android app's Java utility class does, done the desktop way: answers the language,
-// opens links in the desktop's browser, prints what would be shared, and notes advertisement and
-// leaderboard requests in the log (the trace sees every call through the bridge's observer).
+// What the Android app's Java part does, done the desktop way. Its utility class: answers the
+// language, opens links in the desktop's browser, prints what would be shared, and notes
+// advertisement and leaderboard requests in the log (the trace sees every call through the
+// bridge's observer). Its social plug-in: see DesktopSocialPlugin.
 
 #include <sys/types.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "desktop/DesktopSocialPlugin.h"
 
 namespace desktop {
 
@@ -15,6 +19,8 @@ struct HostSettings {
     bool chinese = false;      // isZh answers 1
     bool openLinks = true;     // false (headless): links are printed, not opened
     std::string writablePath;  // where the share flow leaves "share.jpg"
+    // Folder of the social plug-in's answers; unset: no social network (isLogin is false).
+    std::optional<std::string> socialFixtureDir;
     // The exit prompt: on the desktop leaving is simply ending.
     std::function<void()> exitApp;
     // Where printed lines go (standard output by default).
@@ -27,7 +33,8 @@ bool isOpenableLink(const std::string& url);
 
 class DesktopJavaHost {
 public:
-    // Registers every method of the app's Java utility class in the engine's host registry.
+    // Registers every method of the app's Java utility class and of its social plug-in in the
+    // engine's host registry.
     explicit DesktopJavaHost(HostSettings settings);
     // Takes the methods out again.
     ~DesktopJavaHost();
@@ -37,12 +44,16 @@ public:
     // Collects link openers that have finished (called once a frame).
     void reapChildren();
 
+    // Once the game has launched: the social plug-in reports its login, if it plays one.
+    void reportSocialLogin() { social_.reportLogin(); }
+
 private:
     void openLink(const std::string& url);
     void print(const std::string& line) const;
 
     HostSettings settings_;
     std::vector<pid_t> children_;
+    DesktopSocialPlugin social_;
 };
 
 }  // namespace desktop

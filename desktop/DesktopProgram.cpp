@@ -23,8 +23,10 @@
 #include "engine/core/Scene.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/java/JavaBridge.h"
+#include "engine/net/HttpClient.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
+#include "social/FacebookMgr.h"
 
 #ifndef BRISEL_INSTALLED_CONTENT_DIR
 #define BRISEL_INSTALLED_CONTENT_DIR "/usr/local/share/briselpuzzle/content"
@@ -264,6 +266,7 @@ int Program::run() {
     host.chinese = setup_.chinese;
     host.openLinks = !headless();
     host.writablePath = files.writablePath();
+    host.socialFixtureDir = options().socialFixture;
     // The Java side's answer to its own exit prompt is the quit call; on the desktop, at once.
     host.exitApp = [] {
         Java_com_Velmora_tools_VelmoraJavaBridge_callFunctionQuit(nullptr, nullptr);
@@ -278,9 +281,11 @@ int Program::run() {
     eng::AudioEngine::instance().isAvailable();
 
     app_ = std::make_unique<AppDelegate>();
+    if (options().socialEndpoint) app_->socialClient().setGraphEndpoint(*options().socialEndpoint);
     app_->initGLContextAttrs();
     app_->applicationDidFinishLaunching();
     traceSceneChange();
+    host_->reportSocialLogin();
 
     if (options().start) {
         const char* board = boardName(*options().start);
@@ -305,7 +310,14 @@ int Program::run() {
         if (quitRequested_ || director.hasEnded()) break;
 
         float dt = kFixedStep;
-        if (!headless()) {
+        if (headless()) {
+            // A response arrives in the frame after its request, however fast the network is,
+            // so a headless run repeats frame for frame.
+            auto& http = eng::HttpClient::instance();
+            if (!http.awaitTransfers(http.totalTimeout() + std::chrono::seconds(1))) {
+                eng::log("http: transfers still under way after the time-out; going on");
+            }
+        } else {
             Uint64 now = SDL_GetPerformanceCounter();
             dt = static_cast<float>(static_cast<double>(now - last) / ticksPerSecond);
             dt = std::clamp(dt, 0.0f, kMaxStep);

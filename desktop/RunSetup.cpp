@@ -105,6 +105,13 @@ SetupResult prepareRun(const std::vector<std::string>& args, const std::string& 
         }
     }
 
+    if (o.socialFixture) {
+        std::error_code ec;
+        if (!fs::is_directory(*o.socialFixture, ec)) {
+            return fail("the social fixture folder '" + *o.socialFixture + "' does not exist");
+        }
+    }
+
     s.writableDir = writableDirectory(o.dataDir, env);
     std::string reason;
     if (!makeWritableDirectory(s.writableDir, reason)) {

@@ -1,7 +1,9 @@
 #include "engine/net/HttpClient.h"
 
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
@@ -32,12 +34,33 @@ struct HttpClient::Deliveries {
     }
 };
 
+// Transfers handed to the worker whose result is not yet queued for the main thread. The worker
+// counts them down after posting, so a waiter that sees none left finds every response queued.
+struct HttpClient::Transfers {
+    std::mutex mutex;
+    std::condition_variable finished;
+    int underWay = 0;
+
+    void started() {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++underWay;
+    }
+    void done() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            --underWay;
+        }
+        finished.notify_all();
+    }
+};
+
 HttpClient& HttpClient::instance() {
     static HttpClient client;
     return client;
 }
 
-HttpClient::HttpClient() : deliveries_(std::make_shared<Deliveries>()) {
+HttpClient::HttpClient()
+    : deliveries_(std::make_shared<Deliveries>()), transfers_(std::make_shared<Transfers>()) {
     // Touch the main-thread queue so that it is built before this client and therefore outlives
     // it at exit: the worker may still post a response until the client's destructor joins it.
     pendingMainThreadTasks();
@@ -51,6 +74,7 @@ void HttpClient::reset() {
     worker_.reset();  // joins: nothing more is posted
     // Responses already posted hold the old deliveries weakly and find them gone.
     deliveries_ = std::make_shared<Deliveries>();
+    transfers_ = std::make_shared<Transfers>();
     connectTimeout_ = kDefaultConnectTimeout;
     totalTimeout_ = kDefaultTotalTimeout;
     nextId_ = 1;
@@ -67,11 +91,13 @@ void HttpClient::send(RefPtr<HttpRequest> request) {
     }
     if (!worker_) {
         std::weak_ptr<Deliveries> deliveries = deliveries_;
-        worker_ = std::make_unique<CurlWorker>([deliveries](HttpResult&& result) {
+        std::shared_ptr<Transfers> transfers = transfers_;
+        worker_ = std::make_unique<CurlWorker>([deliveries, transfers](HttpResult&& result) {
             auto shared = std::make_shared<HttpResult>(std::move(result));
             postToMainThread([deliveries, shared] {
                 if (auto alive = deliveries.lock()) alive->deliver(*shared);
             });
+            transfers->done();
         });
     }
     HttpJob job;
@@ -80,7 +106,13 @@ void HttpClient::send(RefPtr<HttpRequest> request) {
     job.connectTimeout = connectTimeout_;
     job.totalTimeout = totalTimeout_;
     deliveries_->waiting.emplace(job.id, std::move(request));
+    transfers_->started();
     worker_->add(std::move(job));
+}
+
+bool HttpClient::awaitTransfers(std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> lock(transfers_->mutex);
+    return transfers_->finished.wait_for(lock, limit, [this] { return transfers_->underWay == 0; });
 }
 
 }  // namespace eng

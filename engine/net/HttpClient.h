@@ -40,13 +40,21 @@ public:
     // Requests sent whose call-back has not run yet.
     int pendingRequests() const;
 
+    // Waits, at most `limit`, until every transfer sent so far has finished and its response is
+    // queued for the main thread (where the next runMainThreadTasks() delivers it). True when none
+    // is left under way. Headless runs wait here before each frame, so that a response arrives
+    // in the frame after its request whatever the network's speed.
+    bool awaitTransfers(std::chrono::milliseconds limit);
+
     // For tests: as newly made. Transfers under way are abandoned and the requests sent are
     // dropped, their call-backs never run; the timeouts are the defaults again.
     void reset();
 
 private:
     struct Deliveries;
+    struct Transfers;
     std::shared_ptr<Deliveries> deliveries_;
+    std::shared_ptr<Transfers> transfers_;
     std::unique_ptr<CurlWorker> worker_;
     std::chrono::milliseconds connectTimeout_ = kDefaultConnectTimeout;
     std::chrono::milliseconds totalTimeout_ = kDefaultTotalTimeout;

@@ -129,12 +129,21 @@ std::string JsonValue::dump() const {
     return node_->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::optional<JsonValue> JsonDocument::parse(const std::string& text, const std::string& source) {
+std::optional<JsonValue> JsonDocument::parse(const std::string& text, const std::string& source,
+                                             bool quoteText) {
     const char* what = source.empty() ? "text" : source.c_str();
     try {
         auto root = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text));
         const nlohmann::json* node = root.get();
         return JsonValue(std::move(root), node);
+    } catch (const nlohmann::json::parse_error& error) {
+        // The reader's message quotes what it last read, which may be a piece of a secret.
+        if (quoteText) {
+            log("Json: cannot parse %s: %s", what, error.what());
+        } else {
+            log("Json: cannot parse %s: not JSON at byte %zu of %zu", what,
+                static_cast<size_t>(error.byte), text.size());
+        }
     } catch (const std::exception& error) {
         log("Json: cannot parse %s: %s", what, error.what());
     } catch (...) {

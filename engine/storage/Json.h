@@ -62,7 +62,10 @@ private:
 class JsonDocument {
 public:
     // The root of the parsed text; nullopt (and a log line naming source) when it is not JSON.
-    static std::optional<JsonValue> parse(const std::string& text, const std::string& source = "");
+    // With quoteText false the log line says only where the text went wrong, never what it
+    // holds there (for texts that may carry secrets).
+    static std::optional<JsonValue> parse(const std::string& text, const std::string& source = "",
+                                          bool quoteText = true);
 };
 
 }  // namespace eng

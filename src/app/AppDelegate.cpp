@@ -17,6 +17,7 @@
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
 #include "platform/BriselPuzzleGlobalPlatform.h"
+#include "social/FacebookMgr.h"
 #include "state/GameManage.h"
 
 namespace {
@@ -24,9 +25,17 @@ constexpr float kDesignWidth = 720;
 constexpr float kDesignHeight = 1280;
 }  // namespace
 
-AppDelegate::AppDelegate() : game_(std::make_unique<GameManage>(eng::KeyValueStore::instance())) {}
+AppDelegate::AppDelegate()
+    : game_(std::make_unique<GameManage>(eng::KeyValueStore::instance())),
+      social_(FacebookMgr::create(*game_)) {
+    // The plug-in may answer as soon as the library is loaded: the client is there from the start.
+    FacebookMgr::setInstance(social_.get());
+}
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate() {
+    // Picture downloads still under way keep the client alive, but no answer reaches it now.
+    if (FacebookMgr::GetInstance() == social_.get()) FacebookMgr::setInstance(nullptr);
+}
 
 AppDelegate* AppDelegate::current() {
     return dynamic_cast<AppDelegate*>(eng::Application::getInstance());

@@ -1,11 +1,14 @@
 #pragma once
 // The application object: the launch sequence, the answers to the app's lifecycle and the one
-// shutdown sequence. It owns the game state (GameManage) and hands it to the screens.
+// shutdown sequence. It owns the game state (GameManage), which it hands to the screens, and the
+// social-network client (FacebookMgr), which it installs as the one the plug-in's answers reach.
 
 #include <memory>
 
 #include "engine/core/Application.h"
+#include "engine/core/RefPtr.h"
 
+class FacebookMgr;
 class GameManage;
 
 class AppDelegate : public eng::Application {
@@ -31,6 +34,8 @@ public:
 
     // The game state: records, switches, the board being played.
     GameManage& gameState() { return *game_; }
+    // The social-network client, installed as FacebookMgr::GetInstance() while the app lives.
+    FacebookMgr& socialClient() { return *social_; }
     // The live application object, or null.
     static AppDelegate* current();
 
@@ -40,6 +45,7 @@ public:
 
 private:
     std::unique_ptr<GameManage> game_;
+    eng::RefPtr<FacebookMgr> social_;
     bool shutDown_ = false;
 };
 

@@ -16,6 +16,7 @@
 #include "platform/BriselPuzzleGlobalPlatform.h"
 #include "screens/GameDesc.h"
 #include "screens/ScreenLayout.h"
+#include "social/FacebookMgr.h"
 #include "state/GameManage.h"
 
 namespace {
@@ -33,6 +34,12 @@ BriselPuzzleMainMenuLayer* BriselPuzzleMainMenuLayer::create(GameManage& game) {
     return nullptr;
 }
 
+BriselPuzzleMainMenuLayer::BriselPuzzleMainMenuLayer(GameManage& game) : game_(game) {}
+
+BriselPuzzleMainMenuLayer::~BriselPuzzleMainMenuLayer() {
+    if (social_) social_->unRegisterEventListener(this);
+}
+
 std::string BriselPuzzleMainMenuLayer::captionImage(int board) {
     return "modewz0" + std::to_string(board) + ".png";
 }
@@ -44,7 +51,10 @@ std::string BriselPuzzleMainMenuLayer::buttonImage(int board, bool selected) {
 bool BriselPuzzleMainMenuLayer::init() {
     if (!LayerColor::init()) return false;
     setName("menu");
-    // The social client's listener registration joins here with the client itself.
+    // A completed login fetches the player's social data; without a running app there is no
+    // client to listen to.
+    social_ = FacebookMgr::GetInstance();
+    if (social_) social_->registerEventListener(this);
 
     auto& director = eng::Director::instance();
     const eng::Size visible = director.getVisibleSize();
@@ -157,8 +167,11 @@ void BriselPuzzleMainMenuLayer::onFacebookEvent(int event) {
 }
 
 void BriselPuzzleMainMenuLayer::loginRequestInfo() {
-    // Friends, the player's profile and scores are asked of the social client here, in that
-    // order, once the client is part of the game.
+    // The answers are the client's business; the menu shows nothing of them.
+    if (!social_) return;
+    social_->RequestFriendInfo();
+    social_->RequestMyselfInfo();
+    social_->RequestMyScore();
 }
 
 void BriselPuzzleMainMenuLayer::onKeyReleased(int code) {

@@ -7,8 +7,10 @@
 #include <string>
 
 #include "engine/core/Layer.h"
+#include "engine/core/RefPtr.h"
 #include "social/IFaceBookEventListener.h"
 
+class FacebookMgr;
 class GameManage;
 
 namespace eng {
@@ -25,7 +27,9 @@ public:
     // The game state must outlive the menu.
     static BriselPuzzleMainMenuLayer* create(GameManage& game);
 
-    explicit BriselPuzzleMainMenuLayer(GameManage& game) : game_(game) {}
+    explicit BriselPuzzleMainMenuLayer(GameManage& game);
+    // Takes the menu out of the social client's listeners.
+    ~BriselPuzzleMainMenuLayer() override;
     bool init() override;
 
     void enterBtnPlayGame(eng::Ref* sender, eng::ui::TouchEventType type);
@@ -34,7 +38,8 @@ public:
     void onBtnRate(eng::Ref* sender, eng::ui::TouchEventType type);
     void onBtnNewBie(eng::Ref* sender, eng::ui::TouchEventType type);
 
-    // Social-network events: a completed login (0) asks for the player's social data.
+    // Social-network events: a completed login (0) asks for the player's social data (friends,
+    // profile, own score).
     void onFacebookEvent(int event) override;
     void loginRequestInfo();
 
@@ -47,6 +52,8 @@ private:
     void onKeyReleased(int code);
 
     GameManage& game_;
+    // The social client the menu listens to (the app's, when one runs).
+    eng::RefPtr<FacebookMgr> social_;
     eng::Node* root_ = nullptr;
     eng::ui::Button* playButton_ = nullptr;
     eng::ui::ImageView* modeCaption_ = nullptr;

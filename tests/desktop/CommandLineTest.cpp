@@ -22,11 +22,13 @@ TEST(CommandLine, EveryOptionInBothSpellings) {
         "--headless", "--frames",     "120",    "--size",    "1080x2248", "--lang",
         "zh",         "--data-dir",   "/tmp/d", "--content", "/c",        "--seed",
         "4294967295", "--input",      "in.txt", "--trace",   "t.log",     "--dump-state",
-        "out.json",   "--screenshot", "s.png",  "--start",   "hex"};
+        "out.json",   "--screenshot", "s.png",  "--start",   "hex",       "--social-fixture",
+        "/fx",        "--social-endpoint", "http://127.0.0.1:8080/"};
     const std::vector<std::string> joined{
         "--headless",        "--frames=120",          "--size=1080x2248",   "--lang=zh",
         "--data-dir=/tmp/d", "--content=/c",          "--seed=4294967295",  "--input=in.txt",
-        "--trace=t.log",     "--dump-state=out.json", "--screenshot=s.png", "--start=hex"};
+        "--trace=t.log",     "--dump-state=out.json", "--screenshot=s.png", "--start=hex",
+        "--social-fixture=/fx", "--social-endpoint=http://127.0.0.1:8080/"};
     for (const auto& args : {separate, joined}) {
         ParseResult r = parseCommandLine(args);
         ASSERT_TRUE(r.ok()) << r.error;
@@ -44,6 +46,8 @@ TEST(CommandLine, EveryOptionInBothSpellings) {
         EXPECT_EQ(o.dumpStateFile, "out.json");
         EXPECT_EQ(o.screenshotFile, "s.png");
         EXPECT_EQ(o.start, BoardChoice::Hex);
+        EXPECT_EQ(o.socialFixture, "/fx");
+        EXPECT_EQ(o.socialEndpoint, "http://127.0.0.1:8080") << "the picture path is appended";
     }
 }
 
@@ -70,7 +74,8 @@ TEST(CommandLine, HelpAndVersion) {
     std::string usage = usageText("briselpuzzle");
     for (const char* option :
          {"--headless", "--frames", "--size", "--lang", "--data-dir", "--content", "--seed",
-          "--input", "--trace", "--dump-state", "--screenshot", "--start", "--help", "--version"}) {
+          "--input", "--trace", "--dump-state", "--screenshot", "--start", "--help", "--version",
+          "--social-fixture", "--social-endpoint"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option << " missing from --help";
     }
 }
@@ -99,6 +104,12 @@ TEST(CommandLine, BadArgumentsAreNamedInTheError) {
         {{"--start", "tetris"}, "tetris"},
         {{"--headless=yes"}, "--headless"},
         {{"--trace="}, "--trace"},
+        {{"--social-fixture="}, "--social-fixture"},
+        {{"--social-endpoint", "ftp://pictures.example"}, "ftp://pictures.example"},
+        {{"--social-endpoint", "file:///etc"}, "file:///etc"},
+        {{"--social-endpoint", "http://"}, "http://"},
+        {{"--social-endpoint", "http:///x"}, "http:///x"},
+        {{"--social-endpoint", "https://a b"}, "https://a b"},
         // A forgotten value must not swallow the next option as a file name.
         {{"--input", "--trace", "t.log"}, "--input"},
     };

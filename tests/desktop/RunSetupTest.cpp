@@ -81,6 +81,8 @@ TEST_F(RunSetupTest, ProblemsStopTheRunBeforeItStarts) {
         {{"--screenshot", at("nowhere/s.png")}, "nowhere"},
         {{"--content", at("no-content")}, "no-content"},
         {{"--data-dir", plainFile + "/sub"}, "plain"},
+        {{"--social-fixture", at("no-fixture")}, "no-fixture"},
+        {{"--social-fixture", plainFile}, "plain"},
     };
     for (const Case& c : cases) {
         SetupResult r = prepare(c.args);

@@ -233,3 +233,28 @@ TEST(HttpClient, ANullRequestIsIgnored) {
     EXPECT_EQ(client.pendingRequests(), 0);
     EXPECT_EQ(logs.count({"HttpClient"}), 1);
 }
+
+TEST(HttpClient, AwaitingTransfersLeavesEveryResponseQueuedForTheNextFrame) {
+    TinyHttpServer server;
+    ASSERT_GT(server.port(), 0);
+    eng::runMainThreadTasks();  // nothing left over from elsewhere
+    HttpClient client;
+    EXPECT_TRUE(client.awaitTransfers(std::chrono::milliseconds(0))) << "nothing sent yet";
+
+    std::vector<Received> received(3);
+    client.send(makeRequest(server.url("/ok"), "a", received[0]));
+    client.send(makeRequest(server.url("/binary"), "b", received[1]));
+    client.send(makeRequest(server.url("/missing"), "c", received[2]));
+    ASSERT_TRUE(client.awaitTransfers(std::chrono::seconds(10)));
+    for (const auto& r : received) EXPECT_FALSE(r.called) << "answers wait for the main thread";
+    EXPECT_EQ(eng::runMainThreadTasks(), 3);
+    for (const auto& r : received) EXPECT_TRUE(r.called) << r.tag;
+    EXPECT_EQ(client.pendingRequests(), 0);
+
+    // A server that never answers keeps its transfer under way.
+    Received silent;
+    client.send(makeRequest(server.url("/silent"), "silent", silent));
+    EXPECT_FALSE(client.awaitTransfers(std::chrono::milliseconds(50)));
+    client.reset();
+    EXPECT_TRUE(client.awaitTransfers(std::chrono::milliseconds(0))) << "dropped by the reset";
+}

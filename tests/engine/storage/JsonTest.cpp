@@ -112,3 +112,22 @@ TEST(Json, TextThatIsNotJsonGivesNothingAndOneLogLine) {
     EXPECT_EQ(number->asInt(), 17);
     EXPECT_FALSE(number->member("a"));
 }
+
+TEST(Json, ATextThatMayHoldSecretsIsNotQuotedWhenItFailsToParse) {
+    // Cut off in the middle of a paging address: the reader's own message would quote it.
+    const std::string cut =
+        R"({"data":[],"paging":{"next":"https://g.example/?access_token=EAABsecret)";
+    {
+        LogCapture logs;
+        EXPECT_FALSE(JsonDocument::parse(cut, "answer"));
+        EXPECT_EQ(logs.count({"Json: cannot parse answer", "EAABsecret"}), 1)
+            << "quoted by default";
+    }
+    LogCapture logs;
+    EXPECT_FALSE(JsonDocument::parse(cut, "answer", /*quoteText=*/false));
+    ASSERT_EQ(logs.lines().size(), 1u);
+    EXPECT_EQ(logs.lines()[0].find("EAAB"), std::string::npos) << logs.lines()[0];
+    EXPECT_EQ(logs.count({"Json: cannot parse answer: not JSON at byte",
+                          "of " + std::to_string(cut.size())}),
+              1);
+}

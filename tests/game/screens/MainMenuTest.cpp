@@ -10,7 +10,10 @@
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "game/app/AppFixture.h"
 #include "game/screens/ScreenTestSupport.h"
+#include "game/social/SocialFixture.h"
 #include "platform/BriselPuzzleGlobalPlatform.h"
+#include "social/FacebookMgr.h"
+#include "social/FacebookNativeCallback.h"
 
 namespace {
 
@@ -122,6 +125,36 @@ TEST_F(ScreensMainMenu, PlayOnTheClassicBoardFadesToTheClassicScene) {
     ASSERT_NE(gEnv->classicLayer, nullptr);
     EXPECT_EQ(gEnv->classicLayer->getParent(), director().getRunningScene());
     EXPECT_EQ(game().gameMode, 0);
+}
+
+TEST_F(ScreensMainMenu, ALoginAsksForFriendsProfileAndScoreUntilTheMenuIsGone) {
+    FacebookPluginHost plugin(true);
+    launch();
+    FacebookMgr& social = app().socialClient();
+    ASSERT_EQ(FacebookMgr::GetInstance(), &social);
+    ASSERT_EQ(social.eventListeners().size(), 1u);
+
+    deliverFacebookAnswer(3, nullptr);  // not a login: the menu asks nothing
+    EXPECT_TRUE(plugin.requests().empty());
+    deliverFacebookAnswer(0, nullptr);
+    std::vector<std::string> asked;
+    for (const auto& call : plugin.requests()) {
+        asked.push_back(call.method + " " + eng::describeJavaArg(call.args.at(0)) + " " +
+                        eng::describeJavaArg(call.args.at(1)) + " " +
+                        eng::describeJavaArg(call.args.at(2)));
+    }
+    EXPECT_EQ(asked, (std::vector<std::string>{"requestFriendInfo 8 /me/friends user_friends",
+                                               "requestMyInfo 7 /me/ ",
+                                               "requestMyScore 11 /me/scores "}));
+
+    // On a board the menu is gone, and so is its registration.
+    ASSERT_TRUE(press(menu(), "btnPlay"));
+    seconds(0.5f);
+    ASSERT_EQ(sceneName(), "classic");
+    EXPECT_TRUE(social.eventListeners().empty());
+    plugin.calls.clear();
+    deliverFacebookAnswer(0, nullptr);
+    EXPECT_TRUE(plugin.requests().empty());
 }
 
 TEST_F(ScreensMainMenu, RateButtonOpensTheStorePage) {

@@ -1,0 +1,79 @@
+#include "social/FacebookAnswer.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/storage/Json.h"
+
+namespace {
+
+FB_USERINFO personOf(const eng::JsonValue& node) {
+    FB_USERINFO person;
+    person.id = parseFacebookId(node.getString("id", "0"));
+    person.name = node.getString("name", "");
+    return person;
+}
+
+}  // namespace
+
+bool isJsonAnswerCode(int code) {
+    return code == 7 || code == 8 || code == 10 || code == 11;
+}
+
+int64_t parseFacebookId(const std::string& text) {
+    // strtoll reads what "%lld" reads, and clamps where sscanf's result would be undefined.
+    return static_cast<int64_t>(std::strtoll(text.c_str(), nullptr, 10));
+}
+
+std::optional<FacebookAnswer> parseFacebookAnswer(int code, const char* text) {
+    if (!isJsonAnswerCode(code)) return std::nullopt;
+    if (text == nullptr) {
+        eng::log("FacebookMgr::ProcessJsonResponse %d: no answer text; nothing changes", code);
+        return std::nullopt;
+    }
+    const std::string source = "social answer " + std::to_string(code);
+    std::optional<eng::JsonValue> root =
+        eng::JsonDocument::parse(text, source, /*quoteText=*/false);
+    if (!root) return std::nullopt;  // the reader has said why
+    if (!root->isObject()) {
+        eng::log(
+            "FacebookMgr::ProcessJsonResponse %d: the answer is not a JSON object; nothing "
+            "changes",
+            code);
+        return std::nullopt;
+    }
+
+    FacebookAnswer answer;
+    answer.code = code;
+    if (code == 7) {
+        answer.profile = personOf(*root);
+        return answer;
+    }
+
+    std::optional<eng::JsonValue> data = root->member("data");
+    if (!data || !data->isArray()) {
+        eng::log(
+            "FacebookMgr::ProcessJsonResponse %d: the answer has no \"data\" array; nothing "
+            "changes",
+            code);
+        return std::nullopt;
+    }
+    for (size_t i = 0; i < data->size(); ++i) {
+        std::optional<eng::JsonValue> element = data->at(i);
+        if (!element) continue;
+        if (code == 8) {
+            answer.people.push_back(personOf(*element));
+            continue;
+        }
+        FacebookScoreEntry entry;
+        entry.score = element->getInt("score", 0);
+        std::optional<eng::JsonValue> user = element->member("user");
+        if (user && user->isObject()) {
+            entry.user = personOf(*user);
+            entry.user->classicScore = entry.score;
+        }
+        answer.scores.push_back(std::move(entry));
+    }
+    return answer;
+}

@@ -1,0 +1,161 @@
+#pragma once
+// A small HTTP server on 127.0.0.1 for tests that download: each path answers as it was told
+// (status and body, or a body cut off half-way by closing the connection), every request line's
+// path is logged, and any other path gets 404. It stops by itself when it goes out of scope;
+// each connection is served once and closed.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testing_support {
+
+struct HttpRoute {
+    int status = 200;
+    std::string body;
+    // Announce the whole body but send only this many bytes of it, then close.
+    std::optional<size_t> cutAfter;
+};
+
+class LocalHttpServer {
+public:
+    LocalHttpServer() {
+        // A proxy set in the environment must not stand between the client and this server.
+        setenv("no_proxy", "127.0.0.1,localhost", 1);
+        setenv("NO_PROXY", "127.0.0.1,localhost", 1);
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;  // any free port
+        socklen_t length = sizeof address;
+        if (listener_ < 0 ||
+            bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            listen(listener_, 16) != 0 ||
+            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            return;
+        }
+        port_ = ntohs(address.sin_port);
+        acceptor_ = std::thread([this] { acceptLoop(); });
+    }
+    ~LocalHttpServer() {
+        stopping_ = true;
+        if (acceptor_.joinable()) acceptor_.join();
+        std::vector<std::thread> connections;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            connections.swap(connections_);
+        }
+        for (auto& t : connections) t.join();
+        if (listener_ >= 0) close(listener_);
+    }
+    LocalHttpServer(const LocalHttpServer&) = delete;
+    LocalHttpServer& operator=(const LocalHttpServer&) = delete;
+
+    bool running() const { return port_ != 0; }
+    int port() const { return port_; }
+    // The address of the server itself, without a path.
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+    void route(const std::string& path, HttpRoute answer) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        routes_[path] = std::move(answer);
+    }
+
+    // Paths of the requests received, in order (path and query as on the request line).
+    std::vector<std::string> requests() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return requests_;
+    }
+
+private:
+    bool waitReadable(int fd) {
+        while (!stopping_) {
+            pollfd waiting{fd, POLLIN, 0};
+            int ready = poll(&waiting, 1, 20);
+            if (ready > 0) return true;
+            if (ready < 0) return false;
+        }
+        return false;
+    }
+
+    void acceptLoop() {
+        while (waitReadable(listener_)) {
+            int connection = accept(listener_, nullptr, nullptr);
+            if (connection < 0) continue;
+            std::lock_guard<std::mutex> lock(mutex_);
+            connections_.emplace_back([this, connection] { serve(connection); });
+        }
+    }
+
+    void serve(int connection) {
+        std::string request;
+        char buffer[2048];
+        while (request.find("\r\n\r\n") == std::string::npos && waitReadable(connection)) {
+            ssize_t got = recv(connection, buffer, sizeof buffer, 0);
+            if (got <= 0) break;
+            request.append(buffer, static_cast<size_t>(got));
+        }
+        std::string path;
+        size_t space = request.find(' ');
+        if (space != std::string::npos)
+            path = request.substr(space + 1, request.find(' ', space + 1) - space - 1);
+        HttpRoute answer{404, "no such picture", std::nullopt};
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            requests_.push_back(path);
+            if (auto found = routes_.find(path); found != routes_.end()) answer = found->second;
+        }
+        std::string text = "HTTP/1.1 " + std::to_string(answer.status) + " " +
+                           (answer.status == 200 ? "OK" : "Not OK") +
+                           "\r\nContent-Type: image/jpeg\r\nContent-Length: " +
+                           std::to_string(answer.body.size()) + "\r\nConnection: close\r\n\r\n";
+        size_t headerSize = text.size();
+        text += answer.body;
+        if (answer.cutAfter)
+            text.resize(headerSize + std::min(*answer.cutAfter, answer.body.size()));
+        size_t sent = 0;
+        while (sent < text.size()) {
+            ssize_t n = send(connection, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) break;
+            sent += static_cast<size_t>(n);
+        }
+        close(connection);
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::thread acceptor_;
+    mutable std::mutex mutex_;
+    std::map<std::string, HttpRoute> routes_;
+    std::vector<std::string> requests_;
+    std::vector<std::thread> connections_;
+};
+
+// A port on 127.0.0.1 that nothing listens on: bound once to get it, then closed.
+inline int unusedLocalPort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+}  // namespace testing_support
