@@ -72,6 +72,8 @@ TEST(PropertyList, BrokenDocumentsAreRefusedWithTheLine) {
         {"<plist><dict><key>a</key><string>open", "unterminated"},
         {"<plist><dict/></plist> trailing", "after the document"},
         {"<plist><dict><key>a</key><integer>1</real></dict></plist>", "</integer>"},
+        {"<plist><dict><key>a</key><true/></plist>", "</dict>"},
+        {"<dict><key>a</key><array><true/><!-- </x> --></dict>", "</array>"},
     };
     for (const auto& c : cases) {
         std::string error;
