@@ -5,6 +5,8 @@
 #   share/icons/hicolor/NxN/apps/briselpuzzle.png        the icon (tools/content/ draws it)
 #   share/metainfo/com.velmora.briselpuzzle.metainfo.xml the software-centre description
 #   share/man/man6/briselpuzzle.6.gz                     the man page
+#   share/doc/briselpuzzle/copyright, changelog.gz       what every Debian package carries
+# The package has the same under /usr, the program in /usr/games (cmake/DebianGamesDir.cmake).
 include(GNUInstallDirs)
 
 set(BRISEL_APP_ID com.velmora.briselpuzzle)
