@@ -31,8 +31,10 @@ std::vector<std::string> contentCandidates(const std::string& executableDir,
                                            const std::string& installedDir) {
     std::vector<std::string> out;
     if (!executableDir.empty()) {
-        for (const char* relative : {"content", "../content", "../../content", "../../../content",
-                                     "../share/briselpuzzle/content"}) {
+        // An installed program's own content (prefix/bin beside prefix/share) comes before the
+        // folders further up, so that a prefix inside a source tree never takes the tree's.
+        for (const char* relative : {"../share/briselpuzzle/content", "content", "../content",
+                                     "../../content", "../../../content"}) {
             out.push_back((fs::path(executableDir) / relative).lexically_normal().string());
         }
     }

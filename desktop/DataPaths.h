@@ -19,8 +19,8 @@ std::string writableDirectory(const std::optional<std::string>& dataDirOption,
                               const EnvLookup& env);
 
 // The folders tried for the content, in order, when no --content is given: next to the
-// executable (./content, ../content, ../../content, ../../../content, ../share/briselpuzzle/content
-// relative to its directory), then the installed data directory.
+// executable (../share/briselpuzzle/content, ./content, ../content, ../../content,
+// ../../../content relative to its directory), then the installed data directory.
 std::vector<std::string> contentCandidates(const std::string& executableDir,
                                            const std::string& installedDir);
 

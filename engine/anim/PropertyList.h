@@ -1,14 +1,16 @@
 #pragma once
-// A small reader for XML property lists (the format of the particle files): dict, array, key,
-// real, integer, string, true, false, data and date. Nothing else of XML is needed.
+// The XML property lists of the particle files: dict, array, key, real, integer, string, true,
+// false, data and date. The XML itself is read by pugixml; this checks what a property list
+// must be and turns it into plain values.
 
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace eng {
+
+struct PlistEntry;
 
 struct PlistValue {
     enum class Kind { Real, Integer, String, Bool, Dict, Array };
@@ -16,8 +18,8 @@ struct PlistValue {
     Kind kind = Kind::String;
     double number = 0;  // Real, Integer and Bool (0 or 1)
     std::string text;   // String (also the raw text of data and date)
-    std::vector<std::pair<std::string, PlistValue>> entries;  // Dict, in file order
-    std::vector<PlistValue> items;                            // Array
+    std::vector<PlistEntry> entries;  // Dict, in file order
+    std::vector<PlistValue> items;    // Array
 
     bool isNumber() const { return kind == Kind::Real || kind == Kind::Integer; }
     // The entry of a dict by key (the last one when a key repeats), or null.
@@ -25,6 +27,13 @@ struct PlistValue {
     // A number (true/false count as 1/0), or the fallback when absent or not a number.
     double numberFor(std::string_view key, double fallback) const;
     std::string stringFor(std::string_view key, const std::string& fallback) const;
+};
+
+// One key of a dict and its value. (A struct of its own, complete before a vector of it is
+// used: a std::pair of the value inside the value's own class is not portable.)
+struct PlistEntry {
+    std::string first;
+    PlistValue second;
 };
 
 // The top value of the document (normally a dict). On bad input: nullopt, and `error` (when

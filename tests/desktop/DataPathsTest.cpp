@@ -83,6 +83,24 @@ TEST(DataPaths, ContentIsFoundNextToTheBuiltProgram) {
     fs::remove_all(root);
 }
 
+TEST(DataPaths, InstalledProgramTakesItsOwnContentBeforeOneFurtherUp) {
+    // A prefix inside a source tree: work/content is the tree's, the prefix has its own copy.
+    fs::path root = fs::temp_directory_path() / ("brisel-installed-" + std::to_string(getpid()));
+    fs::create_directories(root / "work/prefix/bin");
+    fs::create_directories(root / "work/content/gameui");
+    fs::create_directories(root / "work/prefix/share/briselpuzzle/content/gameui");
+
+    std::string found;
+    for (const auto& dir : contentCandidates((root / "work/prefix/bin").string(), "/nowhere")) {
+        if (looksLikeContent(dir)) {
+            found = dir;
+            break;
+        }
+    }
+    EXPECT_EQ(found, (root / "work/prefix/share/briselpuzzle/content").string());
+    fs::remove_all(root);
+}
+
 TEST(DataPaths, WritableDirectoryIsCreatedOrRefusedWithAReason) {
     fs::path root = fs::temp_directory_path() / ("brisel-writable-" + std::to_string(getpid()));
     std::string reason;

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+
 #include "engine/anim/PropertyList.h"
 
 namespace eng {
@@ -72,6 +78,8 @@ TEST(PropertyList, BrokenDocumentsAreRefusedWithTheLine) {
         {"<plist><dict><key>a</key><string>open", "unterminated"},
         {"<plist><dict/></plist> trailing", "after the document"},
         {"<plist><dict><key>a</key><integer>1</real></dict></plist>", "</integer>"},
+        {"<plist><dict><key>a</key><true/></plist>", "</dict>"},
+        {"<dict><key>a</key><array><true/><!-- </x> --></dict>", "</array>"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -86,6 +94,43 @@ TEST(PropertyList, DeepNestingIsRefusedNotOverflowed) {
     std::string error;
     EXPECT_FALSE(parsePropertyList(text, &error));
     EXPECT_NE(error.find("deep"), std::string::npos) << error;
+}
+
+TEST(PropertyList, DamagedParticleFileIsReadOrRefusedWithAnExistingLine) {
+    // The game's own particle file, cut, doubled and sprinkled with markup in many ways: every
+    // result is a value or an error naming a line of the text, never a crash.
+    std::ifstream in(BRISEL_CONTENT_DIR "/data/lizi_1.plist");
+    std::stringstream whole;
+    whole << in.rdbuf();
+    const std::string original = whole.str();
+    ASSERT_TRUE(parsePropertyList(original)) << "the particle file itself must read";
+    const std::string pieces[] = {"<", ">", "/", "&", ";", "\"", "=", "\n", "<dict>", "</dict>",
+                                  "<array>", "</key>", "<real>", "&#", "<!--", "]]>", "\xEF"};
+    std::mt19937 random(7);
+    int refused = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = original;
+        int edits = 1 + static_cast<int>(random() % 4);
+        for (int e = 0; e < edits && !text.empty(); ++e) {
+            size_t at = random() % text.size();
+            size_t len = std::min<size_t>(1 + random() % 40, text.size() - at);
+            switch (random() % 4) {
+                case 0: text.erase(at, len); break;
+                case 1: text.insert(at, text.substr(at, len)); break;
+                case 2: text.insert(at, pieces[random() % std::size(pieces)]); break;
+                default: text.resize(at); break;
+            }
+        }
+        std::string error;
+        if (parsePropertyList(text, &error)) continue;
+        ++refused;
+        int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+        int line = 0;
+        ASSERT_EQ(std::sscanf(error.c_str(), "line %d:", &line), 1) << error;
+        EXPECT_GE(line, 1) << error;
+        EXPECT_LE(line, lines) << error;
+    }
+    EXPECT_GT(refused, 1000) << "the damage should break most copies";
 }
 
 }  // namespace

@@ -35,7 +35,11 @@ protected:
 }  // namespace
 
 // A string literal must become a Java string, never a boolean (pointer to bool conversion).
-static_assert(std::holds_alternative<std::string>(JavaArg("text")));
+// (Checked when the tests run: clang does not take a std::string built in a constant
+// expression with GCC's library.)
+TEST(JavaArgument, StringLiteralIsAJavaStringNotABoolean) {
+    EXPECT_TRUE(std::holds_alternative<std::string>(JavaArg("text")));
+}
 static_assert(std::holds_alternative<bool>(JavaArg(true)));
 static_assert(std::holds_alternative<int>(JavaArg(7)));
 
