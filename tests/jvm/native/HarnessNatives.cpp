@@ -2,16 +2,21 @@
 // libbriselpuzzle_native.so, which it links against: the natives of the driver's class
 // org.brisel.harness.Native. They run the game the way the Android glue would (the application
 // object, its launch, frames of 1/60 s; no window, nothing drawn) and hand the driver the game's
-// input (touches on named widgets, keys) and a few read-outs. Everything else the driver checks
-// happens through the game's own JNI: its calls into the Java classes and the natives those
-// classes declare.
+// input (touches on named widgets, keys) and a few read-outs: among them what the social client
+// told a listener of the harness's and what it keeps. Everything else the driver checks happens
+// through the game's own JNI: its calls into the Java classes and the natives those classes
+// declare.
 
 #include <jni.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/AppDelegate.h"
@@ -24,16 +29,41 @@
 #include "engine/java/JavaBridge.h"
 #include "engine/java/JniStrings.h"
 #include "engine/java/ModifiedUtf8.h"
+#include "engine/net/HttpClient.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/Widget.h"
+#include "social/FB_USERINFO.h"
+#include "social/FacebookMgr.h"
+#include "social/IFaceBookEventListener.h"
 #include "state/GameManage.h"
 #include "support/ClassicSavedGame.h"
 
 namespace {
 
 std::unique_ptr<AppDelegate> gApp;
+std::thread::id gGameThread;
+
+// Hears the social client as a screen would, registered after the launch's main menu: each code
+// in order, marked when it came on another thread than the game's.
+class SocialEar : public IFaceBookEventListener {
+public:
+    void onFacebookEvent(int code) override {
+        heard_ += (heard_.empty() ? "" : " ") + std::to_string(code);
+        if (std::this_thread::get_id() != gGameThread) heard_ += "(off the game's thread)";
+    }
+    std::string take() { return std::exchange(heard_, std::string()); }
+
+private:
+    std::string heard_;
+};
+
+SocialEar gEar;
+
+// Long enough for a transfer from the driver's picture server on this machine, short of the test's
+// time-out.
+constexpr std::chrono::seconds kTransferLimit{20};
 
 std::mutex gLogMutex;
 std::vector<std::string> gLogs;
@@ -87,9 +117,12 @@ JNIEXPORT jboolean JNICALL Java_org_brisel_harness_Native_launch(JNIEnv* env, jc
         return JNI_FALSE;
     }
     director().setOpenGLView(eng::View::create("jvm harness", eng::Size(float(width), float(height))));
+    gGameThread = std::this_thread::get_id();
     gApp = std::make_unique<AppDelegate>();
     gApp->initGLContextAttrs();
     bool launched = gApp->applicationDidFinishLaunching();
+    gEar.take();
+    gApp->socialClient().registerEventListener(&gEar);
     checkNoPendingException(env, "launch");
     return launched ? JNI_TRUE : JNI_FALSE;
 }
@@ -192,9 +225,64 @@ JNIEXPORT jstring JNICALL Java_org_brisel_harness_Native_takeLogs(JNIEnv* env, j
     return javaText(env, all);
 }
 
-// The app's end: its shutdown sequence, then the application object goes.
+// Where the social client fetches the profile pictures from: the driver's own server.
+JNIEXPORT void JNICALL Java_org_brisel_harness_Native_setGraphEndpoint(JNIEnv* env, jclass,
+                                                                      jstring endpoint) {
+    if (gApp) gApp->socialClient().setGraphEndpoint(eng::utf8FromJavaString(env, endpoint));
+}
+
+// Waits until every HTTP transfer sent has finished, then runs a frame, which hands the answers
+// to their call-backs. False when a transfer was still under way or a call-back had not run.
+JNIEXPORT jboolean JNICALL Java_org_brisel_harness_Native_awaitTransfers(JNIEnv* env, jclass) {
+    auto& http = eng::HttpClient::instance();
+    bool finished = http.awaitTransfers(kTransferLimit);
+    frames(1);
+    checkNoPendingException(env, "awaitTransfers");
+    return finished && http.pendingRequests() == 0 ? JNI_TRUE : JNI_FALSE;
+}
+
+// The codes the social client told its listeners since the last call (or the launch), in order,
+// space-separated; one told on another thread than the game's is marked "(off the game's thread)".
+JNIEXPORT jstring JNICALL Java_org_brisel_harness_Native_takeSocialEvents(JNIEnv* env, jclass) {
+    return javaText(env, gEar.take());
+}
+
+// What the social client keeps: me <id> "<name>"; friends [<id> "<name>", ...]; scores
+// [<id> "<name>" <score>, ...].
+JNIEXPORT jstring JNICALL Java_org_brisel_harness_Native_socialState(JNIEnv* env, jclass) {
+    if (!gApp) return javaText(env, "no game");
+    const FacebookMgr& social = gApp->socialClient();
+    auto person = [](const FB_USERINFO& p) { return std::to_string(p.id) + " \"" + p.name + "\""; };
+    std::string text = "me " + person(social.myselfInfo) + "; friends [";
+    for (size_t i = 0; i < social.friendsInfo.size(); ++i) {
+        text += (i == 0 ? "" : ", ") + person(social.friendsInfo[i]);
+    }
+    text += "]; scores [";
+    for (size_t i = 0; i < social.friendScores.size(); ++i) {
+        const FB_USERINFO& p = social.friendScores[i];
+        text += (i == 0 ? "" : ", ") + person(p) + " " + std::to_string(p.classicScore);
+    }
+    return javaText(env, text + "]");
+}
+
+// The social client's listeners, the harness's own left out: the screens that listen.
+JNIEXPORT jint JNICALL Java_org_brisel_harness_Native_socialListeners(JNIEnv*, jclass) {
+    if (!gApp) return -1;
+    const auto& listeners = gApp->socialClient().eventListeners();
+    return static_cast<jint>(std::count_if(listeners.begin(), listeners.end(),
+                                           [](IFaceBookEventListener* l) { return l != &gEar; }));
+}
+
+// The app's end: its shutdown sequence, then the application object goes. Picture downloads still
+// under way are finished first, so that none lands in the folder of a game launched next.
 JNIEXPORT void JNICALL Java_org_brisel_harness_Native_shutdown(JNIEnv* env, jclass) {
-    if (gApp) gApp->shutdown();
+    if (!eng::HttpClient::instance().awaitTransfers(kTransferLimit)) {
+        eng::log("harness: HTTP transfers still under way at the shutdown");
+    }
+    if (gApp) {
+        gApp->socialClient().unRegisterEventListener(&gEar);
+        gApp->shutdown();
+    }
     director().reset();
     gApp.reset();
     checkNoPendingException(env, "shutdown");

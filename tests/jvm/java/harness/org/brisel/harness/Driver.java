@@ -3,9 +3,11 @@ package org.brisel.harness;
 import com.Velmora.tools.VelmoraJavaBridge;
 import java.io.IOException;
 import java.io.UncheckedIOException;
+import java.lang.reflect.InvocationTargetException;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.Comparator;
 import java.util.LinkedHashMap;
 import java.util.List;
@@ -20,17 +22,37 @@ import java.util.stream.Stream;
  * launched game with a data folder of its own and prints PASS or FAIL with what went wrong.
  *
  * System properties: brisel.content (the content folder), brisel.storeLink and
- * brisel.leaderboards (classic, gem and hexagonal, comma-separated): the game's build settings.
+ * brisel.leaderboards (classic, gem and hexagonal, comma-separated), brisel.makerWebAddress: the
+ * game's build settings.
  */
 public final class Driver {
     private static final int BACK_KEY = 6;
     private static final String SHARE_SENTENCE =
             " score in Rodaduz Edaze Dore <Quandrel>-->Google Play: ";
+    private static final String PLUGIN = "FacebookPlugin";
+    private static final String NO_SOCIAL_DATA = "me 0 \"\"; friends []; scores []";
+
+    // Answers of the social plug-in, as the network's graph gives them. The friends' paging
+    // address carries an access token, which must never reach the log.
+    private static final String TOKEN = "EAAGm0PX4ZCpsBAKZBq7Yf";
+    private static final String FRIENDS = "{\"data\":[{\"id\":\"101\",\"name\":\"Bo\"},"
+            + "{\"id\":\"102\",\"name\":\"Zo\u00eb \uD83D\uDE00\"}],\"paging\":{\"next\":"
+            + "\"https://graph.example/v2.8/100/friends?access_token=" + TOKEN + "&after=QVFIUj\"}}";
+    private static final String FRIENDS_STATE = "friends [101 \"Bo\", 102 \"Zo\u00eb \uD83D\uDE00\"]";
+    private static final String PROFILE = "{\"id\":\"100\",\"name\":\"Ann\"}";
+    private static final String MY_SCORE =
+            "{\"data\":[{\"score\":4000,\"user\":{\"id\":\"100\",\"name\":\"Ann\"}}]}";
+    // The same friend twice, and an entry without its user.
+    private static final String FRIEND_SCORES =
+            "{\"data\":[{\"score\":300,\"user\":{\"id\":\"101\",\"name\":\"Bo\"}},"
+            + "{\"score\":500,\"user\":{\"id\":\"101\",\"name\":\"Bob\"}},{\"score\":900}]}";
 
     private final List<String> failures = new ArrayList<>();
     private final String content = property("brisel.content");
     private final String storeLink = property("brisel.storeLink");
     private final String[] leaderboards = property("brisel.leaderboards").split(",");
+    private final String makerWebAddress = property("brisel.makerWebAddress");
+    private final PictureServer pictures = PictureServer.get();
 
     public static void main(String[] args) {
         System.loadLibrary("briselpuzzle_native");
@@ -77,6 +99,11 @@ public final class Driver {
         all.put("showLeaderboards", this::showLeaderboards);
         all.put("share", this::share);
         all.put("callFunctionQuit", this::callFunctionQuit);
+        all.put("isLogin", this::isLogin);
+        all.put("postStatus", this::postStatus);
+        all.put("requests", this::requests);
+        all.put("nativeCallback", this::nativeCallback);
+        all.put("login", this::login);
         all.put("missingClass", this::missingClass);
         all.put("missingMethod", this::missingMethod);
         return all;
@@ -202,6 +229,132 @@ public final class Driver {
         }
     }
 
+    /** The plug-in's status request (1) asks isLogin, and only a player logged in posts. */
+    private void isLogin() {
+        record Case(boolean login, List<String> methods) {}
+        for (Case c : List.of(new Case(false, List.of("isLogin")),
+                new Case(true, List.of("isLogin", "postStatus")))) {
+            try (Game game = new Game(0)) {
+                Calls.take();
+                Calls.loginAnswer = c.login;
+                answer(1, null);
+                expectEqual(c.methods, Calls.take().stream().map(Calls.Call::method).toList(),
+                        "isLogin answering " + c.login + ": the plug-in's methods called on the status request");
+                expectEqual("1", Native.takeSocialEvents(), "isLogin answering " + c.login + ": codes told");
+            }
+        }
+    }
+
+    /** The status post sends the code 5 and the five texts; the plug-in's answer 5 is only told. */
+    private void postStatus() {
+        try (Game game = new Game(0)) {
+            Calls.take();
+            Calls.loginAnswer = true;
+            answer(1, null);
+            expectEqual(List.of(plugin("isLogin"),
+                            plugin("postStatus", 5, "Name", "Caption", "Desc", makerWebAddress, "")),
+                    Calls.take(), "calls of the status request");
+            answer(5, "{\"id\":\"100_5551\"}");
+            expectEqual(List.of(), Calls.take(), "calls of the answer 5");
+            expectEqual("1 5", Native.takeSocialEvents(), "codes told");
+            expectEqual(NO_SOCIAL_DATA, Native.socialState(), "social data after the status post");
+        }
+    }
+
+    /** A login reported on the main menu sends the three requests, friends first; a board does
+     *  not listen, and the menu made again does, once. */
+    private void requests() {
+        try (Game game = new Game(0)) {
+            Calls.take();
+            answer(0, null);
+            expectEqual(loginRequests(), Calls.take(), "requests of a login on the menu");
+            expectEqual(1, Native.socialListeners(), "social listeners on the menu");
+            // The gem board: no how-to page opens over it.
+            expect(Native.tap("btnMode1") && Native.tap("btnPlay"), "menu buttons");
+            Native.step(60);
+            expectEqual("gem", Native.sceneName(), "scene after play");
+            Calls.take();
+            answer(0, null);
+            expectEqual(List.of(), Calls.take(), "calls of a login on the board");
+            expectEqual(0, Native.socialListeners(), "social listeners on the board (the menu that went)");
+            expect(Native.tap("btnreplay"), "the board's menu button");
+            for (int frame = 0; frame < 120 && !Native.sceneName().equals("menu"); frame += 10) Native.step(10);
+            expectEqual("menu", Native.sceneName(), "scene after the board's menu button");
+            Calls.take();
+            answer(0, null);
+            expectEqual(loginRequests(), Calls.take(), "requests of a login on the menu made again");
+            expectEqual(1, Native.socialListeners(), "social listeners on the menu made again");
+            expectEqual("0 0 0", Native.takeSocialEvents(), "codes told");
+        }
+    }
+
+    /** The plug-in's native callback hands its code and text to the social client: a JSON text is
+     *  read, a null or unreadable one changes nothing, and every code is told, on the game's thread. */
+    private void nativeCallback() {
+        record Answer(int code, String text, String state) {}
+        String friends = "me 0 \"\"; " + FRIENDS_STATE + "; scores []";
+        List<Answer> answers = List.of(
+                new Answer(8, FRIENDS, friends),
+                new Answer(8, null, friends),
+                new Answer(8, "{\"data\":[{\"id\":\"103\"", friends),
+                new Answer(10, FRIEND_SCORES, "me 0 \"\"; " + FRIENDS_STATE + "; scores [101 \"Bo\" 500]"),
+                new Answer(3, null, "me 0 \"\"; " + FRIENDS_STATE + "; scores [101 \"Bo\" 500]"));
+        try (Game game = new Game(0)) {
+            Calls.take();
+            for (Answer a : answers) {
+                String what = "answer " + a.code + (a.text == null ? " with a null text" : " " + a.text);
+                answer(a.code, a.text);
+                expectEqual(String.valueOf(a.code), Native.takeSocialEvents(), what + ": codes told");
+                expectEqual(a.state, Native.socialState(), what + ": social data");
+            }
+            expectEqual(List.of(), Calls.take(), "calls of the answers");
+            // The friends' pictures are fetched as the first friends answer is read.
+            expect(Native.awaitTransfers(), "picture downloads unfinished");
+            expectEqual("9 9", Native.takeSocialEvents(), "codes told for the friends' pictures");
+            String logs = game.logs();
+            expect(logs.contains("FacebookMgr::OnGetResponse 8 [NULL]"),
+                    "the null text did not come as none:\n" + logs);
+            expect(!logs.contains(TOKEN), "the access token logged:\n" + logs);
+        }
+    }
+
+    /** The whole flow: the plug-in reports a login, the menu's requests are answered, and the
+     *  social client keeps the player, the friends, the score (a new classic best, reported) and
+     *  the pictures, fetched once. */
+    private void login() {
+        record Round(String name, List<Calls.Call> calls, String told, List<String> pictures) {}
+        List<Round> rounds = List.of(
+                new Round("first login", List.of(report(0, 4000)), "0 8 7 11 9 9 9", List.of(
+                        "/100/picture?type=square", "/101/picture?type=square", "/102/picture?type=square")),
+                new Round("second login", List.of(), "0 8 7 11", List.of()));
+        try (Game game = new Game(0)) {
+            Calls.take();
+            pictures.take();
+            for (Round round : rounds) {
+                answer(0, null);
+                List<Calls.Call> requests = Calls.take();
+                expectEqual(loginRequests(), requests, round.name + ": requests");
+                // The plug-in answers each request with its code and the graph's answer to its path.
+                for (Calls.Call request : requests) {
+                    answer((Integer) request.args().get(0), graphAnswer((String) request.args().get(1)));
+                }
+                expect(Native.awaitTransfers(), round.name + ": picture downloads unfinished");
+                expectEqual(round.calls, Calls.take(), round.name + ": calls of the answers");
+                expectEqual(round.told, Native.takeSocialEvents(), round.name + ": codes told");
+                expectEqual(round.pictures, pictures.take().stream().sorted().toList(),
+                        round.name + ": pictures asked for");
+                expectEqual("me 100 \"Ann\"; " + FRIENDS_STATE + "; scores [100 \"Ann\" 4000]",
+                        Native.socialState(), round.name + ": social data");
+                expectEqual(4000, Native.classicBest(), round.name + ": classic best");
+                for (long id : new long[] {100, 101, 102}) {
+                    Path picture = game.data.resolve(id + ".jpg");
+                    expect(Arrays.equals(PictureServer.picture(id), readOrNull(picture)),
+                            round.name + ": picture not stored as served: " + picture);
+                }
+            }
+        }
+    }
+
     /** Without the utility class at all the game plays on, quietly: a missing part is not an error. */
     private void missingClass() {
         expect(!classExists("com.Velmora.tools.utils"), "run with the utility class on the class path");
@@ -267,6 +420,40 @@ public final class Driver {
         return calls;
     }
 
+    /** What the main menu asks the plug-in on a login, in order. */
+    private static List<Calls.Call> loginRequests() {
+        return List.of(plugin("requestFriendInfo", 8, "/me/friends", "user_friends"),
+                plugin("requestMyInfo", 7, "/me/", ""), plugin("requestMyScore", 11, "/me/scores", ""));
+    }
+
+    /** The graph's answer to a request's path. */
+    private static String graphAnswer(String path) {
+        return switch (path) {
+            case "/me/friends" -> FRIENDS;
+            case "/me/" -> PROFILE;
+            case "/me/scores" -> MY_SCORE;
+            default -> throw new IllegalArgumentException("no graph answer for " + path);
+        };
+    }
+
+    /** An answer of the social plug-in, delivered as the app's plug-in does: through its native
+     *  callback (the class is the app's, so it is reached by name). */
+    private static void answer(int code, String text) {
+        try {
+            Class.forName("org.Plugin.Facebook.FacebookPlugin")
+                    .getMethod("nativeCallback", int.class, String.class).invoke(null, code, text);
+        } catch (InvocationTargetException thrown) {
+            throw new IllegalStateException("nativeCallback(" + code + ") threw " + thrown.getCause(),
+                    thrown.getCause());
+        } catch (ReflectiveOperationException missing) {
+            throw new IllegalStateException("no FacebookPlugin.nativeCallback(int, String) on the class path", missing);
+        }
+    }
+
+    private static Calls.Call plugin(String method, Object... args) {
+        return Calls.call(PLUGIN, method, args);
+    }
+
     private Calls.Call utils(String method, Object... args) {
         return Calls.call("utils", method, args);
     }
@@ -290,11 +477,15 @@ public final class Driver {
     }
 
     private static boolean isJpeg(Path file) {
+        byte[] bytes = readOrNull(file);
+        return bytes != null && bytes.length > 3 && (bytes[0] & 0xff) == 0xff && (bytes[1] & 0xff) == 0xd8;
+    }
+
+    private static byte[] readOrNull(Path file) {
         try {
-            byte[] bytes = Files.readAllBytes(file);
-            return bytes.length > 3 && (bytes[0] & 0xff) == 0xff && (bytes[1] & 0xff) == 0xd8;
+            return Files.readAllBytes(file);
         } catch (IOException unreadable) {
-            return false;
+            return null;
         }
     }
 
@@ -314,13 +505,15 @@ public final class Driver {
         return value;
     }
 
-    /** A game launched on a 1080 x 1920 frame with a fresh data folder; closing shuts it down. */
+    /** A game launched on a 1080 x 1920 frame with a fresh data folder, its social client fetching
+     *  pictures from the driver's server and isLogin answering false; closing shuts it down. */
     private final class Game implements AutoCloseable {
         final Path data;
         private final StringBuilder logs = new StringBuilder();
 
         Game(int zh) {
             Calls.zhAnswer = zh;
+            Calls.loginAnswer = false;
             Calls.take();
             try {
                 data = Files.createTempDirectory("brisel-jvm-");
@@ -328,6 +521,7 @@ public final class Driver {
                 throw new UncheckedIOException(e);
             }
             expect(Native.launch(content, data.toString(), 1080, 1920), "launch");
+            Native.setGraphEndpoint(pictures.endpoint());
             Native.step(2);
             expectEqual("menu", Native.sceneName(), "first scene");
         }

@@ -40,6 +40,23 @@ final class Native {
 
     static native int classicBest();
 
+    /** Points the social client's picture downloads at that address instead of the network's. */
+    static native void setGraphEndpoint(String endpoint);
+
+    /** Waits for the HTTP transfers under way, then runs a frame that hands their answers over;
+     *  false when one was left unfinished. */
+    static native boolean awaitTransfers();
+
+    /** The codes the social client told its listeners since the last call, space-separated:
+     *  "0 8 7"; one told off the game's thread is marked so. */
+    static native String takeSocialEvents();
+
+    /** What the social client keeps: {@code me 100 "Ann"; friends [101 "Bo"]; scores [100 "Ann" 40]}. */
+    static native String socialState();
+
+    /** How many listeners the social client has besides the harness's own: the screens listening. */
+    static native int socialListeners();
+
     /** The log lines written since the last call. */
     static native String takeLogs();
 
