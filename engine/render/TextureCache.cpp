@@ -38,9 +38,13 @@ Texture* TextureCache::addImage(const std::string& file) {
     }
     auto it = textures_.find(key);
     if (it != textures_.end()) return it->second.get();
-    std::optional<Image> image = decodeImageFile(key);
+    if (failed_.count(key)) return nullptr;
+    std::string problem;
+    std::optional<Image> image = decodeImageFile(key, &problem);
     if (!image) {
-        log("TextureCache: cannot decode image '%s' (%s)", file.c_str(), key.c_str());
+        failed_.insert(key);
+        log("TextureCache: cannot decode image '%s' (%s): %s", file.c_str(), key.c_str(),
+            problem.c_str());
         return nullptr;
     }
     Texture* texture = Texture::create(std::move(*image), key);
@@ -53,7 +57,8 @@ void TextureCache::addImageAsync(const std::string& file, std::function<void(Tex
     Job job;
     job.file = file;
     job.key = keyFor(file);
-    job.decode = !job.key.empty() && textures_.find(job.key) == textures_.end();
+    job.decode = !job.key.empty() && textures_.find(job.key) == textures_.end() &&
+                 failed_.count(job.key) == 0;
     job.callback = std::move(callback);
     job.generation = generation_;
     ++pendingAsync_;
@@ -64,12 +69,14 @@ void TextureCache::addImageAsync(const std::string& file, std::function<void(Tex
 
 void TextureCache::decodeOnWorker(Job job) {
     auto image = std::make_shared<std::optional<Image>>();
-    if (job.decode) *image = decodeImageFile(job.key);
+    auto problem = std::make_shared<std::string>();
+    if (job.decode) *image = decodeImageFile(job.key, problem.get());
     auto shared = std::make_shared<Job>(std::move(job));
-    postToMainThread([this, shared, image] {
+    postToMainThread([this, shared, image, problem] {
         if (shared->generation != generation_) return;  // asked before a reset
         bool decoded = shared->decode;
         Image* result = image->has_value() ? &**image : nullptr;
+        shared->problem = std::move(*problem);
         finishAsync(std::move(*shared), decoded, result);
     });
 }
@@ -86,7 +93,12 @@ void TextureCache::finishAsync(Job job, bool decoded, Image* image) {
         texture = Texture::create(std::move(*image), job.key);
         if (texture) textures_[job.key] = texture;
     } else if (decoded) {
-        log("TextureCache: cannot decode image '%s' (%s)", job.file.c_str(), job.key.c_str());
+        if (failed_.insert(job.key).second) {
+            log("TextureCache: cannot decode image '%s' (%s): %s", job.file.c_str(),
+                job.key.c_str(), job.problem.c_str());
+        }
+    } else if (failed_.count(job.key)) {
+        // Failed before: not decoded again.
     } else {
         // Was loaded at request time but removed since: load it now.
         texture = addImage(job.file);
@@ -132,6 +144,7 @@ void TextureCache::reset() {
     ++generation_;
     pendingAsync_ = 0;
     textures_.clear();
+    failed_.clear();
 }
 
 }  // namespace eng
