@@ -21,6 +21,13 @@ TextureCache::TextureCache() : worker_([] { SDL_TLSCleanup(); }) {
     // Built before us, so destroyed after the worker is joined (the queue itself sees to the
     // main-thread queue and the log).
     FileUtils::instance();
+    // SDL works out the processor's features on the first call that needs them, without a lock,
+    // publishing them bit by bit: a second thread asking meanwhile keeps a partial answer for
+    // good. Decoding on the worker asks (its pixel conversions pick their code by them), and so
+    // does opening audio on the main thread, whose converters then stay missing for the whole run
+    // ("No conversion from source format to float available"). Asked here, on the main thread,
+    // before the worker is handed any image.
+    SDL_HasSSE2();
 }
 
 TextureCache::~TextureCache() = default;
