@@ -67,8 +67,14 @@ TEST(BrokenStore, AMatrixRecordOfTheWrongSizeNeverLeavesABoardThatCannotBePlayed
                 EXPECT_TRUE(shown.logged("\"matrixdata\" holds " + std::to_string(read) + " bytes"));
             }
             const json& b = shown.dump["board"];
-            if (b["gameOver"].get<bool>()) {
-                // Ended properly: the saved game is erased, the board's cells empty again.
+            if (c.bytes.empty()) {
+                // An empty value is no saved game: a fresh board.
+                EXPECT_FALSE(b["gameOver"].get<bool>());
+                EXPECT_EQ(filledCells(b), 0);
+            } else {
+                // Every other value here fills the whole board, where nothing fits: the game is
+                // ended, its saved game erased.
+                ASSERT_TRUE(b["gameOver"].get<bool>()) << "a board where nothing fits goes on";
                 const json& record = shown.dump["records"]["matrixdata"];
                 const int first = std::string(board) == "classic" ? 0 : 100;
                 const int count = std::string(board) == "classic" ? 100 : 81;
@@ -77,6 +83,7 @@ TEST(BrokenStore, AMatrixRecordOfTheWrongSizeNeverLeavesABoardThatCannotBePlayed
             scenario::RunResult next = runBoard(runner, board, 60);
             ASSERT_TRUE(next.ok()) << next.describe();
             EXPECT_FALSE(next.dump["board"]["gameOver"].get<bool>()) << "stuck again";
+            EXPECT_EQ(filledCells(next.dump["board"]), 0) << "the next visit is a fresh game";
         }
     }
 }
