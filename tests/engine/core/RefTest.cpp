@@ -24,6 +24,12 @@ struct SelfLoop : Ref {
     }
 };
 
+// The call itself on a freed object is what the check is about: the undefined-behaviour
+// sanitizer's dynamic-type check would read the freed object at the call site first.
+__attribute__((no_sanitize("vptr"))) void releaseAgain(Ref* object) {
+    object->release();
+}
+
 TEST(Ref, ReleaseDuringItsOwnDestructionIsReportedAndDeletesOnce) {
     gDestroyed = 0;
     if constexpr (Ref::kTracksLiveObjects) {
@@ -48,7 +54,7 @@ TEST(Ref, ReleaseOfAFreedObjectIsCaughtBeforeItsMemoryIsRead) {
         EXPECT_TRUE(Ref::isLive(object));
         object->release();  // the last reference: freed
         EXPECT_FALSE(Ref::isLive(object));
-        EXPECT_DEATH(object->release(), "released more often than retained \\(already freed\\)");
+        EXPECT_DEATH(releaseAgain(object), "released more often than retained \\(already freed\\)");
     }
 }
 
