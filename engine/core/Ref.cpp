@@ -76,7 +76,8 @@ void Ref::release() {
         delete this;
     } else if (before <= 0) {
         referenceCount_.fetch_add(1, std::memory_order_relaxed);
-        reportOverRelease(this, before < kDestroyingMark / 2 ? "being destroyed" : "count below one");
+        reportOverRelease(this,
+                          before < kDestroyingMark / 2 ? "being destroyed" : "count below one");
     }
 }
 

@@ -37,8 +37,8 @@ std::optional<ImageSize> jpegSize(const uint8_t* data, std::size_t size) {
         }
         if (marker == 0xD9 || marker == 0xDA) return std::nullopt;  // image data before a frame
         std::size_t length = be16(data + at + 2);
-        bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-                     marker != 0xCC;
+        bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
             if (at + 9 > size || length < 7) return std::nullopt;
             return ImageSize{be16(data + at + 7), be16(data + at + 5)};

@@ -62,7 +62,7 @@ private:
     bool writePending();
 
     StoreDatabase database_;
-    bool opened_ = false;     // an open was attempted (successful or not)
+    bool opened_ = false;       // an open was attempted (successful or not)
     bool toldUnsaved_ = false;  // the log said once since the open why nothing is saved
     StoreValues values_;
     std::set<std::string> changed_;

@@ -51,10 +51,14 @@ std::string sqlName(const std::string& name) {
 std::string uriFor(const std::string& path) {
     std::string out = "file:";
     for (char c : path) {
-        if (c == '%') out += "%25";
-        else if (c == '?') out += "%3f";
-        else if (c == '#') out += "%23";
-        else out += c;
+        if (c == '%')
+            out += "%25";
+        else if (c == '?')
+            out += "%3f";
+        else if (c == '#')
+            out += "%23";
+        else
+            out += c;
     }
     return out + "?immutable=1";
 }
@@ -308,9 +312,9 @@ bool StoreDatabase::readAll(StoreValues& values, Failure& failure) {
         } else if (type == "null") {
             values[name] = std::vector<uint8_t>();
         } else if (type == "blob" || type == "text") {
-            int opened = blob ? sqlite3_blob_reopen(blob, rowid)
-                              : sqlite3_blob_open(db_, "main", "kv", valueColumn.c_str(), rowid, 0,
-                                                  &blob);
+            int opened =
+                blob ? sqlite3_blob_reopen(blob, rowid)
+                     : sqlite3_blob_open(db_, "main", "kv", valueColumn.c_str(), rowid, 0, &blob);
             if (opened != SQLITE_OK) {
                 rc = opened;
                 break;
@@ -390,8 +394,8 @@ bool StoreDatabase::moveForeignTable(const StoreValues& values, Failure& failure
         sqlite3_finalize(probe);
         if (!taken) break;
     }
-    const std::string move = "BEGIN IMMEDIATE; ALTER TABLE kv RENAME TO " + sqlName(kept) + "; " +
-                             kCreateTable + ";";
+    const std::string move =
+        "BEGIN IMMEDIATE; ALTER TABLE kv RENAME TO " + sqlName(kept) + "; " + kCreateTable + ";";
     if (!execute(move.c_str(), failure)) {
         if (!sqlite3_get_autocommit(db_)) {
             Failure ignored;
@@ -399,8 +403,8 @@ bool StoreDatabase::moveForeignTable(const StoreValues& values, Failure& failure
         }
         return false;
     }
-    int rc = sqlite3_prepare_v2(db_, "INSERT INTO kv(key, value) VALUES(?1, ?2)", -1, &upsert_,
-                                nullptr);
+    int rc =
+        sqlite3_prepare_v2(db_, "INSERT INTO kv(key, value) VALUES(?1, ?2)", -1, &upsert_, nullptr);
     bool ok = rc == SQLITE_OK;
     for (auto it = values.begin(); ok && it != values.end(); ++it) {
         sqlite3_reset(upsert_);

@@ -71,7 +71,8 @@ void GameManage::loadData() {
     boundScoreSlot(playerData, PlayerSlot::kGemBest, kPlayerKey, "the gem best score");
     boundScoreSlot(playerMatrixData, MatrixSlot::kClassicScore, kMatrixKey,
                    "the classic game's score");
-    boundScoreSlot(playerMatrixData, MatrixSlot::kHexScore, kMatrixKey, "the hexagonal game's score");
+    boundScoreSlot(playerMatrixData, MatrixSlot::kHexScore, kMatrixKey,
+                   "the hexagonal game's score");
     boundScoreSlot(playerGemMatrixData, GemSlot::kScore, kGemMatrixKey, "the gem game's score");
 }
 

@@ -64,7 +64,8 @@ TEST(BrokenStore, AMatrixRecordOfTheWrongSizeNeverLeavesABoardThatCannotBePlayed
             if (!c.bytes.empty()) {
                 // The store reads at most 2048 bytes of a value.
                 const size_t read = std::min<size_t>(c.bytes.size(), 2048);
-                EXPECT_TRUE(shown.logged("\"matrixdata\" holds " + std::to_string(read) + " bytes"));
+                EXPECT_TRUE(
+                    shown.logged("\"matrixdata\" holds " + std::to_string(read) + " bytes"));
             }
             const json& b = shown.dump["board"];
             if (c.bytes.empty()) {

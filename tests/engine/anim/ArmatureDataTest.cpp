@@ -193,9 +193,9 @@ TEST(ArmatureData, KeyFramesOutsideTheMovementAreRefused) {
     for (const char* frame : {"-2147483648", "-1", "21", "2147483647"}) {
         bool named = false;
         for (const auto& w : warnings)
-            named = named || (w.find(std::string("frame ") + frame + " is outside") !=
-                                  std::string::npos &&
-                              w.find("0 to 20") != std::string::npos);
+            named = named ||
+                    (w.find(std::string("frame ") + frame + " is outside") != std::string::npos &&
+                     w.find("0 to 20") != std::string::npos);
         EXPECT_TRUE(named) << "no warning names the key at " << frame;
     }
 }

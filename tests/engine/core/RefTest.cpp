@@ -33,13 +33,15 @@ __attribute__((no_sanitize("vptr"))) void releaseAgain(Ref* object) {
 TEST(Ref, ReleaseDuringItsOwnDestructionIsReportedAndDeletesOnce) {
     gDestroyed = 0;
     if constexpr (Ref::kTracksLiveObjects) {
-        EXPECT_DEATH((new SelfLoop)->release(), "released more often than retained \\(being destroyed\\)");
+        EXPECT_DEATH((new SelfLoop)->release(),
+                     "released more often than retained \\(being destroyed\\)");
     } else {
         testing_support::LogCapture logs;
         (new SelfLoop)->release();
         EXPECT_EQ(gDestroyed, 1);
-        EXPECT_EQ(logs.count({"Ref::release", "released more often than retained", "being destroyed"}),
-                  1);
+        EXPECT_EQ(
+            logs.count({"Ref::release", "released more often than retained", "being destroyed"}),
+            1);
     }
 }
 

@@ -77,13 +77,14 @@ private:
         }
         int rc = state().real->xOpen(state().real, name, w->real, flags, outFlags);
         if (rc != SQLITE_OK) return rc;
-        if (outFlags && fault == DiskFault::ReadOnlyFile && mainDb) *outFlags |= SQLITE_OPEN_READONLY;
+        if (outFlags && fault == DiskFault::ReadOnlyFile && mainDb)
+            *outFlags |= SQLITE_OPEN_READONLY;
         w->base.pMethods = &methods();
         return SQLITE_OK;
     }
     static int remove(sqlite3_vfs*, const char* name, int syncDir) {
-        if (ours(name) && (state().fault == DiskFault::ReadOnlyFolder ||
-                           state().fault == DiskFault::Unreadable))
+        if (ours(name) &&
+            (state().fault == DiskFault::ReadOnlyFolder || state().fault == DiskFault::Unreadable))
             return SQLITE_IOERR_DELETE;
         return state().real->xDelete(state().real, name, syncDir);
     }

@@ -64,7 +64,7 @@ struct FaultCase {
     const char* name;
     DiskFault fault;
     bool rollbackJournal;
-    bool readable;  // its values can still be read
+    bool readable;    // its values can still be read
     bool seenAtOpen;  // the open finds out; else the first flush does
 };
 

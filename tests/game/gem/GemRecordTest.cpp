@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
-
-#include <array>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -70,9 +69,15 @@ TEST_F(GemRecordTest, SavedScoreIsKeptInRangeAndPlacementsStopAtTheCeiling) {
         int loaded;
     };
     const Case cases[] = {
-        {INT_MIN, 0}, {-1, 0}, {0, 0}, {1234, 1234},
-        {kScoreCeiling - 1, kScoreCeiling - 1}, {kScoreCeiling, kScoreCeiling},
-        {kScoreCeiling + 1, kScoreCeiling}, {INT_MAX - 5, kScoreCeiling}, {INT_MAX, kScoreCeiling},
+        {INT_MIN, 0},
+        {-1, 0},
+        {0, 0},
+        {1234, 1234},
+        {kScoreCeiling - 1, kScoreCeiling - 1},
+        {kScoreCeiling, kScoreCeiling},
+        {kScoreCeiling + 1, kScoreCeiling},
+        {INT_MAX - 5, kScoreCeiling},
+        {INT_MAX, kScoreCeiling},
     };
     const PieceId single{0, 0};
     for (const Case& c : cases) {
@@ -83,7 +88,8 @@ TEST_F(GemRecordTest, SavedScoreIsKeptInRangeAndPlacementsStopAtTheCeiling) {
         std::optional<Placement> placed = board.place(0, 0, 0);
         ASSERT_TRUE(placed.has_value());
         EXPECT_GT(placed->points, 0);
-        EXPECT_EQ(board.score(), std::min<int64_t>(int64_t{c.loaded} + placed->points, kScoreCeiling));
+        EXPECT_EQ(board.score(),
+                  std::min<int64_t>(int64_t{c.loaded} + placed->points, kScoreCeiling));
     }
 }
 

@@ -201,9 +201,15 @@ TEST_F(HexRecordTest, SavedScoreIsKeptInRangeAndPlacementsStopAtTheCeiling) {
         int loaded;
     };
     const Case cases[] = {
-        {INT_MIN, 0}, {-1, 0}, {0, 0}, {1234, 1234},
-        {kScoreCeiling - 1, kScoreCeiling - 1}, {kScoreCeiling, kScoreCeiling},
-        {kScoreCeiling + 1, kScoreCeiling}, {INT_MAX - 5, kScoreCeiling}, {INT_MAX, kScoreCeiling},
+        {INT_MIN, 0},
+        {-1, 0},
+        {0, 0},
+        {1234, 1234},
+        {kScoreCeiling - 1, kScoreCeiling - 1},
+        {kScoreCeiling, kScoreCeiling},
+        {kScoreCeiling + 1, kScoreCeiling},
+        {INT_MAX - 5, kScoreCeiling},
+        {INT_MAX, kScoreCeiling},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.saved);
@@ -213,7 +219,8 @@ TEST_F(HexRecordTest, SavedScoreIsKeptInRangeAndPlacementsStopAtTheCeiling) {
         std::optional<HexPlacement> placed = board.place(0, 0, 3);
         ASSERT_TRUE(placed.has_value());
         EXPECT_GT(placed->points, 0);
-        EXPECT_EQ(board.score(), std::min<int64_t>(int64_t{c.loaded} + placed->points, kScoreCeiling));
+        EXPECT_EQ(board.score(),
+                  std::min<int64_t>(int64_t{c.loaded} + placed->points, kScoreCeiling));
     }
 }
 

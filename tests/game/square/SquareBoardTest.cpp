@@ -3,9 +3,8 @@
 // recorded on the sprite board the rules came from and compare the saved records byte for byte.
 #include <gtest/gtest.h>
 
-#include <climits>
-
 #include <array>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -610,9 +609,15 @@ TEST_F(SquareBoardTest, SavedScoreIsKeptInRangeAndPlacementsStopAtTheCeiling) {
         int loaded;
     };
     const Case cases[] = {
-        {INT_MIN, 0}, {-1, 0}, {0, 0}, {1234, 1234},
-        {kScoreCeiling - 1, kScoreCeiling - 1}, {kScoreCeiling, kScoreCeiling},
-        {kScoreCeiling + 1, kScoreCeiling}, {INT_MAX - 5, kScoreCeiling}, {INT_MAX, kScoreCeiling},
+        {INT_MIN, 0},
+        {-1, 0},
+        {0, 0},
+        {1234, 1234},
+        {kScoreCeiling - 1, kScoreCeiling - 1},
+        {kScoreCeiling, kScoreCeiling},
+        {kScoreCeiling + 1, kScoreCeiling},
+        {INT_MAX - 5, kScoreCeiling},
+        {INT_MAX, kScoreCeiling},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.saved);
@@ -622,7 +627,8 @@ TEST_F(SquareBoardTest, SavedScoreIsKeptInRangeAndPlacementsStopAtTheCeiling) {
         std::optional<Placement> placed = board.place(0, 0, 0);
         ASSERT_TRUE(placed.has_value());
         EXPECT_GT(placed->points, 0);
-        EXPECT_EQ(board.score(), std::min<int64_t>(int64_t{c.loaded} + placed->points, kScoreCeiling));
+        EXPECT_EQ(board.score(),
+                  std::min<int64_t>(int64_t{c.loaded} + placed->points, kScoreCeiling));
     }
 }
 

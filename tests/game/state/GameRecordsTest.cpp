@@ -46,7 +46,8 @@ std::vector<uint8_t> withScoresInRange(const char* key, std::vector<uint8_t> byt
     std::vector<int> slots;
     if (std::strcmp(key, "data") == 0)
         slots = {PlayerSlot::kClassicBest, PlayerSlot::kHexBest, PlayerSlot::kGemBest};
-    if (std::strcmp(key, "matrixdata") == 0) slots = {MatrixSlot::kClassicScore, MatrixSlot::kHexScore};
+    if (std::strcmp(key, "matrixdata") == 0)
+        slots = {MatrixSlot::kClassicScore, MatrixSlot::kHexScore};
     if (std::strcmp(key, "gemmatrixdata") == 0) slots = {GemSlot::kScore};
     for (int slot : slots) {
         int32_t v;
