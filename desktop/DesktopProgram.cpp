@@ -106,6 +106,10 @@ bool Program::startSdl() {
     // One source for each gesture: touches as finger events, the mouse as mouse events.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // The processor's features, worked out once here before any thread starts: SDL computes them
+    // without a lock, and a thread that asks while another is at it keeps a partial answer (see
+    // TextureCache and AudioEngine, which ask for the same reason).
+    SDL_HasSSE2();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error(std::string("cannot start SDL: ") + SDL_GetError());
         return false;

@@ -30,7 +30,7 @@ BonePose TrackData::poseAt(float frame) const {
     if (after == frames.begin()) return frames.front().pose;
     const KeyFrame& key = *(after - 1);
     if (after == frames.end() || !key.tween) return key.pose;
-    float span = static_cast<float>(after->frame - key.frame);
+    float span = static_cast<float>(after->frame) - static_cast<float>(key.frame);
     float t = span > 0 ? (frame - key.frame) / span : 1.0f;
     return BonePose::lerp(key.pose, after->pose, std::clamp(t, 0.0f, 1.0f));
 }
@@ -105,7 +105,7 @@ bool readBone(const json& j, ArmatureData& data, std::string& problem) {
     return true;
 }
 
-bool readTrack(const json& j, const ArmatureData& data, TrackData& track,
+bool readTrack(const json& j, const ArmatureData& data, int duration, TrackData& track,
                std::vector<std::string>& warnings, const std::string& where) {
     if (!j.is_object()) {
         warnings.push_back(where + ": a track is not an object");
@@ -148,6 +148,14 @@ bool readTrack(const json& j, const ArmatureData& data, TrackData& track,
         kf.boolean("tween", key.tween);
         if (!kf.ok()) {
             warnings.push_back(here + ": key frame: " + kf.error());
+            continue;
+        }
+        // A key outside the movement is never reached, and keys far apart would overflow the
+        // span between them.
+        if (key.frame < 0 || key.frame > duration) {
+            warnings.push_back(here + ": key frame at frame " + std::to_string(key.frame) +
+                               " is outside the movement (0 to " + std::to_string(duration) +
+                               "); ignored");
             continue;
         }
         parsed.push_back({std::move(key), k.contains("image")});
@@ -201,7 +209,7 @@ bool readMovement(const json& j, const ArmatureData& data, MovementData& movemen
         }
         for (const auto& t : *tracks) {
             TrackData track;
-            if (!readTrack(t, data, track, warnings, where)) continue;
+            if (!readTrack(t, data, movement.duration, track, warnings, where)) continue;
             if (movement.trackFor(track.bone)) {
                 warnings.push_back(where + ": a second track for bone \"" +
                                    data.bones[static_cast<size_t>(track.bone)].name + "\" ignored");

@@ -1,5 +1,6 @@
 #include "engine/audio/AudioEngine.h"
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
@@ -75,6 +76,11 @@ AudioEngine::~AudioEngine() {
 bool AudioEngine::ensureOpen() {
     if (device_ == DeviceState::Open) return true;
     if (device_ == DeviceState::Failed) return false;
+    // SDL works out the processor's features without a lock on the first call that needs them,
+    // and the audio converters it picks by them stay missing for the whole run if that answer
+    // was partial: asked here, on the main thread, before the audio thread and before any load
+    // (see TextureCache, whose worker asks too).
+    SDL_HasSSE2();
     OutputFormat output;
     if (!openAudioDevice(output, driver_)) {
         device_ = DeviceState::Failed;

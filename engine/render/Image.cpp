@@ -4,7 +4,11 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <mutex>
+
+#include "engine/render/ImageHeader.h"
 
 namespace eng {
 
@@ -73,17 +77,32 @@ SDL_Surface* wrap(const Image& image) {
 
 }  // namespace
 
-std::optional<Image> decodeImageFile(const std::string& path) {
-    initImageLibrary();
-    return fromSurface(IMG_Load(path.c_str()));
+std::optional<Image> decodeImageFile(const std::string& path, std::string* problem) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (problem) *problem = "cannot be read";
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+    return decodeImageData(bytes.data(), bytes.size(), problem);
 }
 
-std::optional<Image> decodeImageData(const void* data, std::size_t size) {
-    if (!data || size == 0 || size > std::size_t(INT32_MAX)) return std::nullopt;
+std::optional<Image> decodeImageData(const void* data, std::size_t size, std::string* problem) {
+    auto fail = [problem](std::string why) -> std::optional<Image> {
+        if (problem) *problem = std::move(why);
+        return std::nullopt;
+    };
+    if (!data || size == 0 || size > std::size_t(INT32_MAX)) return fail("empty or too long");
+    std::optional<ImageSize> claimed = readImageSize(static_cast<const uint8_t*>(data), size);
+    if (!claimed) return fail("not a PNG, JPEG, BMP or GIF image with a readable size");
+    if (std::string why = imageSizeProblem(*claimed); !why.empty()) return fail(why);
     initImageLibrary();
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
-    if (!rw) return std::nullopt;
-    return fromSurface(IMG_Load_RW(rw, 1));
+    if (!rw) return fail(SDL_GetError());
+    std::optional<Image> image = fromSurface(IMG_Load_RW(rw, 1));
+    if (!image) return fail(std::string("cannot be decoded: ") + IMG_GetError());
+    return image;
 }
 
 bool saveImagePng(const Image& image, const std::string& path) {

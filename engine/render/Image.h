@@ -26,9 +26,13 @@ struct Image {
     void setPixel(int x, int y, const Color4B& color);
 };
 
-// nullopt when the file cannot be read or decoded (no log line: callers name what failed).
-std::optional<Image> decodeImageFile(const std::string& path);
-std::optional<Image> decodeImageData(const void* data, std::size_t size);
+// nullopt when the file cannot be read or decoded (no log line: callers name what failed, and
+// problem, when given, says why). The size the header claims is checked before decoding: an
+// image larger than kMaxImagePixels (ImageHeader.h), or of a format whose size cannot be read
+// first, is refused without being decoded.
+std::optional<Image> decodeImageFile(const std::string& path, std::string* problem = nullptr);
+std::optional<Image> decodeImageData(const void* data, std::size_t size,
+                                     std::string* problem = nullptr);
 
 bool saveImagePng(const Image& image, const std::string& path);
 // JPEG has no alpha: pixels are written as if over black. Quality 0-100.

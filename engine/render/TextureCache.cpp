@@ -21,6 +21,13 @@ TextureCache::TextureCache() : worker_([] { SDL_TLSCleanup(); }) {
     // Built before us, so destroyed after the worker is joined (the queue itself sees to the
     // main-thread queue and the log).
     FileUtils::instance();
+    // SDL works out the processor's features on the first call that needs them, without a lock,
+    // publishing them bit by bit: a second thread asking meanwhile keeps a partial answer for
+    // good. Decoding on the worker asks (its pixel conversions pick their code by them), and so
+    // does opening audio on the main thread, whose converters then stay missing for the whole run
+    // ("No conversion from source format to float available"). Asked here, on the main thread,
+    // before the worker is handed any image.
+    SDL_HasSSE2();
 }
 
 TextureCache::~TextureCache() = default;
@@ -38,9 +45,13 @@ Texture* TextureCache::addImage(const std::string& file) {
     }
     auto it = textures_.find(key);
     if (it != textures_.end()) return it->second.get();
-    std::optional<Image> image = decodeImageFile(key);
+    if (failed_.count(key)) return nullptr;
+    std::string problem;
+    std::optional<Image> image = decodeImageFile(key, &problem);
     if (!image) {
-        log("TextureCache: cannot decode image '%s' (%s)", file.c_str(), key.c_str());
+        failed_.insert(key);
+        log("TextureCache: cannot decode image '%s' (%s): %s", file.c_str(), key.c_str(),
+            problem.c_str());
         return nullptr;
     }
     Texture* texture = Texture::create(std::move(*image), key);
@@ -53,7 +64,8 @@ void TextureCache::addImageAsync(const std::string& file, std::function<void(Tex
     Job job;
     job.file = file;
     job.key = keyFor(file);
-    job.decode = !job.key.empty() && textures_.find(job.key) == textures_.end();
+    job.decode = !job.key.empty() && textures_.find(job.key) == textures_.end() &&
+                 failed_.count(job.key) == 0;
     job.callback = std::move(callback);
     job.generation = generation_;
     ++pendingAsync_;
@@ -64,12 +76,14 @@ void TextureCache::addImageAsync(const std::string& file, std::function<void(Tex
 
 void TextureCache::decodeOnWorker(Job job) {
     auto image = std::make_shared<std::optional<Image>>();
-    if (job.decode) *image = decodeImageFile(job.key);
+    auto problem = std::make_shared<std::string>();
+    if (job.decode) *image = decodeImageFile(job.key, problem.get());
     auto shared = std::make_shared<Job>(std::move(job));
-    postToMainThread([this, shared, image] {
+    postToMainThread([this, shared, image, problem] {
         if (shared->generation != generation_) return;  // asked before a reset
         bool decoded = shared->decode;
         Image* result = image->has_value() ? &**image : nullptr;
+        shared->problem = std::move(*problem);
         finishAsync(std::move(*shared), decoded, result);
     });
 }
@@ -86,7 +100,12 @@ void TextureCache::finishAsync(Job job, bool decoded, Image* image) {
         texture = Texture::create(std::move(*image), job.key);
         if (texture) textures_[job.key] = texture;
     } else if (decoded) {
-        log("TextureCache: cannot decode image '%s' (%s)", job.file.c_str(), job.key.c_str());
+        if (failed_.insert(job.key).second) {
+            log("TextureCache: cannot decode image '%s' (%s): %s", job.file.c_str(),
+                job.key.c_str(), job.problem.c_str());
+        }
+    } else if (failed_.count(job.key)) {
+        // Failed before: not decoded again.
     } else {
         // Was loaded at request time but removed since: load it now.
         texture = addImage(job.file);
@@ -132,6 +151,7 @@ void TextureCache::reset() {
     ++generation_;
     pendingAsync_ = 0;
     textures_.clear();
+    failed_.clear();
 }
 
 }  // namespace eng

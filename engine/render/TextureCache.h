@@ -4,12 +4,13 @@
 //
 // addImageAsync decodes on one worker thread; callbacks run on the main thread (at the start
 // of a frame) in the order the requests were made. A file that cannot be read or decoded gets a
-// log line and a null texture.
+// log line and a null texture; it is not decoded again until reset().
 
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/RefPtr.h"
 #include "engine/core/WorkerQueue.h"
@@ -53,12 +54,16 @@ private:
         bool decode;       // false when the texture was already loaded
         std::function<void(Texture*)> callback;
         unsigned generation = 0;  // answered only while it is still the cache's
+        std::string problem;      // why the decode failed
     };
     void finishAsync(Job job, bool decoded, Image* image);
     std::string keyFor(const std::string& file) const;
     void decodeOnWorker(Job job);
 
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
+    // Files that could not be decoded: asked for again, they answer null at once, without a new
+    // decode or log line (a sprite may ask every frame). reset() forgets them.
+    std::unordered_set<std::string> failed_;
     int pendingAsync_ = 0;
     unsigned generation_ = 0;  // one more at every reset
 

@@ -21,6 +21,7 @@ bool KeyValueStore::open(const std::string& path) {
     bool ok = database_.open(path, loaded);
     values_ = std::move(loaded);
     changed_.clear();
+    toldUnsaved_ = false;
     return ok;
 }
 
@@ -82,8 +83,14 @@ void KeyValueStore::store(const std::string& key, StoreValue value) {
 bool KeyValueStore::writePending() {
     if (changed_.empty()) return true;
     if (!database_.isOpen()) {
-        log("KeyValueStore: no database; %zu changed values are kept in memory only",
-            changed_.size());
+        if (!toldUnsaved_) {
+            const std::string& why = database_.readOnlyReason();
+            log("KeyValueStore: nothing is saved (%s: %s); %zu changed values are kept in memory "
+                "only",
+                database_.path().c_str(), why.empty() ? "no database" : why.c_str(),
+                changed_.size());
+            toldUnsaved_ = true;
+        }
         return false;
     }
     StoreValues batch;

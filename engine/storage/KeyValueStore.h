@@ -26,13 +26,17 @@ public:
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
-    // Uses the database at path (writing the pending changes of the one open before). A damaged
-    // file is set aside and replaced by an empty one. False when no database could be opened;
-    // the store then still works, in memory only, and says so in the log.
+    // Uses the database at path (writing the pending changes of the one open before). A file
+    // SQLite reports as damaged is set aside and replaced by a new one holding what could still
+    // be read from it. False when the values cannot be saved (the file cannot be written or
+    // created): the store then works on what could be read, in memory only, and the log says
+    // why nothing is saved.
     bool open(const std::string& path);
     // Writes pending changes and closes; the next use opens the default file again.
     void close();
     bool isOpen() const { return database_.isOpen(); }
+    // Why nothing is saved since the last open; empty when the database can be written.
+    const std::string& readOnlyReason() const { return database_.readOnlyReason(); }
     const std::string& path() const { return database_.path(); }
     // Where the last open moved a damaged file; empty when it did not.
     const std::string& setAsidePath() const { return database_.setAsidePath(); }
@@ -58,7 +62,8 @@ private:
     bool writePending();
 
     StoreDatabase database_;
-    bool opened_ = false;  // an open was attempted (successful or not)
+    bool opened_ = false;       // an open was attempted (successful or not)
+    bool toldUnsaved_ = false;  // the log said once since the open why nothing is saved
     StoreValues values_;
     std::set<std::string> changed_;
     std::function<void()> flushListener_;

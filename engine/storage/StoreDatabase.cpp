@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 
@@ -17,24 +18,49 @@ namespace {
 // stale write-ahead log beside a fresh database would be replayed into it.
 const char* const kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
 
+constexpr const char* kCreateTable = "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value)";
+
 bool pathExists(const std::string& path) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(path, ec));
 }
 
-// Failures that say the file itself is bad. Anything else (busy, locked, out of memory, disk
-// errors, read-only) may pass, so the file is left alone for the next start.
+// Only what SQLite itself calls a damaged file. Everything else (cannot open, read-only, full
+// disk, input/output errors, busy, locked, out of memory, a table of another shape) may pass, so
+// the file is left alone for the next start.
 bool meansDamagedFile(int code) {
     switch (code & 0xff) {
         case SQLITE_CORRUPT:
         case SQLITE_NOTADB:
-        case SQLITE_CANTOPEN:
-        case SQLITE_FORMAT:
-        case SQLITE_ERROR:  // e.g. our table exists with another shape
             return true;
         default:
             return false;
     }
+}
+
+std::string sqlName(const std::string& name) {
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// The path as an SQLite URI (file: with %, ? and # escaped).
+std::string uriFor(const std::string& path) {
+    std::string out = "file:";
+    for (char c : path) {
+        if (c == '%')
+            out += "%25";
+        else if (c == '?')
+            out += "%3f";
+        else if (c == '#')
+            out += "%23";
+        else
+            out += c;
+    }
+    return out + "?immutable=1";
 }
 
 }  // namespace
@@ -59,36 +85,101 @@ bool StoreDatabase::open(const std::string& path, StoreValues& values) {
     close();
     path_ = path;
     setAsidePath_.clear();
+    readOnlyReason_.clear();
     values.clear();
 
     std::error_code ec;
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
 
+    // Nothing is written before the file has been checked and read, so a file set aside keeps
+    // its bytes exactly and a file that cannot be written keeps them too.
     Failure failure;
-    // Nothing is written before the file has passed every check, so a file set aside keeps its
-    // bytes exactly.
-    if (openFile(failure) && prepare(failure) && readAll(values, failure) && useDurableLog(failure))
-        return true;
+    if (connect(Access::ReadWrite, failure)) {
+        Failure checked;
+        Failure read;
+        bool sound = check(checked);
+        // Read even when the check failed: what a damaged file still yields is carried over.
+        bool complete = (sound || meansDamagedFile(checked.code)) && readAll(values, read);
+        if (sound && complete) {
+            Failure writing;
+            if (makeWritable(values, writing)) return true;
+            close();
+            readOnlyReason_ = writing.message;
+            log("KeyValueStore: cannot write database %s (%s); its %zu values are used for this "
+                "run, nothing is saved, and the file is left as it is",
+                path.c_str(), writing.message.c_str(), values.size());
+            return false;
+        }
+        if (!sound && meansDamagedFile(checked.code)) return recoverDamaged(values, checked);
+        if (sound && meansDamagedFile(read.code)) return recoverDamaged(values, read);
+        failure = sound ? read : checked;
+    }
     close();
     values.clear();
+    if (meansDamagedFile(failure.code) && pathExists(path)) return recoverDamaged(values, failure);
+    return readWithoutWriting(values, failure);
+}
 
-    if (!meansDamagedFile(failure.code) || !pathExists(path)) {
-        log("KeyValueStore: cannot use database %s (%s); values are kept in memory only",
-            path.c_str(), failure.message.c_str());
+// The file could not be opened for writing, for a reason that is not damage: read it without
+// writing anything, and leave it as it is.
+bool StoreDatabase::readWithoutWriting(StoreValues& values, Failure& failure) {
+    readOnlyReason_ = failure.message;
+    if (pathExists(path_)) {
+        Failure again;
+        for (Access access : {Access::ReadOnly, Access::Immutable}) {
+            // Without locks only where none can be taken (no lock or shared-memory file can be
+            // made beside it); a file busy in another program is not read under its writes.
+            const int refused = again.code & 0xff;
+            if (access == Access::Immutable && refused != SQLITE_CANTOPEN &&
+                refused != SQLITE_READONLY)
+                break;
+            again = Failure{};
+            values.clear();
+            if (connect(access, again) && check(again) && readAll(values, again)) {
+                close();
+                log("KeyValueStore: cannot write database %s (%s); its %zu values are used for "
+                    "this run, nothing is saved, and the file is left as it is",
+                    path_.c_str(), failure.message.c_str(), values.size());
+                return false;
+            }
+            close();
+        }
+        values.clear();
+        log("KeyValueStore: cannot use database %s (%s); it is left as it is, and values are "
+            "kept in memory only",
+            path_.c_str(), failure.message.c_str());
         return false;
     }
-    log("KeyValueStore: database %s is damaged (%s); setting it aside", path.c_str(),
-        failure.message.c_str());
+    log("KeyValueStore: cannot create database %s (%s); values are kept in memory only",
+        path_.c_str(), failure.message.c_str());
+    return false;
+}
+
+bool StoreDatabase::recoverDamaged(StoreValues& values, const Failure& damage) {
+    close();
+    log("KeyValueStore: database %s is damaged (%s); %zu values could still be read; setting it "
+        "aside",
+        path_.c_str(), damage.message.c_str(), values.size());
     if (!setAside()) {
-        log("KeyValueStore: could not move %s aside; values are kept in memory only", path.c_str());
+        readOnlyReason_ = "the damaged file could not be moved aside";
+        log("KeyValueStore: could not move %s aside; values are kept in memory only",
+            path_.c_str());
         return false;
     }
     Failure again;
-    if (openFile(again) && prepare(again) && useDurableLog(again)) return true;
+    if (connect(Access::ReadWrite, again) && makeWritable({}, again)) {
+        if (values.empty()) return true;
+        if (writeBatch(values, again)) {
+            log("KeyValueStore: %zu values carried into the new database %s", values.size(),
+                path_.c_str());
+            return true;
+        }
+    }
     close();
+    readOnlyReason_ = again.message;
     log("KeyValueStore: cannot create a new database %s (%s); values are kept in memory only",
-        path.c_str(), again.message.c_str());
+        path_.c_str(), again.message.c_str());
     return false;
 }
 
@@ -102,20 +193,38 @@ bool StoreDatabase::execute(const char* sql, Failure& failure) {
     return false;
 }
 
-bool StoreDatabase::openFile(Failure& failure) {
-    int rc =
-        sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+bool StoreDatabase::connect(Access access, Failure& failure) {
+    close();
+    int rc = SQLITE_OK;
+    switch (access) {
+        case Access::ReadWrite:
+            rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                 nullptr);
+            break;
+        case Access::ReadOnly:
+            rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+            break;
+        case Access::Immutable:
+            // A file in a folder where no lock or shared-memory file can be made.
+            rc = sqlite3_open_v2(uriFor(path_).c_str(), &db_,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+            break;
+    }
     if (rc != SQLITE_OK) {
         failure.code = rc;
         failure.message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        close();
         return false;
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
+    return true;
+}
 
+bool StoreDatabase::check(Failure& failure) {
     // A garbage file opens fine and only fails at the first read, so check before anything else.
     sqlite3_stmt* check = nullptr;
-    rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(check);
     if (rc == SQLITE_ROW) {
         const unsigned char* verdict = sqlite3_column_text(check, 0);
@@ -126,31 +235,128 @@ bool StoreDatabase::openFile(Failure& failure) {
             failure.message = "integrity check: " + text;
             return false;
         }
-    } else {
-        sqlite3_finalize(check);
+        return true;
+    }
+    failure.code = rc;
+    failure.message = sqlite3_errmsg(db_);
+    sqlite3_finalize(check);
+    return false;
+}
+
+// Reads the table kv, whatever its shape: the columns "key" and "value" when it has them, else
+// its first two. A value is read through its blob handle, only up to kValueReadLimit bytes, so a
+// huge one is never loaded whole. On a failure midway the values read so far stay in values.
+bool StoreDatabase::readAll(StoreValues& values, Failure& failure) {
+    shape_ = Shape::Missing;
+    std::vector<std::string> columns;
+    bool keyIsPrimary = false;
+    {
+        sqlite3_stmt* info = nullptr;
+        int rc = sqlite3_prepare_v2(db_, "PRAGMA table_info(kv)", -1, &info, nullptr);
+        while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+            rc = sqlite3_step(info);
+            if (rc != SQLITE_ROW) break;
+            const char* name = reinterpret_cast<const char*>(sqlite3_column_text(info, 1));
+            columns.emplace_back(name ? name : "");
+            if (columns.back() == "key" && sqlite3_column_int(info, 5) == 1) keyIsPrimary = true;
+        }
+        sqlite3_finalize(info);
+        if (rc != SQLITE_DONE) {
+            failure.code = rc;
+            failure.message = sqlite3_errmsg(db_);
+            return false;
+        }
+    }
+    if (columns.empty()) return true;  // a new file: nothing stored yet
+
+    auto has = [&](const char* name) {
+        return std::find(columns.begin(), columns.end(), name) != columns.end();
+    };
+    shape_ = columns.size() == 2 && has("key") && has("value") && keyIsPrimary ? Shape::Ours
+                                                                               : Shape::Foreign;
+    if (columns.size() < 2 && !(has("key") && has("value"))) {
+        log("KeyValueStore: table kv of %s has a single column; nothing to read", path_.c_str());
+        return true;
+    }
+    const std::string keyColumn = has("key") ? "key" : columns[0];
+    const std::string valueColumn = has("value") ? "value" : columns[1];
+    if (shape_ == Shape::Foreign) {
+        log("KeyValueStore: table kv of %s has another shape; reading \"%s\" as keys and \"%s\" "
+            "as values",
+            path_.c_str(), keyColumn.c_str(), valueColumn.c_str());
+    }
+    const std::string k = sqlName(keyColumn);
+    const std::string v = sqlName(valueColumn);
+    // typeof() and the integer branch never load a long value; later rows win over earlier ones
+    // of the same key, as the last one written would.
+    const std::string sql = "SELECT rowid, " + k + ", typeof(" + v + "), CASE WHEN typeof(" + v +
+                            ") = 'integer' THEN " + v + " END FROM kv ORDER BY rowid";
+    sqlite3_stmt* select = nullptr;
+    int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &select, nullptr);
+    sqlite3_blob* blob = nullptr;
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        rc = sqlite3_step(select);
+        if (rc != SQLITE_ROW) break;
+        const sqlite3_int64 rowid = sqlite3_column_int64(select, 0);
+        const char* key = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
+        if (!key) continue;
+        std::string name(key, static_cast<size_t>(sqlite3_column_bytes(select, 1)));
+        const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(select, 2));
+        if (type == "integer") {
+            sqlite3_int64 number = sqlite3_column_int64(select, 3);
+            if (number < INT_MIN || number > INT_MAX) {
+                log("KeyValueStore: value of %s is out of range; ignored", name.c_str());
+                continue;
+            }
+            values[name] = static_cast<int>(number);
+        } else if (type == "null") {
+            values[name] = std::vector<uint8_t>();
+        } else if (type == "blob" || type == "text") {
+            int opened =
+                blob ? sqlite3_blob_reopen(blob, rowid)
+                     : sqlite3_blob_open(db_, "main", "kv", valueColumn.c_str(), rowid, 0, &blob);
+            if (opened != SQLITE_OK) {
+                rc = opened;
+                break;
+            }
+            const size_t size = static_cast<size_t>(sqlite3_blob_bytes(blob));
+            const size_t kept = std::min(size, kValueReadLimit);
+            std::vector<uint8_t> bytes(kept);
+            if (kept > 0) {
+                int got = sqlite3_blob_read(blob, bytes.data(), static_cast<int>(kept), 0);
+                if (got != SQLITE_OK) {
+                    rc = got;
+                    break;
+                }
+            }
+            if (size > kValueReadLimit) {
+                log("KeyValueStore: value of %s is %zu bytes; only the first %zu are read",
+                    name.c_str(), size, kValueReadLimit);
+            }
+            values[name] = std::move(bytes);
+        } else {
+            log("KeyValueStore: value of %s has an unexpected type (%s); ignored", name.c_str(),
+                type.c_str());
+        }
+    }
+    if (rc != SQLITE_DONE) {
         failure.code = rc;
         failure.message = sqlite3_errmsg(db_);
+    }
+    if (blob) sqlite3_blob_close(blob);
+    sqlite3_finalize(select);
+    return rc == SQLITE_DONE;
+}
+
+bool StoreDatabase::makeWritable(const StoreValues& values, Failure& failure) {
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        failure.code = SQLITE_READONLY;
+        failure.message = "the file is read-only";
         return false;
     }
-
-    return true;
-}
-
-bool StoreDatabase::useDurableLog(Failure& failure) {
-    // Write-ahead log rather than a rollback journal: a commit is one append and one sync of the
-    // log, against three or four syncs with a journal, about five times faster in
-    // bench/store_flush_bench (a best score is saved in the middle of play, so this is frame
-    // time). FULL syncs the log at every commit, so a flush that returned survives a crash, and a
-    // crash at any moment leaves the last committed state. The log is folded back into the
-    // database every 100 pages and when the store closes.
-    return execute(
-        "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint=100;",
-        failure);
-}
-
-bool StoreDatabase::prepare(Failure& failure) {
-    if (!execute("CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value)", failure))
-        return false;
+    if (shape_ == Shape::Missing && !execute(kCreateTable, failure)) return false;
+    if (shape_ == Shape::Foreign && !moveForeignTable(values, failure)) return false;
+    shape_ = Shape::Ours;
     int rc = sqlite3_prepare_v2(db_,
                                 "INSERT INTO kv(key, value) VALUES(?1, ?2) "
                                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
@@ -160,56 +366,86 @@ bool StoreDatabase::prepare(Failure& failure) {
         failure.message = sqlite3_errmsg(db_);
         return false;
     }
+    // Write-ahead log rather than a rollback journal: a commit is one append and one sync of
+    // the log, against three or four syncs with a journal, about five times faster in
+    // bench/store_flush_bench (a best score is saved in the middle of play, so this is frame
+    // time). FULL syncs the log at every commit, so a flush that returned survives a crash, and
+    // a crash at any moment leaves the last committed state. The log is folded back into the
+    // database every 100 pages and when the store closes.
+    if (!execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint=100;",
+                 failure)) {
+        sqlite3_finalize(upsert_);
+        upsert_ = nullptr;
+        return false;
+    }
     return true;
 }
 
-bool StoreDatabase::readAll(StoreValues& values, Failure& failure) {
-    sqlite3_stmt* select = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM kv", -1, &select, nullptr);
-    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
-        rc = sqlite3_step(select);
-        if (rc != SQLITE_ROW) break;
-        const char* key = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
-        if (!key) continue;
-        std::string name(key, static_cast<size_t>(sqlite3_column_bytes(select, 0)));
-        switch (sqlite3_column_type(select, 1)) {
-            case SQLITE_INTEGER: {
-                sqlite3_int64 number = sqlite3_column_int64(select, 1);
-                if (number < INT_MIN || number > INT_MAX) {
-                    log("KeyValueStore: value of %s is out of range; ignored", name.c_str());
-                    break;
-                }
-                values[name] = static_cast<int>(number);
-                break;
-            }
-            case SQLITE_BLOB:
-            case SQLITE_TEXT: {
-                const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(select, 1));
-                int size = sqlite3_column_bytes(select, 1);
-                values[name] =
-                    bytes ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>();
-                break;
-            }
-            case SQLITE_NULL:
-                values[name] = std::vector<uint8_t>();
-                break;
-            default:
-                log("KeyValueStore: value of %s has an unexpected type; ignored", name.c_str());
-                break;
+// A table kv of another shape (no key constraint, other columns) is kept under another name,
+// and a table of ours takes its place holding the values read from it, in one transaction.
+bool StoreDatabase::moveForeignTable(const StoreValues& values, Failure& failure) {
+    std::string kept;
+    for (int n = 1;; ++n) {
+        kept = "kv_previous_" + std::to_string(n);
+        sqlite3_stmt* probe = nullptr;
+        sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_schema WHERE name = ?1", -1, &probe, nullptr);
+        sqlite3_bind_text(probe, 1, kept.c_str(), -1, SQLITE_TRANSIENT);
+        bool taken = sqlite3_step(probe) == SQLITE_ROW;
+        sqlite3_finalize(probe);
+        if (!taken) break;
+    }
+    const std::string move =
+        "BEGIN IMMEDIATE; ALTER TABLE kv RENAME TO " + sqlName(kept) + "; " + kCreateTable + ";";
+    if (!execute(move.c_str(), failure)) {
+        if (!sqlite3_get_autocommit(db_)) {
+            Failure ignored;
+            execute("ROLLBACK", ignored);
         }
+        return false;
     }
-    if (rc != SQLITE_DONE) {
-        failure.code = rc;
-        failure.message = sqlite3_errmsg(db_);
+    int rc =
+        sqlite3_prepare_v2(db_, "INSERT INTO kv(key, value) VALUES(?1, ?2)", -1, &upsert_, nullptr);
+    bool ok = rc == SQLITE_OK;
+    for (auto it = values.begin(); ok && it != values.end(); ++it) {
+        sqlite3_reset(upsert_);
+        sqlite3_bind_text(upsert_, 1, it->first.data(), static_cast<int>(it->first.size()),
+                          SQLITE_STATIC);
+        if (const int* number = std::get_if<int>(&it->second)) {
+            sqlite3_bind_int64(upsert_, 2, *number);
+        } else {
+            const auto& bytes = std::get<std::vector<uint8_t>>(it->second);
+            if (bytes.empty())
+                sqlite3_bind_zeroblob(upsert_, 2, 0);
+            else
+                sqlite3_bind_blob(upsert_, 2, bytes.data(), static_cast<int>(bytes.size()),
+                                  SQLITE_STATIC);
+        }
+        ok = sqlite3_step(upsert_) == SQLITE_DONE;
     }
-    sqlite3_finalize(select);
-    return rc == SQLITE_DONE;
+    if (upsert_) sqlite3_finalize(upsert_);
+    upsert_ = nullptr;
+    if (!ok || !execute("COMMIT", failure)) {
+        if (!ok) {
+            failure.code = sqlite3_errcode(db_);
+            failure.message = sqlite3_errmsg(db_);
+        }
+        Failure ignored;
+        if (!sqlite3_get_autocommit(db_)) execute("ROLLBACK", ignored);
+        return false;
+    }
+    log("KeyValueStore: the old table of %s is kept as %s; its %zu values are in a new table kv",
+        path_.c_str(), kept.c_str(), values.size());
+    return true;
 }
 
 bool StoreDatabase::write(const StoreValues& changed) {
     if (!db_ || !upsert_) return false;
     if (changed.empty()) return true;
     Failure failure;
+    return writeBatch(changed, failure);
+}
+
+bool StoreDatabase::writeBatch(const StoreValues& changed, Failure& failure) {
     if (!execute("BEGIN IMMEDIATE", failure)) {
         log("KeyValueStore: cannot start writing %s: %s", path_.c_str(), failure.message.c_str());
         return false;
@@ -232,11 +468,13 @@ bool StoreDatabase::write(const StoreValues& changed) {
         }
         int rc = sqlite3_step(upsert_);
         if (rc != SQLITE_DONE) {
+            failure.code = rc;
+            failure.message = sqlite3_errmsg(db_);
             log("KeyValueStore: cannot write %s to %s: %s", key.c_str(), path_.c_str(),
-                sqlite3_errmsg(db_));
+                failure.message.c_str());
             sqlite3_reset(upsert_);
             Failure ignored;
-            execute("ROLLBACK", ignored);
+            if (!sqlite3_get_autocommit(db_)) execute("ROLLBACK", ignored);
             return false;
         }
     }

@@ -1,8 +1,15 @@
 #pragma once
-// The SQLite file behind the key-value store: opening it (setting a damaged file aside so the
-// game still starts), reading every value, and writing a batch of values in one durable
-// transaction. No caching here; KeyValueStore keeps the values in memory.
+// The SQLite file behind the key-value store: opening it, reading every value, and writing a
+// batch of values in one durable transaction. No caching here; KeyValueStore keeps the values in
+// memory.
+//
+// Only a file that SQLite reports as damaged is set aside (after the values it still yields are
+// carried into the new file). A file that cannot be opened for writing for any other reason
+// (permissions, a read-only file or folder, a full disk, an input/output error, another program
+// holding it) is left as it is: what can be read from it is used for the run, and nothing is
+// written to it.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -20,22 +27,27 @@ using StoreValues = std::map<std::string, StoreValue>;
 
 class StoreDatabase {
 public:
+    // Binary values are read back at most this long; the bytes beyond are never loaded.
+    static constexpr std::size_t kValueReadLimit = 2048;
+
     StoreDatabase() = default;
     ~StoreDatabase();
     StoreDatabase(const StoreDatabase&) = delete;
     StoreDatabase& operator=(const StoreDatabase&) = delete;
 
-    // Opens (or creates) the database at path and reads every stored value into values. A file
-    // that cannot be opened, is not a database or fails its integrity check is renamed to
-    // "<path>.corrupt-<n>" (with its journal) and replaced by an empty database. Returns false
-    // only when no database could be had at all; the store then lives in memory alone.
+    // Opens (or creates) the database at path and reads every stored value into values. True
+    // when the values can also be written back. False when they cannot: values then holds what
+    // could be read (possibly nothing) and readOnlyReason() says why nothing will be saved.
     bool open(const std::string& path, StoreValues& values);
     void close();
-    bool isOpen() const { return db_ != nullptr; }
+    // Open for writing.
+    bool isOpen() const { return upsert_ != nullptr; }
     const std::string& path() const { return path_; }
+    // Why the last open left the file unwritten; empty when it can be written.
+    const std::string& readOnlyReason() const { return readOnlyReason_; }
 
     // Writes the given values in one transaction (all or nothing); false when it failed and was
-    // rolled back.
+    // rolled back, or when the database is not open for writing.
     bool write(const StoreValues& changed);
 
     // Where a damaged file was moved by the last open; empty when none was.
@@ -43,17 +55,25 @@ public:
 
 private:
     struct Failure;
-    bool openFile(Failure& failure);
-    bool prepare(Failure& failure);
-    bool useDurableLog(Failure& failure);
+    enum class Access { ReadWrite, ReadOnly, Immutable };
+    bool connect(Access access, Failure& failure);
+    bool check(Failure& failure);
     bool readAll(StoreValues& values, Failure& failure);
+    bool makeWritable(const StoreValues& values, Failure& failure);
+    bool moveForeignTable(const StoreValues& values, Failure& failure);
+    bool readWithoutWriting(StoreValues& values, Failure& failure);
+    bool recoverDamaged(StoreValues& values, const Failure& damage);
     bool execute(const char* sql, Failure& failure);
+    bool writeBatch(const StoreValues& changed, Failure& failure);
     bool setAside();
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     std::string path_;
     std::string setAsidePath_;
+    std::string readOnlyReason_;
+    // How the table kv is made: our own shape, another one, or not there at all.
+    enum class Shape { Missing, Ours, Foreign } shape_ = Shape::Missing;
 };
 
 }  // namespace eng

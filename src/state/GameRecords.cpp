@@ -8,6 +8,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "platform/BriselPuzzleGlobalPlatform.h"
 #include "state/GameManage.h"
+#include "state/ScoreBounds.h"
 
 namespace {
 
@@ -44,6 +45,17 @@ void writeRecord(eng::KeyValueStore& store, const char* key, const Record& recor
     store.setDataForKey(key, record.data(), sizeof(Record));
 }
 
+// A score slot brought into the range scores are kept in, with a line when it was outside.
+template <typename Record>
+void boundScoreSlot(Record& record, int slot, const char* key, const char* what) {
+    int stored = record[slot];
+    record[slot] = boundedScore(stored);
+    if (record[slot] != stored) {
+        eng::log("GameManage::loadData: \"%s\" holds %s %d; read as %d", key, what, stored,
+                 record[slot]);
+    }
+}
+
 bool anyCellFilled(const int32_t* cells, int count) {
     return std::any_of(cells, cells + count, [](int32_t v) { return v != kEmptyCell; });
 }
@@ -54,6 +66,14 @@ void GameManage::loadData() {
     readRecord(store_, kPlayerKey, playerData);
     readRecord(store_, kMatrixKey, playerMatrixData);
     readRecord(store_, kGemMatrixKey, playerGemMatrixData);
+    boundScoreSlot(playerData, PlayerSlot::kClassicBest, kPlayerKey, "the classic best score");
+    boundScoreSlot(playerData, PlayerSlot::kHexBest, kPlayerKey, "the hexagonal best score");
+    boundScoreSlot(playerData, PlayerSlot::kGemBest, kPlayerKey, "the gem best score");
+    boundScoreSlot(playerMatrixData, MatrixSlot::kClassicScore, kMatrixKey,
+                   "the classic game's score");
+    boundScoreSlot(playerMatrixData, MatrixSlot::kHexScore, kMatrixKey,
+                   "the hexagonal game's score");
+    boundScoreSlot(playerGemMatrixData, GemSlot::kScore, kGemMatrixKey, "the gem game's score");
 }
 
 void GameManage::saveData() {
@@ -66,6 +86,7 @@ void GameManage::saveData() {
 // The classic setter saves before it reports; the other two report first. Both orders are kept
 // as they are: a report never depends on the save.
 void GameManage::setGameMaxScore(int score) {
+    score = boundedScore(score);
     if (score <= playerData[PlayerSlot::kClassicBest]) return;
     playerData[PlayerSlot::kClassicBest] = score;
     saveData();
@@ -74,6 +95,7 @@ void GameManage::setGameMaxScore(int score) {
 }
 
 void GameManage::setHexGameMaxScore(int score) {
+    score = boundedScore(score);
     if (score <= playerData[PlayerSlot::kHexBest]) return;
     playerData[PlayerSlot::kHexBest] = score;
     BriselPuzzleGlobalPlatform::reportScore(BriselPuzzleGlobalPlatform::hexLeaderboard(), score);
@@ -81,6 +103,7 @@ void GameManage::setHexGameMaxScore(int score) {
 }
 
 void GameManage::setGemGameMaxScore(int score) {
+    score = boundedScore(score);
     if (score <= playerData[PlayerSlot::kGemBest]) return;
     playerData[PlayerSlot::kGemBest] = score;
     BriselPuzzleGlobalPlatform::reportScore(BriselPuzzleGlobalPlatform::gemLeaderboard(), score);

@@ -82,6 +82,16 @@ bool ProgramRunner::writeStoreBlob(const std::string& key,
         nullptr);
 }
 
+bool ProgramRunner::writeStoreBytes(const std::string& key, const std::string& bytes) const {
+    return onStore(
+        storePath(), kUpsert, key,
+        [&](sqlite3_stmt* stmt) {
+            sqlite3_bind_blob(stmt, 2, bytes.data(), static_cast<int>(bytes.size()),
+                              SQLITE_TRANSIENT);
+        },
+        nullptr);
+}
+
 bool ProgramRunner::writeStoreInt(const std::string& key, int value) const {
     return onStore(
         storePath(), kUpsert, key, [&](sqlite3_stmt* stmt) { sqlite3_bind_int(stmt, 2, value); },

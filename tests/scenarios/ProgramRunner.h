@@ -98,6 +98,8 @@ public:
     std::string storePath() const;
     bool writeStoreBlob(const std::string& key, const std::vector<int32_t>& values) const;
     bool writeStoreInt(const std::string& key, int value) const;
+    // Any bytes, of any length, as a binary value.
+    bool writeStoreBytes(const std::string& key, const std::string& bytes) const;
     std::optional<int> readStoreInt(const std::string& key) const;
 
     static std::string programPath();

@@ -89,7 +89,7 @@ void HexBoard::queueFullLines(HexPlacement& placement) {
         lineCount_ = static_cast<int>(queue_.size());
     } else {
         placement.points = kPlacementPoints;
-        score_ += kPlacementPoints;
+        score_ = addPoints(score_, kPlacementPoints);
     }
     placement.waiting = static_cast<int>(queue_.size());
 }
@@ -119,7 +119,7 @@ std::optional<HexLineClear> HexBoard::clearNextLine() {
     clear.combo = lineCount_ - before + 1;
     clear.last = queue_.empty();
     clear.praise = clear.last ? praiseFor(lineCount_) : 0;
-    score_ += clear.total();
+    score_ = addPoints(score_, clear.total());
     return clear;
 }
 
@@ -165,7 +165,7 @@ void HexBoard::restart() {
 }
 
 int HexBoard::loadFrom(const BoardRecord& record) {
-    score_ = record.score();
+    score_ = boundedScore(record.score());
     lineCount_ = 0;
     gameOver_ = false;
     queue_.clear();

@@ -17,6 +17,7 @@
 #include "boards/hex/PendingTile.h"
 #include "boards/hex/PendingTileManager.h"
 #include "state/BoardRecord.h"
+#include "state/ScoreBounds.h"
 
 // A cell with what it held.
 struct HexCellValue {

@@ -104,7 +104,7 @@ void SquareBoard::clearLines(Placement& placement) {
     lineCount_ = lines;
     placement.lineCount = lines;
     placement.points = placementPoints(lines, placement.cellCount());
-    score_ += placement.points;
+    score_ = addPoints(score_, placement.points);
 }
 
 GameOverVerdict SquareBoard::checkGameOver() {
@@ -152,7 +152,7 @@ int SquareBoard::cellFromSaved(int value) const {
 }
 
 int SquareBoard::loadFrom(const BoardRecord& record) {
-    score_ = record.score();
+    score_ = boundedScore(record.score());
     lineCount_ = 0;
     gameOver_ = false;
     for (int r = 0; r < kSize; ++r) {

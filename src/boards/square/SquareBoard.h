@@ -13,6 +13,7 @@
 #include "boards/square/SquarePendingTile.h"
 #include "boards/square/SquareTileCatalogue.h"
 #include "state/BoardRecord.h"
+#include "state/ScoreBounds.h"
 
 struct BoardCell {
     int row = 0;
@@ -110,7 +111,7 @@ public:
 
 protected:
     void setCell(int row, int col, int value) { cells_[row][col] = value; }
-    void addScore(int points) { score_ += points; }
+    void addScore(int points) { score_ = addPoints(score_, points); }
     void setLineCount(int lines) { lineCount_ = lines; }
     std::vector<PieceId>& waiting() { return pieces_; }
     // A random shape for the current score; nothing when the catalogue is empty.

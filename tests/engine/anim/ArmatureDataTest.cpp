@@ -161,5 +161,44 @@ TEST(ArmatureData, BadPartsAreDroppedAndTheRestLoads) {
         EXPECT_TRUE(mentions(what)) << what;
 }
 
+TEST(ArmatureData, KeyFramesOutsideTheMovementAreRefused) {
+    // Keys at the integer limits once overflowed the span between two keys.
+    const char* text = R"({
+      "format": "brisel-armature", "version": 1, "name": "x",
+      "bones": [{"name": "a"}],
+      "movements": [
+        {"name": "m", "duration": 20, "tracks": [
+          {"bone": "a", "frames": [
+            {"frame": -2147483648, "x": -1000},
+            {"frame": 0, "x": 0},
+            {"frame": -1, "x": -5},
+            {"frame": 20, "x": 20},
+            {"frame": 21, "x": 99},
+            {"frame": 2147483647, "x": 1000}
+          ]}
+        ]}
+      ]
+    })";
+    std::vector<std::string> warnings;
+    std::string error;
+    auto data = parse(text, &error, &warnings);
+    ASSERT_TRUE(data) << error;
+    const TrackData* track = data->movement("m")->trackFor(0);
+    ASSERT_TRUE(track);
+    ASSERT_EQ(track->frames.size(), 2u) << "only the keys at 0 and 20 stay";
+    EXPECT_EQ(track->frames[0].frame, 0);
+    EXPECT_EQ(track->frames[1].frame, 20);
+    EXPECT_FLOAT_EQ(track->poseAt(10).x, 10);
+    EXPECT_FLOAT_EQ(track->poseAt(25).x, 20);
+    for (const char* frame : {"-2147483648", "-1", "21", "2147483647"}) {
+        bool named = false;
+        for (const auto& w : warnings)
+            named = named ||
+                    (w.find(std::string("frame ") + frame + " is outside") != std::string::npos &&
+                     w.find("0 to 20") != std::string::npos);
+        EXPECT_TRUE(named) << "no warning names the key at " << frame;
+    }
+}
+
 }  // namespace
 }  // namespace eng

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Sprite.h"
+#include "engine/render/ImageHeader.h"
 #include "engine/render/TempImages.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
@@ -78,6 +81,94 @@ TEST_F(TextureCacheTest, UnreadableImagesGiveNullAndSayWhich) {
     ASSERT_NE(sprite, nullptr);
     EXPECT_FALSE(sprite->setTexture(std::string("nowhere.png")));
     EXPECT_EQ(sprite->getTexture(), TextureCache::instance().addImage(good));
+}
+
+// A PNG of a few bytes whose header claims w x h pixels.
+std::string claimingPng(uint32_t w, uint32_t h) {
+    std::string b = "\x89PNG\r\n\x1a\n";
+    b += std::string("\0\0\0\x0d", 4) + "IHDR";
+    for (uint32_t v : {w, h}) {
+        for (int shift = 24; shift >= 0; shift -= 8) b += static_cast<char>((v >> shift) & 0xff);
+    }
+    b += std::string("\x08\x06\0\0\0", 5) + std::string(64, '\x55');
+    return b;
+}
+
+TEST_F(TextureCacheTest, HugeClaimedSizesAreRefusedBeforeDecodingAndFailuresAreNotRetried) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* inLog;
+    };
+    const Case cases[] = {
+        {"huge.png", claimingPng(30000, 30000), "30000 x 30000"},
+        {"wide.png", claimingPng(100000, 1), "100000 x 1"},
+        {"zero.png", claimingPng(0, 10), "0 x 10"},
+        {"broken.png", "not an image at all", "not a PNG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        logs.clear();
+        std::string file = images.path(c.name);
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        // Asked for every frame, as a sprite on a broken image would: one try, one line.
+        for (int frame = 0; frame < 200; ++frame) {
+            EXPECT_EQ(TextureCache::instance().addImage(file), nullptr);
+        }
+        int answered = 0;
+        TextureCache::instance().addImageAsync(file, [&](Texture* t) {
+            EXPECT_EQ(t, nullptr);
+            ++answered;
+        });
+        waitForAsync();
+        EXPECT_EQ(answered, 1);
+        ASSERT_EQ(logs.size(), 1u);
+        EXPECT_NE(logs[0].find(c.name), std::string::npos) << logs[0];
+        EXPECT_NE(logs[0].find(c.inLog), std::string::npos) << logs[0];
+    }
+    // A reset forgets the failures: a file mended since is read.
+    std::string mended = images.png("huge.png", Image(3, 2, Color4B::WHITE));
+    TextureCache::instance().reset();
+    ASSERT_NE(TextureCache::instance().addImage(mended), nullptr);
+}
+
+TEST(ImageHeader, SizeIsReadFromTheHeaderOfEachFormat) {
+    auto bytes = [](std::initializer_list<int> v) {
+        std::vector<uint8_t> b;
+        for (int x : v) b.push_back(static_cast<uint8_t>(x));
+        return b;
+    };
+    std::string png = claimingPng(640, 480);
+    std::vector<uint8_t> pngBytes(png.begin(), png.end());
+    // JPEG: an APP0 segment, then a baseline frame of 1000 x 700 (height first).
+    std::vector<uint8_t> jpeg = bytes({0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 0x00, 0x00, 0xFF, 0xC0,
+                                       0x00, 0x11, 0x08, 0x02, 0xBC, 0x03, 0xE8, 0x03});
+    std::vector<uint8_t> gif = bytes({'G', 'I', 'F', '8', '9', 'a', 0x20, 0x03, 0x58, 0x02});
+    std::vector<uint8_t> bmp(26, 0);
+    bmp[0] = 'B', bmp[1] = 'M', bmp[14] = 40, bmp[18] = 0x10, bmp[19] = 0x27;  // 10000 wide
+    bmp[22] = 0xF6, bmp[23] = 0xFF, bmp[24] = 0xFF, bmp[25] = 0xFF;            // -10: top-down
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> data;
+        int64_t w, h;
+    };
+    const Case cases[] = {
+        {"png", pngBytes, 640, 480},
+        {"jpeg", jpeg, 1000, 700},
+        {"gif", gif, 800, 600},
+        {"bmp", bmp, 10000, 10},
+    };
+    for (const Case& c : cases) {
+        std::optional<ImageSize> size = readImageSize(c.data.data(), c.data.size());
+        ASSERT_TRUE(size.has_value()) << c.name;
+        EXPECT_EQ(size->width, c.w) << c.name;
+        EXPECT_EQ(size->height, c.h) << c.name;
+    }
+    EXPECT_FALSE(readImageSize(jpeg.data(), 12).has_value()) << "cut before the frame";
+    EXPECT_FALSE(readImageSize(pngBytes.data(), 20).has_value());
+    EXPECT_TRUE(imageSizeProblem({4096, 4096}).empty());
+    EXPECT_FALSE(imageSizeProblem({4097, 4096}).empty());
+    EXPECT_FALSE(imageSizeProblem({20000, 1}).empty());
 }
 
 TEST_F(TextureCacheTest, AsyncAnswersComeOnTheMainThreadInRequestOrder) {

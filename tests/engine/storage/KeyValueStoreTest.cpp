@@ -158,22 +158,13 @@ void scribbledPages(const std::string& path) {
     writeBytes(path, bytes);
 }
 
-void foreignTable(const std::string& path) {
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db, "CREATE TABLE kv(a, b, c); INSERT INTO kv VALUES(1, 2, 3);", nullptr, nullptr,
-                 nullptr);
-    sqlite3_close(db);
-}
-
 }  // namespace
 
-TEST(KeyValueStore, DamagedDatabaseIsSetAsideAndReplacedByAnEmptyOne) {
+TEST(KeyValueStore, DamagedDatabaseIsSetAsideAndWhatCanBeReadIsCarriedOver) {
     const std::vector<std::pair<const char*, Damage>> cases = {
         {"garbage file", garbage},
         {"truncated database", truncatedDatabase},
         {"scribbled pages", scribbledPages},
-        {"table of another shape", foreignTable},
     };
     for (const auto& [name, damage] : cases) {
         SCOPED_TRACE(name);
@@ -190,13 +181,21 @@ TEST(KeyValueStore, DamagedDatabaseIsSetAsideAndReplacedByAnEmptyOne) {
         EXPECT_TRUE(readBytes(path + ".corrupt-1") == damagedBytes) << "the damaged bytes changed";
         EXPECT_GE(logs.count({"KeyValueStore", path}), 1);
 
-        EXPECT_EQ(store.getIntegerForKey("old", -1), -1);
-        EXPECT_TRUE(store.getDataForKey("big").empty());
+        // What the damaged file still yields is carried over, and never anything else. The big
+        // value is read only up to the limit.
+        const int old = store.getIntegerForKey("old", -1);
+        EXPECT_TRUE(old == -1 || old == 1) << old;
+        const std::vector<uint8_t> big = store.getDataForKey("big");
+        const std::vector<uint8_t> full = pattern(4000, 9);
+        const std::vector<uint8_t> bigRead(full.begin(), full.begin() + 2048);
+        EXPECT_TRUE(big.empty() || big == bigRead);
         store.setIntegerForKey("new", 7);
         EXPECT_TRUE(store.flush());
         store.close();
         ASSERT_TRUE(store.open(path));
         EXPECT_EQ(store.getIntegerForKey("new", 0), 7);
+        EXPECT_EQ(store.getIntegerForKey("old", -1), old) << "carried into the new file";
+        EXPECT_EQ(store.getDataForKey("big"), big);
         EXPECT_TRUE(store.setAsidePath().empty());
     }
 }

@@ -2,7 +2,10 @@
 // list order with the used-up ones as (-1, -1); and the game-over verdict over cross cells.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -56,6 +59,37 @@ TEST_F(GemRecordTest, WaitingPiecesComeBackFromTheLeftAndGoBackWithEmptySlotsAft
         for (int i = 102; i < 108; ++i) saved[i] = 555;
         saveInto(saved);
         EXPECT_EQ(pieceSlots(saved), t.resaved);
+    }
+}
+
+TEST_F(GemRecordTest, SavedScoreIsKeptInRangeAndPlacementsStopAtTheCeiling) {
+    // A saved score is brought into range; points added stop at the ceiling.
+    struct Case {
+        int saved;
+        int loaded;
+    };
+    const Case cases[] = {
+        {INT_MIN, 0},
+        {-1, 0},
+        {0, 0},
+        {1234, 1234},
+        {kScoreCeiling - 1, kScoreCeiling - 1},
+        {kScoreCeiling, kScoreCeiling},
+        {kScoreCeiling + 1, kScoreCeiling},
+        {INT_MAX - 5, kScoreCeiling},
+        {INT_MAX, kScoreCeiling},
+    };
+    const PieceId single{0, 0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        start(emptyGrid(), {single, single, single}, c.saved);
+        EXPECT_EQ(board.score(), c.loaded);
+        random.script({0, 0, 0});
+        std::optional<Placement> placed = board.place(0, 0, 0);
+        ASSERT_TRUE(placed.has_value());
+        EXPECT_GT(placed->points, 0);
+        EXPECT_EQ(board.score(),
+                  std::min<int64_t>(int64_t{c.loaded} + placed->points, kScoreCeiling));
     }
 }
 

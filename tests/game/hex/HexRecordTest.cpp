@@ -2,7 +2,10 @@
 // of "matrixdata" (cells 100 to 180, score 182, pieces 189 to 194), the classic ones untouched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -189,6 +192,36 @@ TEST_F(HexRecordTest, LoadReadsTheHexagonalSlotsAndQueuesNothing) {
     std::optional<HexPlacement> p = board.place(1, 4, 4);
     ASSERT_TRUE(p.has_value());
     EXPECT_EQ(p->queuedLines, (std::vector<int>{8})) << "the next check finds the saved row";
+}
+
+TEST_F(HexRecordTest, SavedScoreIsKeptInRangeAndPlacementsStopAtTheCeiling) {
+    // A saved score is brought into range; points added stop at the ceiling.
+    struct Case {
+        int saved;
+        int loaded;
+    };
+    const Case cases[] = {
+        {INT_MIN, 0},
+        {-1, 0},
+        {0, 0},
+        {1234, 1234},
+        {kScoreCeiling - 1, kScoreCeiling - 1},
+        {kScoreCeiling, kScoreCeiling},
+        {kScoreCeiling + 1, kScoreCeiling},
+        {INT_MAX - 5, kScoreCeiling},
+        {INT_MAX, kScoreCeiling},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        start(emptyGrid(), {kSingle, kSingle, kSingle}, c.saved);
+        EXPECT_EQ(board.score(), c.loaded);
+        random.script({0, 0});
+        std::optional<HexPlacement> placed = board.place(0, 0, 3);
+        ASSERT_TRUE(placed.has_value());
+        EXPECT_GT(placed->points, 0);
+        EXPECT_EQ(board.score(),
+                  std::min<int64_t>(int64_t{c.loaded} + placed->points, kScoreCeiling));
+    }
 }
 
 TEST_F(HexRecordTest, SavedPairThatNamesNoShapeGivesARandomPiece) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -599,6 +600,36 @@ TEST_F(SquareBoardTest, LoadReadsCellsScoreAndPieces) {
     EXPECT_EQ(describe(board.pieces()), "(7,2)(11,0)(4,1)");
     EXPECT_EQ(board.lineCount(), 0);
     EXPECT_EQ(random.taken(), 0);
+}
+
+TEST_F(SquareBoardTest, SavedScoreIsKeptInRangeAndPlacementsStopAtTheCeiling) {
+    // A saved score is brought into range; points added stop at the ceiling.
+    struct Case {
+        int saved;
+        int loaded;
+    };
+    const Case cases[] = {
+        {INT_MIN, 0},
+        {-1, 0},
+        {0, 0},
+        {1234, 1234},
+        {kScoreCeiling - 1, kScoreCeiling - 1},
+        {kScoreCeiling, kScoreCeiling},
+        {kScoreCeiling + 1, kScoreCeiling},
+        {INT_MAX - 5, kScoreCeiling},
+        {INT_MAX, kScoreCeiling},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        start(emptyGrid(), {PieceId{0, 0}, PieceId{0, 0}, PieceId{0, 0}}, c.saved);
+        EXPECT_EQ(board.score(), c.loaded);
+        random.script({0, 0, 0});
+        std::optional<Placement> placed = board.place(0, 0, 0);
+        ASSERT_TRUE(placed.has_value());
+        EXPECT_GT(placed->points, 0);
+        EXPECT_EQ(board.score(),
+                  std::min<int64_t>(int64_t{c.loaded} + placed->points, kScoreCeiling));
+    }
 }
 
 TEST_F(SquareBoardTest, SavedPairThatNamesNoShapeGivesARandomPiece) {

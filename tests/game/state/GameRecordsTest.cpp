@@ -2,12 +2,14 @@
 // tests and the resets of one board.
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <numeric>
 
 #include "engine/core/Log.h"
 #include "game/state/GameStateFixture.h"
+#include "state/ScoreBounds.h"
 
 namespace {
 
@@ -35,6 +37,27 @@ Record numbered(int32_t start) {
     return r;
 }
 
+// Every slot distinct too, the best scores within the range scores are kept in.
+const PlayerRecord kDistinctPlayer{-2, 10, 11, 12, -6};
+
+// A stored record with every score in range, as the game reads it: the score slots of a record
+// of odd bytes are brought into 0 to kScoreCeiling, every other byte stays.
+std::vector<uint8_t> withScoresInRange(const char* key, std::vector<uint8_t> bytes) {
+    std::vector<int> slots;
+    if (std::strcmp(key, "data") == 0)
+        slots = {PlayerSlot::kClassicBest, PlayerSlot::kHexBest, PlayerSlot::kGemBest};
+    if (std::strcmp(key, "matrixdata") == 0)
+        slots = {MatrixSlot::kClassicScore, MatrixSlot::kHexScore};
+    if (std::strcmp(key, "gemmatrixdata") == 0) slots = {GemSlot::kScore};
+    for (int slot : slots) {
+        int32_t v;
+        std::memcpy(&v, &bytes[4 * slot], 4);
+        v = boundedScore(v);
+        std::memcpy(&bytes[4 * slot], &v, 4);
+    }
+    return bytes;
+}
+
 TEST_F(Records, FirstLaunchFindsNoSavedGame) {
     game().loadData();
 
@@ -47,7 +70,7 @@ TEST_F(Records, FirstLaunchFindsNoSavedGame) {
 }
 
 TEST_F(Records, SavedRecordsAreTheBytesOfTheRecordsAndReadBackUnchanged) {
-    game().playerData = numbered<PlayerRecord>(-2);
+    game().playerData = kDistinctPlayer;
     game().playerMatrixData = numbered<MatrixRecord>(1000);
     game().playerGemMatrixData = numbered<GemMatrixRecord>(-50);
     int flushes = 0;
@@ -57,13 +80,13 @@ TEST_F(Records, SavedRecordsAreTheBytesOfTheRecordsAndReadBackUnchanged) {
     EXPECT_EQ(flushes, 1);
 
     reopenStore(storePath());
-    EXPECT_EQ(storedBytes("data"), bytesOf(numbered<PlayerRecord>(-2)));
+    EXPECT_EQ(storedBytes("data"), bytesOf(kDistinctPlayer));
     EXPECT_EQ(storedBytes("matrixdata"), bytesOf(numbered<MatrixRecord>(1000)));
     EXPECT_EQ(storedBytes("gemmatrixdata"), bytesOf(numbered<GemMatrixRecord>(-50)));
 
     resetGameState();
     game().loadData();
-    EXPECT_EQ(game().playerData, numbered<PlayerRecord>(-2));
+    EXPECT_EQ(game().playerData, kDistinctPlayer);
     EXPECT_EQ(game().playerMatrixData, numbered<MatrixRecord>(1000));
     EXPECT_EQ(game().playerGemMatrixData, numbered<GemMatrixRecord>(-50));
 }
@@ -137,8 +160,61 @@ TEST_F(Records, ValuesOfTheWrongSizeAreZeroFilledOrCut) {
         }
         std::vector<uint8_t> expected(record.size(), 0);
         std::copy_n(stored.begin(), std::min(stored.size(), expected.size()), expected.begin());
-        EXPECT_EQ(record, expected);
+        EXPECT_EQ(record, withScoresInRange(c.key, expected));
     }
+}
+
+// Best scores and the scores of saved games come back within 0 and kScoreCeiling, with a line
+// naming what was out of range; the reserved slots and the cells stay as stored.
+TEST_F(Records, ScoresFromTheStoreAreKeptInRange) {
+    struct Case {
+        int32_t stored;
+        int32_t loaded;
+    };
+    const Case cases[] = {{INT_MIN, 0},
+                          {-1, 0},
+                          {0, 0},
+                          {4321, 4321},
+                          {kScoreCeiling, kScoreCeiling},
+                          {kScoreCeiling + 1, kScoreCeiling},
+                          {INT_MAX, kScoreCeiling}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        reopenFresh();
+        resetGameState();
+        storeBytes("data", intsAsBytes({-9, c.stored, c.stored, c.stored, INT_MAX}));
+        MatrixRecord matrix = initialMatrixRecord();
+        matrix[MatrixSlot::kClassicScore] = c.stored;
+        matrix[MatrixSlot::kHexScore] = c.stored;
+        matrix[5] = 4;
+        GemMatrixRecord gem = initialGemMatrixRecord();
+        gem[GemSlot::kScore] = c.stored;
+        gem[GemSlot::kReserved] = INT_MIN;
+        storeBytes("matrixdata", bytesOf(matrix));
+        storeBytes("gemmatrixdata", bytesOf(gem));
+        std::vector<std::string> lines;
+        eng::LogSink previous = eng::setLogSink([&](const std::string& l) { lines.push_back(l); });
+
+        game().loadData();
+        eng::setLogSink(previous);
+
+        EXPECT_EQ(game().playerData, (PlayerRecord{-9, c.loaded, c.loaded, c.loaded, INT_MAX}));
+        EXPECT_EQ(game().playerMatrixData[MatrixSlot::kClassicScore], c.loaded);
+        EXPECT_EQ(game().playerMatrixData[MatrixSlot::kHexScore], c.loaded);
+        EXPECT_EQ(game().playerMatrixData[5], 4);
+        EXPECT_EQ(game().playerGemMatrixData[GemSlot::kScore], c.loaded);
+        EXPECT_EQ(game().playerGemMatrixData[GemSlot::kReserved], INT_MIN);
+        const size_t expectedLines = c.stored == c.loaded ? 0 : 6;
+        EXPECT_EQ(lines.size(), expectedLines);
+        for (const std::string& line : lines) {
+            EXPECT_NE(line.find("read as " + std::to_string(c.loaded)), std::string::npos) << line;
+        }
+    }
+    // A best score handed in from elsewhere (the social client) is held to the range as well.
+    reopenFresh();
+    resetGameState();
+    game().setGameMaxScore(INT_MAX);
+    EXPECT_EQ(game().getGameMaxScore(), kScoreCeiling);
 }
 
 struct ValidityCase {
