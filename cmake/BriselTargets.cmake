@@ -2,6 +2,11 @@
 
 add_library(brisel_options INTERFACE)
 target_compile_options(brisel_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # The two-step creation's init(args...) beside Node's virtual init() is the engine's idiom, not
+  # a hidden override.
+  target_compile_options(brisel_options INTERFACE -Wno-overloaded-virtual)
+endif()
 if(BRISEL_WERROR)
   target_compile_options(brisel_options INTERFACE -Werror)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -13,6 +18,14 @@ if(BRISEL_SANITIZE)
   target_compile_options(brisel_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                   -fno-sanitize-recover=undefined)
   target_link_options(brisel_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(BRISEL_TSAN)
+  target_compile_options(brisel_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(brisel_options INTERFACE -fsanitize=thread)
+endif()
+if(BRISEL_FUZZ)
+  # Coverage for the fuzzer in every library; only the fuzz programs link libFuzzer itself.
+  target_compile_options(brisel_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
 # brisel_sources(OUT dir...): every .cpp below the given folders (relative to the caller).
