@@ -43,6 +43,7 @@ constexpr OptionSpec kOptions[] = {
     {"--lang", Kind::Value},       {"--data-dir", Kind::Value},   {"--content", Kind::Value},
     {"--seed", Kind::Value},       {"--input", Kind::Value},      {"--trace", Kind::Value},
     {"--dump-state", Kind::Value}, {"--screenshot", Kind::Value}, {"--start", Kind::Value},
+    {"--autoplay", Kind::Value},
 };
 
 const OptionSpec* findOption(const std::string& name) {
@@ -78,6 +79,10 @@ std::string apply(Options& o, const std::string& name, const std::string& value)
         unsigned seed = 0;
         if (!parseWhole(value, seed)) return bad("a whole number from 0 to 4294967295");
         o.seed = seed;
+    } else if (name == "--autoplay") {
+        unsigned seed = 0;
+        if (!parseWhole(value, seed)) return bad("a whole number from 0 to 4294967295");
+        o.autoplay = seed;
     } else if (name == "--start") {
         if (value == "classic") {
             o.start = BoardChoice::Classic;
@@ -163,7 +168,9 @@ std::string usageText(const std::string& program) {
            "  --trace LOG              write sounds, music, scenes, platform calls, log lines\n"
            "                           as JSON lines\n"
            "  --dump-state OUT         write the state at the end of the run as JSON\n"
-           "  --screenshot PNG         save the last frame as a PNG image\n";
+           "  --screenshot PNG         save the last frame as a PNG image\n"
+           "  --autoplay S             a random player (seed S) plays every board in turn:\n"
+           "                           drags pieces, answers the screens, pauses, leaves\n";
 }
 
 int boardMode(BoardChoice choice) {

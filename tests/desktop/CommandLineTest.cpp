@@ -15,6 +15,7 @@ TEST(CommandLine, DefaultsWithoutArguments) {
     EXPECT_FALSE(r.options.lang);
     EXPECT_FALSE(r.options.seed);
     EXPECT_FALSE(r.options.start);
+    EXPECT_FALSE(r.options.autoplay);
 }
 
 TEST(CommandLine, EveryOptionInBothSpellings) {
@@ -22,11 +23,13 @@ TEST(CommandLine, EveryOptionInBothSpellings) {
         "--headless", "--frames",     "120",    "--size",    "1080x2248", "--lang",
         "zh",         "--data-dir",   "/tmp/d", "--content", "/c",        "--seed",
         "4294967295", "--input",      "in.txt", "--trace",   "t.log",     "--dump-state",
-        "out.json",   "--screenshot", "s.png",  "--start",   "hex"};
+        "out.json",   "--screenshot", "s.png",  "--start",   "hex",       "--autoplay",
+        "7"};
     const std::vector<std::string> joined{
         "--headless",        "--frames=120",          "--size=1080x2248",   "--lang=zh",
         "--data-dir=/tmp/d", "--content=/c",          "--seed=4294967295",  "--input=in.txt",
-        "--trace=t.log",     "--dump-state=out.json", "--screenshot=s.png", "--start=hex"};
+        "--trace=t.log",     "--dump-state=out.json", "--screenshot=s.png", "--start=hex",
+        "--autoplay=7"};
     for (const auto& args : {separate, joined}) {
         ParseResult r = parseCommandLine(args);
         ASSERT_TRUE(r.ok()) << r.error;
@@ -44,6 +47,7 @@ TEST(CommandLine, EveryOptionInBothSpellings) {
         EXPECT_EQ(o.dumpStateFile, "out.json");
         EXPECT_EQ(o.screenshotFile, "s.png");
         EXPECT_EQ(o.start, BoardChoice::Hex);
+        EXPECT_EQ(o.autoplay, 7u);
     }
 }
 
@@ -70,7 +74,8 @@ TEST(CommandLine, HelpAndVersion) {
     std::string usage = usageText("briselpuzzle");
     for (const char* option :
          {"--headless", "--frames", "--size", "--lang", "--data-dir", "--content", "--seed",
-          "--input", "--trace", "--dump-state", "--screenshot", "--start", "--help", "--version"}) {
+          "--input", "--trace", "--dump-state", "--screenshot", "--start", "--autoplay", "--help",
+          "--version"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option << " missing from --help";
     }
 }
@@ -97,6 +102,9 @@ TEST(CommandLine, BadArgumentsAreNamedInTheError) {
         {{"--seed", "-3"}, "-3"},
         {{"--seed", "4294967296"}, "4294967296"},
         {{"--start", "tetris"}, "tetris"},
+        {{"--autoplay", "-1"}, "-1"},
+        {{"--autoplay", "x"}, "x"},
+        {{"--autoplay"}, "--autoplay"},
         {{"--headless=yes"}, "--headless"},
         {{"--trace="}, "--trace"},
         // A forgotten value must not swallow the next option as a file name.
