@@ -229,20 +229,30 @@ RunResult ProgramRunner::run(const RunOptions& options) {
         return result;
     }
 
-    const auto deadline = std::chrono::steady_clock::now() + options.timeLimit;
+    const auto started = std::chrono::steady_clock::now();
+    const auto deadline = started + options.timeLimit;
     int status = 0;
     for (;;) {
         pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid) break;
         if (done < 0 && errno != EINTR) break;
+        if (options.killAfter && std::chrono::steady_clock::now() >= started + *options.killAfter) {
+            result.killed = true;
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
         if (std::chrono::steady_clock::now() >= deadline) {
             result.timedOut = true;
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
             break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // Finer steps while a kill is due, so that it lands when it was drawn.
+        std::this_thread::sleep_for(std::chrono::milliseconds(options.killAfter ? 1 : 5));
     }
+    result.duration = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started);
     if (WIFEXITED(status)) {
         result.exitStatus = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {
@@ -310,6 +320,7 @@ std::string RunResult::describe() const {
     text << "\nexit status " << exitStatus;
     if (signal) text << ", signal " << signal;
     if (timedOut) text << ", killed after the time limit";
+    if (killed) text << ", killed on purpose after " << duration.count() << " ms";
     constexpr size_t kTail = 4000;
     text << "\nstderr" << (err.size() > kTail ? " (tail)" : "") << ":\n"
          << (err.size() > kTail ? err.substr(err.size() - kTail) : err);

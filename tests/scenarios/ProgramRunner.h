@@ -42,6 +42,9 @@ struct RunOptions {
     std::string screenshot;          // file name inside the workspace; empty: none
     std::vector<std::pair<std::string, std::string>> env;  // extra or replaced variables
     std::chrono::seconds timeLimit{60};
+    // When set, the program is killed with SIGKILL this long after its start, as a phone kills
+    // an app; the result then shows signal 9 (or the exit status when it ended first).
+    std::optional<std::chrono::milliseconds> killAfter;
     // --size; small by default because drawing in software is most of a run's time. The design
     // (720 x 1280 units, fixed width) is the same as at the program's own 540 x 960. Empty, or a
     // --size in args, leaves it to those.
@@ -52,6 +55,8 @@ struct RunResult {
     int exitStatus = -1;  // the program's exit status; -1 when it ended by a signal
     int signal = 0;       // the signal that ended it, 0 if none
     bool timedOut = false;
+    bool killed = false;  // ended by RunOptions::killAfter
+    std::chrono::milliseconds duration{0};  // from start to end
     std::string out;  // standard output
     std::string err;  // standard error
     std::vector<std::string> argv;
