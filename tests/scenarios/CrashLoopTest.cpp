@@ -116,19 +116,6 @@ std::map<std::string, std::set<std::string>> flushedValues(const scenario::RunRe
     return out;
 }
 
-// The store's files (database, log, index), copied so that a run can be started again from the
-// same store.
-void copyStore(const std::string& from, const std::string& to) {
-    std::error_code ec;
-    fs::create_directories(to, ec);
-    for (const auto& entry : fs::directory_iterator(from, ec)) {
-        if (entry.path().filename().string().rfind("UserDefault.sqlite", 0) == 0) {
-            fs::copy_file(entry.path(), fs::path(to) / entry.path().filename(),
-                          fs::copy_options::overwrite_existing, ec);
-        }
-    }
-}
-
 class CrashLoopTest : public ::testing::Test {
 protected:
     // Failed checks of this test so far.
@@ -177,7 +164,7 @@ TEST_F(CrashLoopTest, EveryKillLeavesAWholeStoreOfFlushedRecordsThatTheNextStart
         const int failuresBefore = failures();
         const StoreCheck before = checkStore(runner.storePath());
         const std::string saved = runner.pathFor("before-" + std::to_string(i));
-        copyStore(runner.dataDir(), saved);
+        scenario::ProgramRunner::copyStoreFiles(runner.dataDir(), saved);
 
         const unsigned playSeed = seed * 1000 + i;
         std::chrono::milliseconds at(std::uniform_int_distribution<long>(
@@ -203,7 +190,7 @@ TEST_F(CrashLoopTest, EveryKillLeavesAWholeStoreOfFlushedRecordsThatTheNextStart
                 // Killed after a commit but before its trace line: the same run, whole, from the
                 // same store, flushes that value next.
                 scenario::ProgramRunner again;
-                copyStore(saved, again.dataDir());
+                scenario::ProgramRunner::copyStoreFiles(saved, again.dataDir());
                 scenario::RunResult replay = again.run(playing(playSeed, std::nullopt));
                 known = flushedValues(replay)[key].count(hex) > 0;
             }

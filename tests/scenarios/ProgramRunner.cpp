@@ -99,6 +99,17 @@ std::optional<int> ProgramRunner::readStoreInt(const std::string& key) const {
     return value;
 }
 
+void ProgramRunner::copyStoreFiles(const std::string& fromDir, const std::string& toDir) {
+    std::error_code ec;
+    fs::create_directories(toDir, ec);
+    for (const auto& entry : fs::directory_iterator(fromDir, ec)) {
+        if (entry.path().filename().string().rfind("UserDefault.sqlite", 0) == 0) {
+            fs::copy_file(entry.path(), fs::path(toDir) / entry.path().filename(),
+                          fs::copy_options::overwrite_existing, ec);
+        }
+    }
+}
+
 std::string ProgramRunner::programPath() {
 #ifdef BRISEL_PROGRAM
     return BRISEL_PROGRAM;

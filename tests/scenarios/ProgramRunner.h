@@ -105,6 +105,10 @@ public:
     bool writeStoreInt(const std::string& key, int value) const;
     std::optional<int> readStoreInt(const std::string& key) const;
 
+    // Copies the store's files (database, log, index) from one data folder into another, so that
+    // a run can start from the store another left.
+    static void copyStoreFiles(const std::string& fromDir, const std::string& toDir);
+
     static std::string programPath();
     static std::string contentDir();
 
