@@ -23,7 +23,7 @@ const WidgetState* topWidget(const StateDump& screen, const std::string& name) {
 }  // namespace
 
 Autoplay::Autoplay(unsigned seed) : random_(seed) {
-    leaveAfter_ = uniform(15, 60);
+    leaveAfter_ = uniform(4, 8);
 }
 
 int Autoplay::uniform(int low, int high) {
@@ -115,6 +115,12 @@ void Autoplay::plan(int frame, const StateDump& screen) {
         dragPending_ = false;
         if (screen.board && screen.board->cells != cellsBefore_) ++dragsTaken_;
     }
+    if (screen.scene != lastScene_) {
+        // A scene coming in takes no touches during its fade.
+        lastScene_ = screen.scene;
+        nextLook_ = frame + 30;
+        return;
+    }
     const std::string top = screen.overlays.empty() ? "" : screen.overlays.back();
     if (top == "desc") return press(frame, screen, "Button_1");
     if (top == "rate") return press(frame, screen, "_no");
@@ -136,7 +142,9 @@ void Autoplay::plan(int frame, const StateDump& screen) {
         modeChosen_ = false;
         nextBoard_ = (nextBoard_ + 1) % 3;
         actionsOnBoard_ = 0;
-        leaveAfter_ = uniform(15, 60);
+        // The first visits are short, so that every board has been seen within the first
+        // minute of a run; then longer stays.
+        leaveAfter_ = boardsOpened_ < 3 ? uniform(4, 8) : uniform(15, 60);
         ++boardsOpened_;
         return press(frame, screen, "btnPlay");
     }

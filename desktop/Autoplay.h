@@ -47,6 +47,7 @@ private:
     int leaveAfter_ = 0;
     int nextBoard_ = 0;
     bool modeChosen_ = false;
+    std::string lastScene_;
     // What the board showed before the last drag, to tell whether the drop was taken.
     std::vector<std::vector<std::optional<int>>> cellsBefore_;
     bool dragPending_ = false;

@@ -158,6 +158,15 @@ std::string ProgramRunner::writeFile(const std::string& name, const std::string&
 
 namespace {
 
+// Resident memory of a running process from /proc, in kB; -1 when it cannot be read.
+long residentKb(pid_t pid) {
+    std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+    long size = 0;
+    long resident = -1;
+    if (!(statm >> size >> resident)) return -1;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
 // The parent's environment with SDL's dummy drivers and a private XDG_DATA_HOME (so that a run
 // never touches the real user's data), then the test's own variables on top.
 std::vector<std::string> childEnvironment(
@@ -243,7 +252,17 @@ RunResult ProgramRunner::run(const RunOptions& options) {
     const auto started = std::chrono::steady_clock::now();
     const auto deadline = started + options.timeLimit;
     int status = 0;
+    auto nextSample = started;
     for (;;) {
+        if (options.sampleMemory && std::chrono::steady_clock::now() >= nextSample) {
+            auto now = std::chrono::steady_clock::now();
+            long kb = residentKb(pid);
+            if (kb > 0) {
+                result.memory.push_back(
+                    {std::chrono::duration_cast<std::chrono::milliseconds>(now - started), kb});
+            }
+            nextSample = now + std::chrono::milliseconds(200);
+        }
         pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid) break;
         if (done < 0 && errno != EINTR) break;

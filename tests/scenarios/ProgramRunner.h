@@ -45,6 +45,8 @@ struct RunOptions {
     // When set, the program is killed with SIGKILL this long after its start, as a phone kills
     // an app; the result then shows signal 9 (or the exit status when it ended first).
     std::optional<std::chrono::milliseconds> killAfter;
+    // Samples the program's resident memory about five times a second into RunResult::memory.
+    bool sampleMemory = false;
     // --size; small by default because drawing in software is most of a run's time. The design
     // (720 x 1280 units, fixed width) is the same as at the program's own 540 x 960. Empty, or a
     // --size in args, leaves it to those.
@@ -57,6 +59,11 @@ struct RunResult {
     bool timedOut = false;
     bool killed = false;  // ended by RunOptions::killAfter
     std::chrono::milliseconds duration{0};  // from start to end
+    struct MemorySample {
+        std::chrono::milliseconds at;  // since the start
+        long residentKb = 0;
+    };
+    std::vector<MemorySample> memory;  // with RunOptions::sampleMemory
     std::string out;  // standard output
     std::string err;  // standard error
     std::vector<std::string> argv;
