@@ -167,6 +167,24 @@ long residentKb(pid_t pid) {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// The frame of the last whole line of a trace being written, from its tail; -1 when none.
+int lastTraceFrame(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return -1;
+    const std::streamoff size = in.tellg();
+    const std::streamoff from = std::max<std::streamoff>(0, size - 8192);
+    in.seekg(from);
+    std::string tail(static_cast<size_t>(size - from), '\0');
+    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+    size_t end = tail.rfind('\n');
+    if (end == std::string::npos) return -1;
+    size_t start = tail.rfind('\n', end == 0 ? 0 : end - 1);
+    start = start == std::string::npos ? 0 : start + 1;
+    const std::string key = "{\"frame\":";
+    if (tail.compare(start, key.size(), key) != 0) return -1;
+    return std::atoi(tail.c_str() + start + key.size());
+}
+
 // The parent's environment with SDL's dummy drivers and a private XDG_DATA_HOME (so that a run
 // never touches the real user's data), then the test's own variables on top.
 std::vector<std::string> childEnvironment(
@@ -259,7 +277,8 @@ RunResult ProgramRunner::run(const RunOptions& options) {
             long kb = residentKb(pid);
             if (kb > 0) {
                 result.memory.push_back(
-                    {std::chrono::duration_cast<std::chrono::milliseconds>(now - started), kb});
+                    {std::chrono::duration_cast<std::chrono::milliseconds>(now - started), kb,
+                     options.trace ? lastTraceFrame(tracePath) : -1});
             }
             nextSample = now + std::chrono::milliseconds(200);
         }

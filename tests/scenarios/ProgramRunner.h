@@ -62,6 +62,7 @@ struct RunResult {
     struct MemorySample {
         std::chrono::milliseconds at;  // since the start
         long residentKb = 0;
+        int frame = -1;  // the frame of the trace's latest line then; -1 without a trace
     };
     std::vector<MemorySample> memory;  // with RunOptions::sampleMemory
     std::string out;  // standard output

@@ -124,7 +124,7 @@ void damagedCopy(const std::string& dir, const std::string& file, Damage damage,
 // The files the tour opens (ContentTourFiles.txt, beside this source): only these can be noticed.
 std::set<std::string> filesTheTourOpens() {
     std::set<std::string> files;
-    std::ifstream in(std::string(BRISEL_SOURCE_DIR) + "/tests/scenarios/ContentTourFiles.txt");
+    std::ifstream in(std::string(BRISEL_SOURCE_DIR) + "/tests/reliability/ContentTourFiles.txt");
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line[0] != '#') files.insert(line);

@@ -69,15 +69,14 @@ TEST(SoakTest, AutoplayOnEveryBoardLeaksNothingAndMemoryStaysFlat) {
         std::cout << "; no leak reported\n";
         return;
     }
-    // Game time to wall time: the frames are run at an even pace.
+    // Each sample knows the frame the game was at from the trace being written.
     const unsigned warmUp = std::max(kMinute, frames / 3);
-    const auto warmUpEnd = r.duration * warmUp / frames;
     auto after = std::find_if(r.memory.begin(), r.memory.end(),
-                              [&](const auto& s) { return s.at >= warmUpEnd; });
+                              [&](const auto& s) { return s.frame >= static_cast<int>(warmUp); });
     ASSERT_NE(after, r.memory.end()) << "no memory sample after the warm-up";
     long early = r.memory.front().residentKb;
     for (const auto& s : r.memory) {
-        if (s.at <= r.duration * kMinute / frames) early = s.residentKb;
+        if (s.frame >= 0 && s.frame <= static_cast<int>(kMinute)) early = s.residentKb;
     }
     const long base = after->residentKb;
     long peak = base;

@@ -127,14 +127,17 @@ protected:
         return n;
     }
 
-    scenario::RunOptions playing(unsigned playSeed, std::optional<std::chrono::milliseconds> kill) {
+    // A killed run is given three times the frames of the whole one, so that its kill, drawn
+    // within the whole run's length, comes before its end even when it runs faster.
+    scenario::RunOptions playing(unsigned playSeed, std::optional<std::chrono::milliseconds> kill,
+                                 int frames) {
         std::vector<std::string> input;
-        for (int f = 45; f < kFrames; f += 45) {
+        for (int f = 45; f < 3 * kFrames; f += 45) {
             input.push_back(std::to_string(f) + " background");
             input.push_back(std::to_string(f + 2) + " foreground");
         }
         scenario::RunOptions o;
-        o.frames = kFrames;
+        o.frames = frames;
         o.input = input;
         o.args = {"--autoplay", std::to_string(playSeed), "--seed", std::to_string(playSeed)};
         o.killAfter = kill;
@@ -149,7 +152,7 @@ TEST_F(CrashLoopTest, EveryKillLeavesAWholeStoreOfFlushedRecordsThatTheNextStart
 
     scenario::ProgramRunner runner;
     // A whole run first: it makes the store, and its length bounds the moments of the kills.
-    scenario::RunResult first = runner.run(playing(seed, std::nullopt));
+    scenario::RunResult first = runner.run(playing(seed, std::nullopt, kFrames));
     ASSERT_TRUE(first.ok()) << first.describe();
     ASSERT_FALSE(runner.storePath().empty());
     const auto wholeRun = first.duration;
@@ -168,8 +171,8 @@ TEST_F(CrashLoopTest, EveryKillLeavesAWholeStoreOfFlushedRecordsThatTheNextStart
 
         const unsigned playSeed = seed * 1000 + i;
         std::chrono::milliseconds at(std::uniform_int_distribution<long>(
-            20, std::max<long>(40, wholeRun.count() * 95 / 100))(random));
-        scenario::RunResult r = runner.run(playing(playSeed, at));
+            20, std::max<long>(40, wholeRun.count()))(random));
+        scenario::RunResult r = runner.run(playing(playSeed, at, 3 * kFrames));
         if (r.killed) ++killedRuns;
         if (!r.traceEvents("store-flush").empty()) ++afterAFlush;
         ASSERT_TRUE(r.killed || r.ok()) << r.describe();
@@ -191,7 +194,7 @@ TEST_F(CrashLoopTest, EveryKillLeavesAWholeStoreOfFlushedRecordsThatTheNextStart
                 // same store, flushes that value next.
                 scenario::ProgramRunner again;
                 scenario::ProgramRunner::copyStoreFiles(saved, again.dataDir());
-                scenario::RunResult replay = again.run(playing(playSeed, std::nullopt));
+                scenario::RunResult replay = again.run(playing(playSeed, std::nullopt, 3 * kFrames));
                 known = flushedValues(replay)[key].count(hex) > 0;
             }
             EXPECT_TRUE(known) << key << " holds bytes the game never flushed: " << hex;
@@ -223,15 +226,17 @@ TEST_F(CrashLoopTest, EveryKillLeavesAWholeStoreOfFlushedRecordsThatTheNextStart
                 }
             }
         }
-        if (whole && failures() == failuresBefore) ++survived;
+        if (r.killed && whole && failures() == failuresBefore) ++survived;
     }
-    std::cout << "crash loop: " << survived << " kills survived out of " << kills << " ("
-              << killedRuns << " runs killed, the others ended first; " << afterAFlush
+    std::cout << "crash loop: " << survived << " kills survived out of " << killedRuns << " ("
+              << kills << " runs, " << kills - killedRuns << " ended before their kill; " << afterAFlush
               << " after the run had flushed; " << resumed << " saved classic games resumed; seed "
               << seed << ")\n";
-    RecordProperty("kills", static_cast<int>(kills));
+    RecordProperty("kills", static_cast<int>(killedRuns));
     RecordProperty("survived", static_cast<int>(survived));
-    EXPECT_EQ(survived, kills);
+    EXPECT_EQ(survived, killedRuns);
+    // Nearly every run is killed; a sample that kills few says little.
+    EXPECT_GE(killedRuns * 10, kills * 9) << "only " << killedRuns << " of " << kills << " runs were killed";
 }
 
 }  // namespace
