@@ -53,7 +53,7 @@ set(BRISEL_TEST_SEED 1 CACHE STRING "Seed of the shuffled whole-program test run
 function(brisel_test name)
   cmake_parse_arguments(T "ONCE" "" "DIRS;LIBS;SOURCES" ${ARGN})
   brisel_sources(files ${T_DIRS})
-  if(NOT files)
+  if(NOT files AND NOT T_SOURCES)
     return()
   endif()
   add_executable(${name} ${files} ${T_SOURCES})
