@@ -2,6 +2,11 @@
 
 add_library(brisel_options INTERFACE)
 target_compile_options(brisel_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # The two-step creation's init(args...) beside Node's virtual init() is the engine's idiom, not
+  # a hidden override.
+  target_compile_options(brisel_options INTERFACE -Wno-overloaded-virtual)
+endif()
 if(BRISEL_WERROR)
   target_compile_options(brisel_options INTERFACE -Werror)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -13,6 +18,14 @@ if(BRISEL_SANITIZE)
   target_compile_options(brisel_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                   -fno-sanitize-recover=undefined)
   target_link_options(brisel_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(BRISEL_TSAN)
+  target_compile_options(brisel_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(brisel_options INTERFACE -fsanitize=thread)
+endif()
+if(BRISEL_FUZZ)
+  # Coverage for the fuzzer in every library; only the fuzz programs link libFuzzer itself.
+  target_compile_options(brisel_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
 # brisel_sources(OUT dir...): every .cpp below the given folders (relative to the caller).
@@ -33,13 +46,17 @@ set(BRISEL_TEST_SEED 1 CACHE STRING "Seed of the shuffled whole-program test run
 # sources exist yet. Each test case becomes a ctest test run in a process of its own, and
 # NAME.whole runs every case in one process, shuffled, twice over, so that a case leaving state
 # behind in the engine's singletons (or relying on what another left) fails there.
+#
+# ONCE leaves NAME.whole out, for programs whose cases each run the real program in processes
+# of their own, long ones, so that a whole run would only repeat them. SOURCES adds files from
+# elsewhere (a shared runner).
 function(brisel_test name)
-  cmake_parse_arguments(T "" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(T "ONCE" "" "DIRS;LIBS;SOURCES" ${ARGN})
   brisel_sources(files ${T_DIRS})
-  if(NOT files)
+  if(NOT files AND NOT T_SOURCES)
     return()
   endif()
-  add_executable(${name} ${files})
+  add_executable(${name} ${files} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock brisel_options)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
@@ -47,6 +64,9 @@ function(brisel_test name)
     BRISEL_CONTENT_DIR="${PROJECT_SOURCE_DIR}/content")
   set(environment ENVIRONMENT "SDL_VIDEODRIVER=dummy" ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${environment})
+  if(T_ONCE)
+    return()
+  endif()
   add_test(NAME ${name}.whole
            COMMAND ${name} --gtest_shuffle --gtest_repeat=2 --gtest_random_seed=${BRISEL_TEST_SEED})
   # The longest tests of the suite: started first, so that they do not finish last alone.

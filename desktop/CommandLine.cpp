@@ -44,6 +44,7 @@ constexpr OptionSpec kOptions[] = {
     {"--seed", Kind::Value},       {"--input", Kind::Value},      {"--trace", Kind::Value},
     {"--dump-state", Kind::Value}, {"--screenshot", Kind::Value}, {"--start", Kind::Value},
     {"--social-fixture", Kind::Value},  {"--social-endpoint", Kind::Value},
+    {"--autoplay", Kind::Value},
 };
 
 const OptionSpec* findOption(const std::string& name) {
@@ -79,6 +80,10 @@ std::string apply(Options& o, const std::string& name, const std::string& value)
         unsigned seed = 0;
         if (!parseWhole(value, seed)) return bad("a whole number from 0 to 4294967295");
         o.seed = seed;
+    } else if (name == "--autoplay") {
+        unsigned seed = 0;
+        if (!parseWhole(value, seed)) return bad("a whole number from 0 to 4294967295");
+        o.autoplay = seed;
     } else if (name == "--start") {
         if (value == "classic") {
             o.start = BoardChoice::Classic;
@@ -188,7 +193,9 @@ std::string usageText(const std::string& program) {
            "  --screenshot PNG         save the last frame as a PNG image\n"
            "  --social-fixture DIR     play a logged-in social plug-in that answers each\n"
            "                           request with DIR/<code>.json\n"
-           "  --social-endpoint URL    fetch profile pictures from URL/<id>/picture?type=square\n";
+           "  --social-endpoint URL    fetch profile pictures from URL/<id>/picture?type=square\n"
+           "  --autoplay S             a random player (seed S) plays every board in turn:\n"
+           "                           drags pieces, answers the screens, pauses, leaves\n";
 }
 
 int boardMode(BoardChoice choice) {

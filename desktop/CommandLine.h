@@ -19,6 +19,7 @@ struct Options {
     std::optional<std::string> dataDir;
     std::optional<std::string> contentDir;
     std::optional<unsigned> seed;
+    std::optional<unsigned> autoplay;  // seed of the random player, when it plays
     std::optional<std::string> inputFile;
     std::optional<std::string> traceFile;
     std::optional<std::string> dumpStateFile;

@@ -10,6 +10,7 @@
 #include "app/BoardLauncher.h"
 #include "app/Random.h"
 #include "desktop/AudioTrace.h"
+#include "desktop/Autoplay.h"
 #include "desktop/DesktopJavaHost.h"
 #include "desktop/DesktopWindow.h"
 #include "desktop/InputTranslator.h"
@@ -48,6 +49,24 @@ nlohmann::json argsToJson(const std::vector<eng::JavaArg>& args) {
     return out;
 }
 
+// The game's records as the store holds them after a flush, for the trace.
+std::vector<std::pair<std::string, std::string>> storedRecordsHex() {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const char* key : {"data", "matrixdata", "gemmatrixdata"}) {
+        std::vector<uint8_t> bytes = eng::KeyValueStore::instance().getDataForKey(key);
+        if (bytes.empty()) continue;
+        std::string hex;
+        hex.reserve(bytes.size() * 2);
+        for (uint8_t b : bytes) {
+            hex += kDigits[b >> 4];
+            hex += kDigits[b & 15];
+        }
+        out.emplace_back(key, std::move(hex));
+    }
+    return out;
+}
+
 class Program {
 public:
     Program(std::string name, RunSetup setup)
@@ -78,6 +97,7 @@ private:
     std::string name_;
     RunSetup setup_;
     InputQueue queue_;
+    std::unique_ptr<Autoplay> autoplay_;  // --autoplay
     // Shared with the log sink, which worker threads may still be running as the program ends.
     std::shared_ptr<TraceWriter> traceOwner_ = std::make_shared<TraceWriter>();
     TraceWriter& trace_ = *traceOwner_;
@@ -128,7 +148,7 @@ bool Program::startSdl() {
 
 void Program::connectObservers() {
     if (!tracing_) return;
-    eng::KeyValueStore::instance().setFlushListener([this] { trace_.storeFlush(); });
+    eng::KeyValueStore::instance().setFlushListener([this] { trace_.storeFlush(storedRecordsHex()); });
     traceAudio(&trace_);
     callObserver_ = eng::JavaBridge::addCallObserver([this](const eng::JavaCall& call) {
         trace_.platform(call.classPath, call.method, argsToJson(call.args));
@@ -299,6 +319,8 @@ int Program::run() {
         }
     }
 
+    if (options().autoplay) autoplay_ = std::make_unique<Autoplay>(*options().autoplay);
+
     const bool limited = options().frames.has_value();
     const double interval = std::max(director.getAnimationInterval(), 1.0 / 240.0);
     Uint64 last = SDL_GetPerformanceCounter();
@@ -308,6 +330,10 @@ int Program::run() {
         for (const InputEvent& e : queue_.take(frame)) {
             applyScripted(e);
             if (quitRequested_) break;
+        }
+        if (autoplay_ && !quitRequested_) {
+            auto look = [this] { return collectState(framesRun_, app_->gameState()); };
+            for (const InputEvent& e : autoplay_->eventsFor(frame, look)) applyScripted(e);
         }
         // Headless runs have no window events, but Ctrl+C (SDL's quit event) still ends them.
         pollWindow();
@@ -341,6 +367,7 @@ int Program::run() {
         }
     }
     trace_.setFrame(framesRun_);
+    if (autoplay_) eng::log("%s", autoplay_->summary().c_str());
     if (queue_.remaining() > 0) {
         eng::log("input: %zu event(s) after the last frame were not delivered", queue_.remaining());
     }

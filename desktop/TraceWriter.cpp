@@ -64,8 +64,14 @@ void TraceWriter::scene(const std::string& name) {
     write("scene", {{"name", name}});
 }
 
-void TraceWriter::storeFlush() {
-    write("store-flush");
+void TraceWriter::storeFlush(const std::vector<std::pair<std::string, std::string>>& recordsHex) {
+    if (recordsHex.empty()) {
+        write("store-flush");
+        return;
+    }
+    nlohmann::ordered_json records = nlohmann::ordered_json::object();
+    for (const auto& [key, hex] : recordsHex) records[key] = hex;
+    write("store-flush", {{"records", records}});
 }
 
 void TraceWriter::log(const std::string& text) {

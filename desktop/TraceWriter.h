@@ -7,6 +7,8 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace desktop {
 
@@ -27,7 +29,8 @@ public:
     void platform(const std::string& classPath, const std::string& method,
                   const nlohmann::json& args);
     void scene(const std::string& name);
-    void storeFlush();
+    // The stored records as just written: key -> bytes in hexadecimal, for the keys present.
+    void storeFlush(const std::vector<std::pair<std::string, std::string>>& recordsHex = {});
     void log(const std::string& text);
     void lifecycle(const std::string& state);  // "background", "foreground", "quit"
 

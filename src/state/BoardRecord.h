@@ -68,6 +68,6 @@ private:
     }
 
     int32_t* data_;
-    std::size_t size_;
+    [[maybe_unused]] std::size_t size_;  // checked by the assertions only
     BoardSlots slots_;
 };

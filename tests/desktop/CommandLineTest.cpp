@@ -15,6 +15,7 @@ TEST(CommandLine, DefaultsWithoutArguments) {
     EXPECT_FALSE(r.options.lang);
     EXPECT_FALSE(r.options.seed);
     EXPECT_FALSE(r.options.start);
+    EXPECT_FALSE(r.options.autoplay);
 }
 
 TEST(CommandLine, EveryOptionInBothSpellings) {
@@ -23,12 +24,12 @@ TEST(CommandLine, EveryOptionInBothSpellings) {
         "zh",         "--data-dir",   "/tmp/d", "--content", "/c",        "--seed",
         "4294967295", "--input",      "in.txt", "--trace",   "t.log",     "--dump-state",
         "out.json",   "--screenshot", "s.png",  "--start",   "hex",       "--social-fixture",
-        "/fx",        "--social-endpoint", "http://127.0.0.1:8080/"};
+        "/fx",        "--social-endpoint", "http://127.0.0.1:8080/", "--autoplay", "7"};
     const std::vector<std::string> joined{
         "--headless",        "--frames=120",          "--size=1080x2248",   "--lang=zh",
         "--data-dir=/tmp/d", "--content=/c",          "--seed=4294967295",  "--input=in.txt",
         "--trace=t.log",     "--dump-state=out.json", "--screenshot=s.png", "--start=hex",
-        "--social-fixture=/fx", "--social-endpoint=http://127.0.0.1:8080/"};
+        "--social-fixture=/fx", "--social-endpoint=http://127.0.0.1:8080/", "--autoplay=7"};
     for (const auto& args : {separate, joined}) {
         ParseResult r = parseCommandLine(args);
         ASSERT_TRUE(r.ok()) << r.error;
@@ -48,6 +49,7 @@ TEST(CommandLine, EveryOptionInBothSpellings) {
         EXPECT_EQ(o.start, BoardChoice::Hex);
         EXPECT_EQ(o.socialFixture, "/fx");
         EXPECT_EQ(o.socialEndpoint, "http://127.0.0.1:8080") << "the picture path is appended";
+        EXPECT_EQ(o.autoplay, 7u);
     }
 }
 
@@ -74,8 +76,8 @@ TEST(CommandLine, HelpAndVersion) {
     std::string usage = usageText("briselpuzzle");
     for (const char* option :
          {"--headless", "--frames", "--size", "--lang", "--data-dir", "--content", "--seed",
-          "--input", "--trace", "--dump-state", "--screenshot", "--start", "--help", "--version",
-          "--social-fixture", "--social-endpoint"}) {
+          "--input", "--trace", "--dump-state", "--screenshot", "--start", "--autoplay", "--help",
+          "--version", "--social-fixture", "--social-endpoint"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option << " missing from --help";
     }
 }
@@ -102,6 +104,9 @@ TEST(CommandLine, BadArgumentsAreNamedInTheError) {
         {{"--seed", "-3"}, "-3"},
         {{"--seed", "4294967296"}, "4294967296"},
         {{"--start", "tetris"}, "tetris"},
+        {{"--autoplay", "-1"}, "-1"},
+        {{"--autoplay", "x"}, "x"},
+        {{"--autoplay"}, "--autoplay"},
         {{"--headless=yes"}, "--headless"},
         {{"--trace="}, "--trace"},
         {{"--social-fixture="}, "--social-fixture"},

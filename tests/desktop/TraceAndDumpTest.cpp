@@ -57,9 +57,10 @@ TEST_F(TraceWriterTest, EveryEventIsOneLineTaggedWithItsFrame) {
     trace.storeFlush();
     trace.log("a \"quoted\"\nline");
     trace.lifecycle("background");
+    trace.storeFlush({{"data", "00ff"}, {"gemmatrixdata", "7f"}});
 
     auto lines = readLines(path("t.log"));
-    ASSERT_EQ(lines.size(), 9u);
+    ASSERT_EQ(lines.size(), 10u);
     EXPECT_EQ(lines[0],
               (nlohmann::json{{"frame", 0}, {"event", "sound"}, {"file", "Click-shape.mp3"}}));
     EXPECT_EQ(lines[1], (nlohmann::json{
@@ -71,9 +72,10 @@ TEST_F(TraceWriterTest, EveryEventIsOneLineTaggedWithItsFrame) {
     EXPECT_EQ(lines[3]["args"], nlohmann::json::array({"lb", 120}));
     EXPECT_EQ(lines[4]["name"], "classic");
     EXPECT_EQ(lines[5], (nlohmann::json{{"frame", 8}, {"event", "music-stop"}}));
-    EXPECT_EQ(lines[6]["event"], "store-flush");
+    EXPECT_EQ(lines[6], (nlohmann::json{{"frame", 8}, {"event", "store-flush"}}));
     EXPECT_EQ(lines[7]["text"], "a \"quoted\"\nline");
     EXPECT_EQ(lines[8]["state"], "background");
+    EXPECT_EQ(lines[9]["records"], (nlohmann::json{{"data", "00ff"}, {"gemmatrixdata", "7f"}}));
 }
 
 TEST_F(TraceWriterTest, BadUtf8AndManyThreadsStillGiveWholeJsonLines) {

@@ -109,6 +109,17 @@ std::optional<int> ProgramRunner::readStoreInt(const std::string& key) const {
     return value;
 }
 
+void ProgramRunner::copyStoreFiles(const std::string& fromDir, const std::string& toDir) {
+    std::error_code ec;
+    fs::create_directories(toDir, ec);
+    for (const auto& entry : fs::directory_iterator(fromDir, ec)) {
+        if (entry.path().filename().string().rfind("UserDefault.sqlite", 0) == 0) {
+            fs::copy_file(entry.path(), fs::path(toDir) / entry.path().filename(),
+                          fs::copy_options::overwrite_existing, ec);
+        }
+    }
+}
+
 std::string ProgramRunner::programPath() {
 #ifdef BRISEL_PROGRAM
     return BRISEL_PROGRAM;
@@ -156,6 +167,33 @@ std::string ProgramRunner::writeFile(const std::string& name, const std::string&
 }
 
 namespace {
+
+// Resident memory of a running process from /proc, in kB; -1 when it cannot be read.
+long residentKb(pid_t pid) {
+    std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+    long size = 0;
+    long resident = -1;
+    if (!(statm >> size >> resident)) return -1;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The frame of the last whole line of a trace being written, from its tail; -1 when none.
+int lastTraceFrame(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return -1;
+    const std::streamoff size = in.tellg();
+    const std::streamoff from = std::max<std::streamoff>(0, size - 8192);
+    in.seekg(from);
+    std::string tail(static_cast<size_t>(size - from), '\0');
+    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+    size_t end = tail.rfind('\n');
+    if (end == std::string::npos) return -1;
+    size_t start = tail.rfind('\n', end == 0 ? 0 : end - 1);
+    start = start == std::string::npos ? 0 : start + 1;
+    const std::string key = "{\"frame\":";
+    if (tail.compare(start, key.size(), key) != 0) return -1;
+    return std::atoi(tail.c_str() + start + key.size());
+}
 
 // The parent's environment with SDL's dummy drivers and a private XDG_DATA_HOME (so that a run
 // never touches the real user's data), then the test's own variables on top.
@@ -239,20 +277,41 @@ RunResult ProgramRunner::run(const RunOptions& options) {
         return result;
     }
 
-    const auto deadline = std::chrono::steady_clock::now() + options.timeLimit;
+    const auto started = std::chrono::steady_clock::now();
+    const auto deadline = started + options.timeLimit;
     int status = 0;
+    auto nextSample = started;
     for (;;) {
+        if (options.sampleMemory && std::chrono::steady_clock::now() >= nextSample) {
+            auto now = std::chrono::steady_clock::now();
+            long kb = residentKb(pid);
+            if (kb > 0) {
+                result.memory.push_back(
+                    {std::chrono::duration_cast<std::chrono::milliseconds>(now - started), kb,
+                     options.trace ? lastTraceFrame(tracePath) : -1});
+            }
+            nextSample = now + std::chrono::milliseconds(200);
+        }
         pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid) break;
         if (done < 0 && errno != EINTR) break;
+        if (options.killAfter && std::chrono::steady_clock::now() >= started + *options.killAfter) {
+            result.killed = true;
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
         if (std::chrono::steady_clock::now() >= deadline) {
             result.timedOut = true;
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
             break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // Finer steps while a kill is due, so that it lands when it was drawn.
+        std::this_thread::sleep_for(std::chrono::milliseconds(options.killAfter ? 1 : 5));
     }
+    result.duration = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started);
     if (WIFEXITED(status)) {
         result.exitStatus = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {
@@ -320,6 +379,7 @@ std::string RunResult::describe() const {
     text << "\nexit status " << exitStatus;
     if (signal) text << ", signal " << signal;
     if (timedOut) text << ", killed after the time limit";
+    if (killed) text << ", killed on purpose after " << duration.count() << " ms";
     constexpr size_t kTail = 4000;
     text << "\nstderr" << (err.size() > kTail ? " (tail)" : "") << ":\n"
          << (err.size() > kTail ? err.substr(err.size() - kTail) : err);

@@ -42,6 +42,11 @@ struct RunOptions {
     std::string screenshot;          // file name inside the workspace; empty: none
     std::vector<std::pair<std::string, std::string>> env;  // extra or replaced variables
     std::chrono::seconds timeLimit{60};
+    // When set, the program is killed with SIGKILL this long after its start, as a phone kills
+    // an app; the result then shows signal 9 (or the exit status when it ended first).
+    std::optional<std::chrono::milliseconds> killAfter;
+    // Samples the program's resident memory about five times a second into RunResult::memory.
+    bool sampleMemory = false;
     // --size; small by default because drawing in software is most of a run's time. The design
     // (720 x 1280 units, fixed width) is the same as at the program's own 540 x 960. Empty, or a
     // --size in args, leaves it to those.
@@ -52,6 +57,14 @@ struct RunResult {
     int exitStatus = -1;  // the program's exit status; -1 when it ended by a signal
     int signal = 0;       // the signal that ended it, 0 if none
     bool timedOut = false;
+    bool killed = false;  // ended by RunOptions::killAfter
+    std::chrono::milliseconds duration{0};  // from start to end
+    struct MemorySample {
+        std::chrono::milliseconds at;  // since the start
+        long residentKb = 0;
+        int frame = -1;  // the frame of the trace's latest line then; -1 without a trace
+    };
+    std::vector<MemorySample> memory;  // with RunOptions::sampleMemory
     std::string out;  // standard output
     std::string err;  // standard error
     std::vector<std::string> argv;
@@ -101,6 +114,10 @@ public:
     // Any bytes, of any length, as a binary value.
     bool writeStoreBytes(const std::string& key, const std::string& bytes) const;
     std::optional<int> readStoreInt(const std::string& key) const;
+
+    // Copies the store's files (database, log, index) from one data folder into another, so that
+    // a run can start from the store another left.
+    static void copyStoreFiles(const std::string& fromDir, const std::string& toDir);
 
     static std::string programPath();
     static std::string contentDir();

@@ -25,7 +25,6 @@
 namespace {
 constexpr int kCellZ = 1;
 constexpr int kWaitingZ = 10;
-constexpr int kHeldZ = 20;
 constexpr int kLayoutZ = 40;
 constexpr int kGreyZ = 40;
 constexpr int kNewBestZ = 100;

@@ -35,13 +35,12 @@ protected:
 }  // namespace
 
 // A string literal must become a Java string, never a boolean (pointer to bool conversion).
-// (Checked when the tests run: clang does not take a std::string built in a constant
-// expression with GCC's library.)
-TEST(JavaArgument, StringLiteralIsAJavaStringNotABoolean) {
+// Asked at run time: clang cannot build a std::string inside a variant at compile time.
+TEST(JavaArg, ALiteralIsAStringNeverABoolean) {
     EXPECT_TRUE(std::holds_alternative<std::string>(JavaArg("text")));
+    EXPECT_TRUE(std::holds_alternative<bool>(JavaArg(true)));
+    EXPECT_TRUE(std::holds_alternative<int>(JavaArg(7)));
 }
-static_assert(std::holds_alternative<bool>(JavaArg(true)));
-static_assert(std::holds_alternative<int>(JavaArg(7)));
 
 TEST_F(JavaBridgeHost, RegisteredMethodsAreFoundAndCalledWithTheirArguments) {
     std::vector<JavaArg> reported;

@@ -32,9 +32,10 @@ public:
     JavaUtilsHost& operator=(const JavaUtilsHost&) = delete;
 
     void setZh(int zh) {
-        const JavaUtilsMethod& m = JavaUtilsClass::kIsZh;
-        registry().add(kClass, m.name, m.signature, [this, zh, m](const auto& args) {
-            calls.push_back({m.name, m.signature, args});
+        std::string name = JavaUtilsClass::kIsZh.name;
+        std::string signature = JavaUtilsClass::kIsZh.signature;
+        registry().add(kClass, name, signature, [this, zh, name, signature](const auto& args) {
+            calls.push_back({name, signature, args});
             return zh;
         });
     }
