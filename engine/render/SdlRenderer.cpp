@@ -20,6 +20,12 @@
 namespace eng {
 
 namespace {
+void clearTo(SDL_Renderer* renderer, const Color4B& c) {
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer);
+}
+
 void makeOpaque(Image& image) {
     for (std::size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
 }
@@ -43,13 +49,141 @@ struct SdlRenderer::Impl {
     std::vector<int> indices;
     // The output pixels being drawn into (SDL's viewport): design units land inside it.
     SDL_Rect port{0, 0, 0, 0};
-    // Window mode: what the last frame drew and how, so it can be drawn again offscreen for
-    // reading.
+    // What the last frame drew and how: a window draws it again offscreen for reading, and a
+    // frame equal to it is not drawn again. The textures are held so that their addresses stay
+    // theirs, with the versions they had.
     DrawList lastList;
     std::vector<RefPtr<Texture>> lastTextures;
+    std::vector<unsigned> lastVersions;
+    std::vector<unsigned> lastQuadVersions;  // per quad of lastList (0 for flat quads)
     bool haveLast = false;
     float lastSx = 1, lastSy = 1;
     SDL_Rect lastPort{0, 0, 0, 0};
+    int lastWidth = 0, lastHeight = 0;
+    std::uint64_t framesDrawn = 0;
+    bool drawNext = false;  // the next frame is drawn even if unchanged
+
+    // Headless frames: the surface as it was after drawing the first quads of a frame that the
+    // frames since have begun with too (the background and the board at rest under moving
+    // effects). A frame that begins with the same quads starts from it and draws only the
+    // rest: the same operations on the same pixels, so the same picture.
+    struct Snapshot {
+        std::vector<std::uint8_t> pixels;
+        std::vector<DrawQuad> quads;
+        std::vector<unsigned> versions;
+        std::vector<RefPtr<Texture>> textures;  // keep the addresses theirs
+        float sx = 1, sy = 1;
+        SDL_Rect port{0, 0, 0, 0};
+        bool valid = false;
+    } snap;
+    // Fewer quads than this in common are not worth a copy of the surface.
+    static constexpr std::size_t kLeastSnapshotQuads = 8;
+
+    static std::size_t commonPrefix(const std::vector<DrawQuad>& a, const DrawQuad* b,
+                                    const unsigned* versions, std::size_t n) {
+        std::size_t i = 0;
+        const std::size_t most = std::min(a.size(), n);
+        while (i < most && a[i] == b[i] &&
+               (!a[i].texture || a[i].texture->getVersion() == versions[i])) {
+            ++i;
+        }
+        return i;
+    }
+
+    static bool samePort(const SDL_Rect& a, const SDL_Rect& b) {
+        return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+    }
+
+    void takeSnapshot(const DrawList& list, std::size_t count, float sx, float sy) {
+        SDL_RenderFlush(renderer);
+        const std::size_t bytes = std::size_t(surface->pitch) * std::size_t(surface->h);
+        const auto* pixels = static_cast<const std::uint8_t*>(surface->pixels);
+        snap.pixels.assign(pixels, pixels + bytes);
+        snap.quads.assign(list.quads().begin(), list.quads().begin() + std::ptrdiff_t(count));
+        snap.versions.clear();
+        snap.textures.clear();
+        for (const DrawQuad& q : snap.quads) {
+            snap.versions.push_back(q.texture ? q.texture->getVersion() : 0);
+            if (q.texture) snap.textures.emplace_back(q.texture);
+        }
+        snap.sx = sx;
+        snap.sy = sy;
+        snap.port = port;
+        snap.valid = true;
+    }
+
+    // Draws a headless screen frame, from the snapshot when the frame begins as it does.
+    void drawFromSnapshot(const DrawList& list, float sx, float sy, const SDL_Rect& into) {
+        const auto& quads = list.quads();
+        const DrawQuad* all = quads.data();
+        const std::size_t n = quads.size();
+        // What this frame has in common with the last one: likely to stay.
+        std::size_t stable = 0;
+        if (haveLast && sx == lastSx && sy == lastSy && samePort(into, lastPort)) {
+            stable = commonPrefix(quads, lastList.quads().data(), lastQuadVersions.data(),
+                                  lastList.size());
+        }
+        const bool usable = snap.valid && sx == snap.sx && sy == snap.sy &&
+                            samePort(into, snap.port) &&
+                            commonPrefix(quads, snap.quads.data(), snap.versions.data(),
+                                         snap.quads.size()) == snap.quads.size();
+        if (!usable) {
+            snap.valid = false;
+            clearTo(renderer, Color4B::BLACK);  // the bands beyond the port stay black
+        }
+        beginDrawing(into);
+        std::size_t from = 0;
+        if (usable) {
+            SDL_RenderFlush(renderer);
+            std::memcpy(surface->pixels, snap.pixels.data(), snap.pixels.size());
+            from = snap.quads.size();
+            keepScaledCopies(all, all + from, sx, sy);
+        }
+        if (stable >= kLeastSnapshotQuads && stable > from) {
+            drawRange(all + from, all + stable, sx, sy);
+            takeSnapshot(list, stable, sx, sy);
+            from = stable;
+        }
+        drawRange(all + from, all + n, sx, sy);
+        endDrawing();
+    }
+
+    bool sameAsLast(const DrawList& list, float sx, float sy, const SDL_Rect& p, int w,
+                    int h) const {
+        if (!haveLast || drawNext || sx != lastSx || sy != lastSy || w != lastWidth || h != lastHeight ||
+            p.x != lastPort.x || p.y != lastPort.y || p.w != lastPort.w || p.h != lastPort.h ||
+            list.quads() != lastList.quads()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < lastTextures.size(); ++i) {
+            if (lastTextures[i]->getVersion() != lastVersions[i]) return false;
+        }
+        return true;
+    }
+
+    void remember(const DrawList& list, float sx, float sy, const SDL_Rect& p, int w, int h) {
+        lastList = list;
+        haveLast = true;
+        drawNext = false;
+        lastSx = sx;
+        lastSy = sy;
+        lastPort = p;
+        lastWidth = w;
+        lastHeight = h;
+        lastTextures.clear();
+        lastVersions.clear();
+        lastQuadVersions.clear();
+        for (const DrawQuad& q : list.quads()) {
+            lastQuadVersions.push_back(q.texture ? q.texture->getVersion() : 0);
+        }
+        Texture* previous = nullptr;
+        for (const DrawQuad& q : list.quads()) {
+            if (!q.texture || q.texture == previous) continue;
+            previous = q.texture;
+            lastTextures.emplace_back(q.texture);
+            lastVersions.push_back(q.texture->getVersion());
+        }
+    }
 
     ~Impl() {
         scaled.reset();
@@ -163,19 +297,55 @@ struct SdlRenderer::Impl {
     // Design units (y up) to pixels (y down) of the port: x * sx, port height - y * sy. Nothing
     // is drawn outside the port.
     void draw(const DrawList& list, float sx, float sy, const SDL_Rect& into) {
+        beginDrawing(into);
+        drawRange(list.quads().data(), list.quads().data() + list.size(), sx, sy);
+        endDrawing();
+    }
+
+    bool software = false;  // set by beginDrawing
+
+    void beginDrawing(const SDL_Rect& into) {
         port = into;
         SDL_RenderSetViewport(renderer, &port);
-        const float height = float(port.h);
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         SDL_RendererInfo info;
-        bool software =
+        software =
             SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
+
+    void endDrawing() {
+        if (scaled) scaled->endFrame();
+        // Reading pixels back goes by the viewport too: the whole output again.
+        SDL_RenderSetViewport(renderer, nullptr);
+    }
+
+    // Asks for the pre-scaled copies these quads would be drawn from, as drawing them would,
+    // without drawing: quads whose pixels are already there (an unchanged frame, the part of a
+    // frame restored from a snapshot) keep their copies, made and dropped on the same frames as
+    // if they were drawn, so that later frames draw the same pixels either way.
+    void keepScaledCopies(const DrawQuad* first, const DrawQuad* last, float sx, float sy) {
+        if (!scaled || !software) return;
+        const float height = float(port.h);
+        for (const DrawQuad* q = first; q != last; ++q) {
+            if (q->color.a == 0 || !q->texture) continue;
+            if (q->color != Color4B(255, 255, 255, 255)) continue;
+            auto blit = uprightBlitFor(*q, sx, sy, height);
+            if (!blit || blit->target.w <= 0 || blit->target.h <= 0) continue;
+            if (blit->source.w == blit->target.w && blit->source.h == blit->target.h) continue;
+            if (!textureFor(q->texture)) continue;
+            scaled->find(q->texture, blit->source, blit->target.w, blit->target.h);
+        }
+    }
+
+    void drawRange(const DrawQuad* first, const DrawQuad* last, float sx, float sy) {
+        const float height = float(port.h);
         SDL_Texture* batchTexture = nullptr;
         Texture* batchSource = nullptr;
         SDL_BlendMode batchMode = SDL_BLENDMODE_BLEND;
         vertices.clear();
         indices.clear();
-        for (const DrawQuad& q : list.quads()) {
+        for (const DrawQuad* quad = first; quad != last; ++quad) {
+            const DrawQuad& q = *quad;
             if (q.color.a == 0) continue;
             const AffineTransform& t = q.transform;
             if (!q.texture && q.color.a == 255 && t.b == 0 && t.c == 0 &&
@@ -254,9 +424,6 @@ struct SdlRenderer::Impl {
             }
         }
         flush(batchTexture, batchMode);
-        if (scaled) scaled->endFrame();
-        // Reading pixels back goes by the viewport too: the whole output again.
-        SDL_RenderSetViewport(renderer, nullptr);
     }
 
     // The rectangle path. A copy at its own size without tint or fading goes to SDL's fast
@@ -332,11 +499,6 @@ std::unique_ptr<SdlRenderer::Impl> makeSurfaceImpl(int width, int height) {
     return impl;
 }
 
-void clearTo(SDL_Renderer* renderer, const Color4B& c) {
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
-    SDL_RenderClear(renderer);
-}
 
 Image drawOffscreen(const DrawList& list, float sx, float sy, const SDL_Rect& port, int width,
                     int height, const Color4B& clear) {
@@ -412,20 +574,32 @@ void SdlRenderer::renderFrame(const DrawList& list, const View* view) {
         port = SDL_Rect{int(std::lround(v.getMinX() * kx)), int(std::lround(v.getMinY() * ky)),
                         int(std::lround(v.size.width * kx)), int(std::lround(v.size.height * ky))};
     }
-    clearTo(impl_->renderer, Color4B::BLACK);  // the bands beyond the port stay black
-    impl_->draw(list, sx, sy, port);
-    if (impl_->window) {
-        impl_->lastList = list;
-        impl_->haveLast = true;
-        impl_->lastSx = sx;
-        impl_->lastSy = sy;
-        impl_->lastPort = port;
-        impl_->lastTextures.clear();
-        for (const DrawQuad& q : list.quads()) {
-            if (q.texture) impl_->lastTextures.emplace_back(q.texture);
-        }
+    // Nothing moved: what is shown (and what the surface holds) is already this frame.
+    if (impl_->sameAsLast(list, sx, sy, port, w, h)) {
+        // Drawing it would have asked for its pre-scaled copies; they age as if it had.
+        impl_->beginDrawing(port);
+        impl_->keepScaledCopies(list.quads().data(), list.quads().data() + list.size(), sx, sy);
+        impl_->endDrawing();
+        return;
     }
+    if (impl_->surface && impl_->opaqueFrame) {
+        impl_->drawFromSnapshot(list, sx, sy, port);
+    } else {
+        clearTo(impl_->renderer, Color4B::BLACK);  // the bands beyond the port stay black
+        impl_->draw(list, sx, sy, port);
+    }
+    impl_->remember(list, sx, sy, port, w, h);
+    ++impl_->framesDrawn;
     SDL_RenderPresent(impl_->renderer);
+}
+
+void SdlRenderer::invalidateFrame() {
+    impl_->drawNext = true;
+    impl_->snap.valid = false;
+}
+
+std::uint64_t SdlRenderer::framesDrawn() const {
+    return impl_->framesDrawn;
 }
 
 Image SdlRenderer::renderToImage(const DrawList& list, const Size& area, int width, int height,
