@@ -364,7 +364,14 @@ int Program::run() {
                     const double slept =
                         static_cast<double>(SDL_GetPerformanceCounter() - last) / ticksPerSecond;
                     rested = slept;
-                    frame += std::max(0, static_cast<int>(slept / interval) - 1);
+                    // The frames slept through count as run: a run of N frames in a window
+                    // lasts N frame times, resting or not.
+                    int skipped = std::max(0, static_cast<int>(slept / interval) - 1);
+                    if (scripted >= 0) skipped = std::min(skipped, scripted - frame - 1);
+                    if (limited) skipped = std::min(skipped, *options().frames - frame - 2);
+                    skipped = std::max(0, skipped);
+                    frame += skipped;
+                    framesRun_ += skipped;
                 }
                 continue;
             }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -90,6 +91,32 @@ struct SdlRenderer::Impl {
         return i;
     }
 
+    // Clears to black (the bands beyond the port stay black), unless the first quad is an
+    // opaque upright fill that covers every pixel anyway (a screen's background colour layer).
+    void clearIfSeen(const DrawList& list, float sx, float sy, const SDL_Rect& into) {
+        if (!list.empty() && into.x == 0 && into.y == 0 && into.w == outputWidth() &&
+            into.h == outputHeight()) {
+            const DrawQuad& q = list.quads().front();
+            const AffineTransform& t = q.transform;
+            if (!q.texture && q.color.a == 255 && q.blend == BlendMode::Normal && t.b == 0 &&
+                t.c == 0) {
+                // In SDL's terms (its fill truncates the corner and the size): it fills from
+                // (0, 0) at least the whole output.
+                Vec2 p0 = t.apply(Vec2(0, 0));
+                Vec2 p1 = t.apply(Vec2(q.size.width, q.size.height));
+                const float left = std::min(p0.x, p1.x) * sx;
+                const float top = float(into.h) - std::max(p0.y, p1.y) * sy;
+                const float width = std::fabs(p1.x - p0.x) * sx;
+                const float height = std::fabs(p1.y - p0.y) * sy;
+                if (left > -1 && left <= 0 && top > -1 && top <= 0 && width >= float(into.w) &&
+                    height >= float(into.h)) {
+                    return;
+                }
+            }
+        }
+        clearTo(renderer, Color4B::BLACK);
+    }
+
     static bool samePort(const SDL_Rect& a, const SDL_Rect& b) {
         return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
     }
@@ -123,13 +150,22 @@ struct SdlRenderer::Impl {
             stable = commonPrefix(quads, lastList.quads().data(), lastQuadVersions.data(),
                                   lastList.size());
         }
-        const bool usable = snap.valid && sx == snap.sx && sy == snap.sy &&
-                            samePort(into, snap.port) &&
-                            commonPrefix(quads, snap.quads.data(), snap.versions.data(),
-                                         snap.quads.size()) == snap.quads.size();
+        const bool sameGeometry =
+            snap.valid && sx == snap.sx && sy == snap.sy && samePort(into, snap.port);
+        const std::size_t kept =
+            sameGeometry
+                ? commonPrefix(quads, snap.quads.data(), snap.versions.data(), snap.quads.size())
+                : 0;
+        const bool usable = sameGeometry && kept == snap.quads.size();
+        // Where a new snapshot goes: after the part in common with the last frame, or, when the
+        // old snapshot went stale, no further than what it still had in common (a quad that
+        // changes every other frame must not throw every other snapshot away). A usable
+        // snapshot moves further only for a good many more quads: each copy costs.
+        std::size_t at = stable;
+        if (snap.valid && !usable && kept >= kLeastSnapshotQuads) at = std::min(at, kept);
         if (!usable) {
             snap.valid = false;
-            clearTo(renderer, Color4B::BLACK);  // the bands beyond the port stay black
+            clearIfSeen(list, sx, sy, into);
         }
         beginDrawing(into);
         std::size_t from = 0;
@@ -139,10 +175,11 @@ struct SdlRenderer::Impl {
             from = snap.quads.size();
             keepScaledCopies(all, all + from, sx, sy);
         }
-        if (stable >= kLeastSnapshotQuads && stable > from) {
-            drawRange(all + from, all + stable, sx, sy);
-            takeSnapshot(list, stable, sx, sy);
-            from = stable;
+        const std::size_t least = usable ? from + std::max(kLeastSnapshotQuads, from / 4) : 0;
+        if (at >= kLeastSnapshotQuads && at >= least && at > from) {
+            drawRange(all + from, all + at, sx, sy);
+            takeSnapshot(list, at, sx, sy);
+            from = at;
         }
         drawRange(all + from, all + n, sx, sy);
         endDrawing();
@@ -150,9 +187,9 @@ struct SdlRenderer::Impl {
 
     bool sameAsLast(const DrawList& list, float sx, float sy, const SDL_Rect& p, int w,
                     int h) const {
-        if (!haveLast || drawNext || sx != lastSx || sy != lastSy || w != lastWidth || h != lastHeight ||
-            p.x != lastPort.x || p.y != lastPort.y || p.w != lastPort.w || p.h != lastPort.h ||
-            list.quads() != lastList.quads()) {
+        if (!haveLast || drawNext || sx != lastSx || sy != lastSy || w != lastWidth ||
+            h != lastHeight || p.x != lastPort.x || p.y != lastPort.y || p.w != lastPort.w ||
+            p.h != lastPort.h || list.quads() != lastList.quads()) {
             return false;
         }
         for (std::size_t i = 0; i < lastTextures.size(); ++i) {
@@ -187,6 +224,7 @@ struct SdlRenderer::Impl {
 
     ~Impl() {
         scaled.reset();
+        if (fillTile) SDL_DestroyTexture(fillTile);
         for (auto& [t, opaque] : attached) {
             if (auto* handle = static_cast<SDL_Texture*>(t->getBackendHandle(this))) {
                 SDL_DestroyTexture(handle);
@@ -363,6 +401,23 @@ struct SdlRenderer::Impl {
                 SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
                 continue;
             }
+            if (!q.texture && software && t.b == 0 && t.c == 0) {
+                // A translucent (or additive) upright rectangle, the fade of a scene change
+                // above all: copies of a tile of its colour over the pixels the triangles would
+                // cover. SDL blends an unmodulated copy with the same blitter it uses for a flat
+                // triangle, so the pixels are the same, several times faster.
+                // Only with whole-pixel edges: on fractional ones SDL's rasteriser leaves out
+                // some pixels whose centres lie inside.
+                if (auto r = wholePixelRect(q, sx, sy, height)) {
+                    flush(batchTexture, batchMode);
+                    batchTexture = nullptr;
+                    batchSource = nullptr;
+                    blendedFill(
+                        *r, q.color,
+                        q.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+                    continue;
+                }
+            }
             SDL_Texture* texture = nullptr;
             SDL_BlendMode mode =
                 q.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
@@ -424,6 +479,62 @@ struct SdlRenderer::Impl {
             }
         }
         flush(batchTexture, batchMode);
+    }
+
+    // The pixels of an upright quad whose edges all fall on pixel edges.
+    static std::optional<PixelRect> wholePixelRect(const DrawQuad& q, float sx, float sy,
+                                                   float height) {
+        const AffineTransform& t = q.transform;
+        Vec2 p0 = t.apply(Vec2(0, 0));
+        Vec2 p1 = t.apply(Vec2(q.size.width, q.size.height));
+        const float xs[2] = {p0.x * sx, p1.x * sx};
+        const float ys[2] = {height - p0.y * sy, height - p1.y * sy};
+        for (float v : {xs[0], xs[1], ys[0], ys[1]}) {
+            if (!std::isfinite(v) || std::fabs(v) > float(1 << 24) || v != std::floor(v)) {
+                return std::nullopt;
+            }
+        }
+        return coveredPixelsFor(q, sx, sy, height);
+    }
+
+    // A tile of one colour, kept for blended fills; made again when the colour changes.
+    SDL_Texture* fillTile = nullptr;
+    Color4B fillTileColor;
+    static constexpr int kFillTile = 64;
+
+    void blendedFill(const PixelRect& r, const Color4B& color, SDL_BlendMode mode) {
+        if (r.w <= 0 || r.h <= 0) return;
+        if (!fillTile) {
+            fillTile = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                         kFillTile, kFillTile);
+            if (!fillTile) {
+                log("SdlRenderer: cannot make the fill tile: %s", SDL_GetError());
+                return;
+            }
+            fillTileColor = Color4B(color.r, color.g, color.b, uint8_t(color.a ^ 1));
+        }
+        if (color != fillTileColor) {
+            std::vector<std::uint8_t> pixels(std::size_t(kFillTile) * kFillTile * 4);
+            for (std::size_t i = 0; i < pixels.size(); i += 4) {
+                pixels[i] = color.r;
+                pixels[i + 1] = color.g;
+                pixels[i + 2] = color.b;
+                pixels[i + 3] = color.a;
+            }
+            SDL_UpdateTexture(fillTile, nullptr, pixels.data(), kFillTile * 4);
+            fillTileColor = color;
+        }
+        SDL_SetTextureBlendMode(fillTile, mode);
+        SDL_SetTextureColorMod(fillTile, 255, 255, 255);
+        SDL_SetTextureAlphaMod(fillTile, 255);
+        for (int y = r.y; y < r.y + r.h; y += kFillTile) {
+            for (int x = r.x; x < r.x + r.w; x += kFillTile) {
+                const int w = std::min(kFillTile, r.x + r.w - x);
+                const int h = std::min(kFillTile, r.y + r.h - y);
+                const SDL_Rect from{0, 0, w, h}, to{x, y, w, h};
+                SDL_RenderCopy(renderer, fillTile, &from, &to);
+            }
+        }
     }
 
     // The rectangle path. A copy at its own size without tint or fading goes to SDL's fast
@@ -498,7 +609,6 @@ std::unique_ptr<SdlRenderer::Impl> makeSurfaceImpl(int width, int height) {
     impl->scaled = std::make_unique<ScaledCopies>(impl->renderer);
     return impl;
 }
-
 
 Image drawOffscreen(const DrawList& list, float sx, float sy, const SDL_Rect& port, int width,
                     int height, const Color4B& clear) {
@@ -585,7 +695,7 @@ void SdlRenderer::renderFrame(const DrawList& list, const View* view) {
     if (impl_->surface && impl_->opaqueFrame) {
         impl_->drawFromSnapshot(list, sx, sy, port);
     } else {
-        clearTo(impl_->renderer, Color4B::BLACK);  // the bands beyond the port stay black
+        impl_->clearIfSeen(list, sx, sy, port);
         impl_->draw(list, sx, sy, port);
     }
     impl_->remember(list, sx, sy, port, w, h);

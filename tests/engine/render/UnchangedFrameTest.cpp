@@ -71,10 +71,21 @@ TEST(UnchangedFrameTest, OnlyFramesThatChangeAreDrawn) {
         std::function<void(DrawList&)> change;
     };
     const Case cases[] = {
-        {"moved", [&](DrawList& l) { l.clear(), l.add(picture(red.get(), 11, 10)), l.add(picture(green.get(), 30, 20)); }},
-        {"faded", [&](DrawList& l) { l.clear(), l.add(picture(red.get(), 10, 10, Color4B(255, 255, 255, 200))), l.add(picture(green.get(), 30, 20)); }},
+        {"moved",
+         [&](DrawList& l) {
+             l.clear(), l.add(picture(red.get(), 11, 10)), l.add(picture(green.get(), 30, 20));
+         }},
+        {"faded",
+         [&](DrawList& l) {
+             l.clear(), l.add(picture(red.get(), 10, 10, Color4B(255, 255, 255, 200))),
+                 l.add(picture(green.get(), 30, 20));
+         }},
         {"one less", [&](DrawList& l) { l.clear(), l.add(picture(red.get(), 10, 10)); }},
-        {"new pixels", [&](DrawList& l) { l = base; green->setImage(plain(8, 8, Color4B(0, 0, 255, 255))); }},
+        {"new pixels",
+         [&](DrawList& l) {
+             l = base;
+             green->setImage(plain(8, 8, Color4B(0, 0, 255, 255)));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -128,8 +139,8 @@ TEST(UnchangedFrameTest, FramesThatBeginAlikeDrawWhatTheirListsSay) {
         Image image(12, 12);
         for (int y = 0; y < 12; ++y) {
             for (int x = 0; x < 12; ++x) {
-                image.setPixel(x, y, Color4B(uint8_t(x * 20), uint8_t(y * 20), 90,
-                                             uint8_t(40 + (x + y) * 9)));
+                image.setPixel(
+                    x, y, Color4B(uint8_t(x * 20), uint8_t(y * 20), 90, uint8_t(40 + (x + y) * 9)));
             }
         }
         return image;
@@ -142,8 +153,10 @@ TEST(UnchangedFrameTest, FramesThatBeginAlikeDrawWhatTheirListsSay) {
         back.color = Color4B(30, 40, 50, 255);
         l.add(back);
         for (int i = 0; i < 12; ++i) {
-            DrawQuad q = picture(i % 3 ? cell.get() : soft.get(), float(i % 6) * 15, float(i / 6) * 20);
-            if (i % 4 == 1) q.transform = AffineTransform(1.3f, 0, 0, 1.3f, q.transform.tx, q.transform.ty);
+            DrawQuad q =
+                picture(i % 3 ? cell.get() : soft.get(), float(i % 6) * 15, float(i / 6) * 20);
+            if (i % 4 == 1)
+                q.transform = AffineTransform(1.3f, 0, 0, 1.3f, q.transform.tx, q.transform.ty);
             if (i == changedCell) q.color = Color4B(255, 255, 255, 120);
             l.add(q);
         }
