@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define BRISEL_SOFTBLEND_AVX2 1
+#endif
 
 namespace eng {
 
@@ -82,6 +86,55 @@ std::size_t blendRowSse2(const std::uint8_t* s, std::uint8_t* d, std::size_t n, 
 }
 #endif
 
+#if defined(BRISEL_SOFTBLEND_AVX2)
+// The same arithmetic again, sixteen channels (four pixels) a register, on processors that have
+// AVX2 (picked when the program runs). Unpacking and packing work within each 128-bit half, so
+// the pixels come back in their order.
+__attribute__((target("avx2"))) inline __m256i div255x16(__m256i x) {
+    const __m256i one = _mm256_set1_epi16(1);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, one), _mm256_srli_epi16(x, 8)),
+                             8);
+}
+
+__attribute__((target("avx2"))) inline __m256i blendFour(__m256i s, __m256i d, __m256i mod) {
+    const __m256i c = div255x16(_mm256_mullo_epi16(s, mod));
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c, _MM_SHUFFLE(3, 3, 3, 3)),
+                                             _MM_SHUFFLE(3, 3, 3, 3));
+    const __m256i alphaLane =
+        _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
+    const __m256i factor = _mm256_or_si256(a, alphaLane);
+    const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+    return _mm256_add_epi16(div255x16(_mm256_mullo_epi16(c, factor)),
+                            div255x16(_mm256_mullo_epi16(keep, d)));
+}
+
+__attribute__((target("avx2"))) std::size_t blendRowAvx2(const std::uint8_t* s, std::uint8_t* d,
+                                                         std::size_t n, const Color4B& m) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i mod = _mm256_set_epi16(m.a, m.b, m.g, m.r, m.a, m.b, m.g, m.r, m.a, m.b, m.g, m.r,
+                                         m.a, m.b, m.g, m.r);
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i * 4));
+        // Eight clear texels leave the output as it is.
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, alphaMask), zero)) ==
+            -1) {
+            continue;
+        }
+        const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i * 4));
+        const __m256i lo =
+            blendFour(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(dst, zero), mod);
+        const __m256i hi =
+            blendFour(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(dst, zero), mod);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i * 4), _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+
+const bool haveAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
 }  // namespace
 
 void SoftBlend::copy(const Image& image, const PixelRect& source, const PixelRect& target,
@@ -127,8 +180,11 @@ void SoftBlend::copy(const Image& image, const PixelRect& source, const PixelRec
             continue;
         }
         std::size_t done = 0;
+#if defined(BRISEL_SOFTBLEND_AVX2)
+        if (haveAvx2 && !forceBaseline_) done = blendRowAvx2(row_.data(), d, n, color);
+#endif
 #if defined(__SSE2__)
-        done = blendRowSse2(row_.data(), d, n, color);
+        done += blendRowSse2(row_.data() + done * 4, d + done * 4, n - done, color);
 #endif
         blendRow(row_.data() + done * 4, d + done * 4, n - done, color);
     }

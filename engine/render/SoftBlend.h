@@ -31,7 +31,12 @@ public:
     void copy(const Image& image, const PixelRect& source, const PixelRect& target,
               const Color4B& color, bool blend, const PixelTarget& out);
 
+    // For tests: blend without the wider instructions the processor may have (the same pixels
+    // come out either way).
+    void useBaselineInstructions(bool baseline) { forceBaseline_ = baseline; }
+
 private:
+    bool forceBaseline_ = false;
     std::vector<std::uint32_t> columns_;  // byte offset in the source row of each output column
     std::vector<std::uint8_t> row_;       // the texels of one output row, side by side
 };

@@ -77,10 +77,13 @@ std::vector<uint8_t> drawnBySdl(const Image& image, const Case& c, int w, int h)
     return out;
 }
 
-std::vector<uint8_t> drawnHere(const Image& image, const Case& c, int w, int h) {
+// `baseline`: without the wider instructions the processor may have (the two must agree).
+std::vector<uint8_t> drawnHere(const Image& image, const Case& c, int w, int h,
+                               bool baseline = false) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     paintBackground(surface);
     SoftBlend blend;
+    blend.useBaselineInstructions(baseline);
     blend.copy(image, c.source, c.target, c.color, c.blend,
                PixelTarget{static_cast<uint8_t*>(surface->pixels), w, h, surface->pitch});
     auto* p = static_cast<uint8_t*>(surface->pixels);
@@ -109,6 +112,7 @@ TEST(SoftBlendTest, DrawsWhatSdlDraws) {
         std::vector<uint8_t> want = drawnBySdl(image, c, 48, 40);
         std::vector<uint8_t> got = drawnHere(image, c, 48, 40);
         ASSERT_EQ(got.size(), want.size());
+        EXPECT_EQ(drawnHere(image, c, 48, 40, true), want) << "without the wider instructions";
         int differing = 0, first = -1;
         for (std::size_t i = 0; i < got.size(); ++i) {
             if (got[i] != want[i]) {
@@ -139,7 +143,9 @@ TEST(SoftBlendTest, HollowImagesDrawWhatSdlDraws) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(drawnHere(ring, c, 48, 46), drawnBySdl(ring, c, 48, 46));
+        const std::vector<uint8_t> want = drawnBySdl(ring, c, 48, 46);
+        EXPECT_EQ(drawnHere(ring, c, 48, 46), want);
+        EXPECT_EQ(drawnHere(ring, c, 48, 46, true), want) << "without the wider instructions";
     }
 }
 
