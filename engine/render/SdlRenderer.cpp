@@ -16,6 +16,7 @@
 #include "engine/render/ScaledCopies.h"
 #include "engine/render/SoftBlend.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TurnedCopies.h"
 #include "engine/render/UprightBlit.h"
 
 namespace eng {
@@ -40,6 +41,10 @@ struct SdlRenderer::Impl {
     std::unordered_map<Texture*, bool> attached;
     // Software renderer only.
     std::unique_ptr<ScaledCopies> scaled;
+    // Our own surface only: turned quads of a frame that share a turn, drawn from one image.
+    std::unique_ptr<TurnedCopies> turned;
+    std::vector<TurnedCopies::Key> turnedKeys;  // per quad of the range being drawn
+    std::vector<bool> turnedKeyed;
     // Our own surface only: tinted, faded or scaled copies are written into it directly.
     SoftBlend soft;
     // A screen's frame has no transparency: blending leaves the surface's alpha slightly below
@@ -224,6 +229,7 @@ struct SdlRenderer::Impl {
 
     ~Impl() {
         scaled.reset();
+        turned.reset();
         if (fillTile) SDL_DestroyTexture(fillTile);
         for (auto& [t, opaque] : attached) {
             if (auto* handle = static_cast<SDL_Texture*>(t->getBackendHandle(this))) {
@@ -353,6 +359,7 @@ struct SdlRenderer::Impl {
 
     void endDrawing() {
         if (scaled) scaled->endFrame();
+        if (turned) turned->endFrame();
         // Reading pixels back goes by the viewport too: the whole output again.
         SDL_RenderSetViewport(renderer, nullptr);
     }
@@ -375,8 +382,42 @@ struct SdlRenderer::Impl {
         }
     }
 
+    // Which turned quads of the range share their look with others (see TurnedCopies.h).
+    void countTurned(const DrawQuad* first, const DrawQuad* last, float sx, float sy) {
+        const std::size_t n = std::size_t(last - first);
+        turnedKeys.resize(n);
+        turnedKeyed.assign(n, false);
+        if (!turned || !software || !directlyDrawable()) return;
+        const float height = float(port.h);
+        for (std::size_t i = 0; i < n; ++i) {
+            const DrawQuad& q = first[i];
+            if (!q.texture || q.color.a == 0 || q.blend != BlendMode::Normal) continue;
+            if (TurnedCopies::keyFor(q, sx, sy, height, turnedKeys[i])) {
+                turnedKeyed[i] = true;
+                turned->count(turnedKeys[i]);
+            }
+        }
+    }
+
+    bool directlyDrawable() const {
+        return surface && surface->format->format == SDL_PIXELFORMAT_RGBA32 &&
+               !SDL_MUSTLOCK(surface);
+    }
+
+    // A blended copy of the image at its own size into our surface, cut at the port's edges.
+    void blendDirectly(const Image& image, const PixelRect& target, const Color4B& color) {
+        SDL_RenderFlush(renderer);
+        SDL_Rect whole{0, 0, surface->w, surface->h}, clip;
+        if (!SDL_IntersectRect(&port, &whole, &clip)) return;
+        auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+        PixelTarget out{pixels + clip.y * surface->pitch + clip.x * 4, clip.w, clip.h,
+                        surface->pitch};
+        soft.copy(image, PixelRect{0, 0, image.width, image.height}, target, color, true, out);
+    }
+
     void drawRange(const DrawQuad* first, const DrawQuad* last, float sx, float sy) {
         const float height = float(port.h);
+        countTurned(first, last, sx, sy);
         SDL_Texture* batchTexture = nullptr;
         Texture* batchSource = nullptr;
         SDL_BlendMode batchMode = SDL_BLENDMODE_BLEND;
@@ -436,6 +477,21 @@ struct SdlRenderer::Impl {
                         batchTexture = nullptr;
                         batchSource = nullptr;
                         copy(q.texture, texture, mode, q.color, *blit);
+                        continue;
+                    }
+                }
+                const std::size_t at = std::size_t(quad - first);
+                if (turnedKeyed[at] && turned->shared(turnedKeys[at])) {
+                    if (const TurnedCopies::Turned* image = turned->find(turnedKeys[at])) {
+                        flush(batchTexture, batchMode);
+                        batchTexture = nullptr;
+                        batchSource = nullptr;
+                        const long ox = std::lround(t.tx * sx);
+                        const long oy = std::lround(height - t.ty * sy);
+                        blendDirectly(image->image,
+                                      PixelRect{int(ox) + image->left, int(oy) + image->top,
+                                                image->image.width, image->image.height},
+                                      q.color);
                         continue;
                     }
                 }
@@ -607,6 +663,7 @@ std::unique_ptr<SdlRenderer::Impl> makeSurfaceImpl(int width, int height) {
         return nullptr;
     }
     impl->scaled = std::make_unique<ScaledCopies>(impl->renderer);
+    impl->turned = std::make_unique<TurnedCopies>();
     return impl;
 }
 
