@@ -404,6 +404,51 @@ struct SdlRenderer::Impl {
                !SDL_MUSTLOCK(surface);
     }
 
+    // A large turned quad no other quad shares its look with (the praise banner's rays) costs
+    // SDL's rasteriser several milliseconds: it is drawn here instead, the way SDL draws its
+    // two triangles (SoftBlend::turnedCopy). Smaller ones stay SDL's.
+    static constexpr float kLeastTurnedPixels = 4096;
+
+    bool turnedDirectly(const DrawQuad& q, float sx, float sy, float height) {
+        const AffineTransform& t = q.transform;
+        if (!software || !directlyDrawable() || (t.b == 0 && t.c == 0)) return false;
+        const float area =
+            std::fabs((t.a * t.d - t.b * t.c) * sx * sy) * q.size.width * q.size.height;
+        if (!(area >= kLeastTurnedPixels) || !std::isfinite(area)) return false;
+        // The corners and texel coordinates the triangle path would hand SDL.
+        const float tw = float(q.texture->getWidth()), th = float(q.texture->getHeight());
+        float u0 = q.textureRect.getMinX() / tw, u1 = q.textureRect.getMaxX() / tw;
+        float v0 = q.textureRect.getMinY() / th, v1 = q.textureRect.getMaxY() / th;
+        if (q.flipX) std::swap(u0, u1);
+        if (q.flipY) std::swap(v0, v1);
+        const Vec2 local[4] = {Vec2(0, 0), Vec2(q.size.width, 0), Vec2(q.size.width, q.size.height),
+                               Vec2(0, q.size.height)};
+        const float uv[8] = {u0, v1, u1, v1, u1, v0, u0, v0};
+        float corners[8], texels[8];
+        for (int i = 0; i < 4; ++i) {
+            const Vec2 p = t.apply(local[i]);
+            corners[2 * i] = p.x * sx;
+            corners[2 * i + 1] = height - p.y * sy;
+            texels[2 * i] = uv[2 * i] * tw;
+            texels[2 * i + 1] = uv[2 * i + 1] * th;
+        }
+        // A pair SDL could take for an upright rectangle goes the fan way: left to SDL.
+        for (int i = 0; i < 4; ++i) {
+            const int k = (i + 1) % 4;
+            if (corners[2 * i] == corners[2 * k] || corners[2 * i + 1] == corners[2 * k + 1]) {
+                return false;
+            }
+        }
+        SDL_RenderFlush(renderer);
+        SDL_Rect whole{0, 0, surface->w, surface->h}, clip;
+        if (!SDL_IntersectRect(&port, &whole, &clip)) return true;
+        auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+        PixelTarget out{pixels + clip.y * surface->pitch + clip.x * 4, clip.w, clip.h,
+                        surface->pitch};
+        soft.turnedCopy(q.texture->getImage(), corners, texels, q.color, out);
+        return true;
+    }
+
     // A blended copy of the image at its own size into our surface, cut at the port's edges.
     void blendDirectly(const Image& image, const PixelRect& target, const Color4B& color) {
         SDL_RenderFlush(renderer);
@@ -494,6 +539,12 @@ struct SdlRenderer::Impl {
                                       q.color);
                         continue;
                     }
+                }
+                if (mode != SDL_BLENDMODE_ADD && turnedDirectly(q, sx, sy, height)) {
+                    flush(batchTexture, batchMode);
+                    batchTexture = nullptr;
+                    batchSource = nullptr;
+                    continue;
                 }
                 float tw = float(q.texture->getWidth());
                 float th = float(q.texture->getHeight());

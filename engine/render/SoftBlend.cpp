@@ -1,6 +1,7 @@
 #include "engine/render/SoftBlend.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -187,6 +188,105 @@ void SoftBlend::copy(const Image& image, const PixelRect& source, const PixelRec
         done += blendRowSse2(row_.data() + done * 4, d + done * 4, n - done, color);
 #endif
         blendRow(row_.data() + done * 4, d + done * 4, n - done, color);
+    }
+}
+
+}  // namespace eng
+
+namespace eng {
+
+void SoftBlend::turnedCopy(const Image& image, const float corners[8], const float texels[8],
+                           const Color4B& color, const PixelTarget& out) {
+    if (!out.pixels || color.a == 0 || image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() < std::size_t(image.width) * image.height * 4) {
+        return;
+    }
+    // As SDL's software renderer takes a quad's two triangles: corners and texel coordinates cut
+    // to whole numbers, coverage of pixel centres with the top-left rule, the texel at each
+    // centre by the triangle's barycentric weights, rounded down.
+    std::int64_t px[4], py[4], tu[4], tv[4];
+    for (int i = 0; i < 4; ++i) {
+        for (float v : {corners[2 * i], corners[2 * i + 1], texels[2 * i], texels[2 * i + 1]}) {
+            if (!std::isfinite(v) || std::fabs(v) > float(1 << 24)) return;
+        }
+        px[i] = std::int64_t(corners[2 * i]);
+        py[i] = std::int64_t(corners[2 * i + 1]);
+        tu[i] = std::int64_t(texels[2 * i]);
+        tv[i] = std::int64_t(texels[2 * i + 1]);
+    }
+    const int triangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
+    const std::size_t rowBytes = std::size_t(image.width) * 4;
+    for (const auto& tri : triangles) {
+        int a = tri[0], b = tri[1], c = tri[2];
+        // Doubled coordinates: pixel centres at odd numbers, so every test stays in integers.
+        std::int64_t ax = 2 * px[a], ay = 2 * py[a], bx = 2 * px[b], by = 2 * py[b];
+        std::int64_t cx = 2 * px[c], cy = 2 * py[c];
+        std::int64_t area = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+        if (area == 0) continue;
+        if (area < 0) {
+            std::swap(b, c);
+            std::swap(bx, cx);
+            std::swap(by, cy);
+            area = -area;
+        }
+        const std::int64_t vx[3] = {ax, bx, cx}, vy[3] = {ay, by, cy};
+        const std::int64_t su[3] = {tu[a], tu[b], tu[c]}, sv[3] = {tv[a], tv[b], tv[c]};
+        // Edge k runs from vertex k+1 to vertex k+2; its function is the weight of vertex k.
+        std::int64_t ex[3], ey[3], e0[3], bias[3];
+        for (int k = 0; k < 3; ++k) {
+            const int p = (k + 1) % 3, q = (k + 2) % 3;
+            const std::int64_t dx = vx[q] - vx[p], dy = vy[q] - vy[p];
+            // E(x, y) = dx * (y - py) - dy * (x - px): positive inside.
+            ex[k] = -dy;
+            ey[k] = dx;
+            e0[k] = -dx * vy[p] + dy * vx[p];
+            const bool topLeft = dy < 0 || (dy == 0 && dx > 0);
+            bias[k] = topLeft ? 0 : -1;
+        }
+        std::int64_t minX = std::min({px[a], px[b], px[c]}), maxX = std::max({px[a], px[b], px[c]});
+        std::int64_t minY = std::min({py[a], py[b], py[c]}), maxY = std::max({py[a], py[b], py[c]});
+        minX = std::max<std::int64_t>(minX, 0), minY = std::max<std::int64_t>(minY, 0);
+        maxX = std::min<std::int64_t>(maxX, out.width - 1);
+        maxY = std::min<std::int64_t>(maxY, out.height - 1);
+        if (minX > maxX || minY > maxY) continue;
+        row_.resize(std::size_t(maxX - minX + 1) * 4);
+        for (std::int64_t y = minY; y <= maxY; ++y) {
+            const std::int64_t cyy = 2 * y + 1;
+            std::size_t n = 0;
+            std::int64_t start = -1;
+            for (std::int64_t x = minX; x <= maxX; ++x) {
+                const std::int64_t cxx = 2 * x + 1;
+                std::int64_t w[3];
+                bool inside = true;
+                for (int k = 0; k < 3 && inside; ++k) {
+                    w[k] = ex[k] * cxx + ey[k] * cyy + e0[k];
+                    inside = w[k] + bias[k] >= 0;
+                }
+                if (!inside) {
+                    if (n > 0) break;  // a triangle meets a row in one run
+                    continue;
+                }
+                if (n == 0) start = x;
+                std::int64_t u = (w[0] * su[0] + w[1] * su[1] + w[2] * su[2]) / area;
+                std::int64_t v = (w[0] * sv[0] + w[1] * sv[1] + w[2] * sv[2]) / area;
+                u = std::clamp<std::int64_t>(u, 0, image.width - 1);
+                v = std::clamp<std::int64_t>(v, 0, image.height - 1);
+                std::memcpy(&row_[n * 4],
+                            image.pixels.data() + std::size_t(v) * rowBytes + std::size_t(u) * 4,
+                            4);
+                ++n;
+            }
+            if (n == 0) continue;
+            std::uint8_t* dst = out.pixels + std::size_t(y) * out.pitch + std::size_t(start) * 4;
+            std::size_t done = 0;
+#if defined(BRISEL_SOFTBLEND_AVX2)
+            if (haveAvx2 && !forceBaseline_) done = blendRowAvx2(row_.data(), dst, n, color);
+#endif
+#if defined(__SSE2__)
+            done += blendRowSse2(row_.data() + done * 4, dst + done * 4, n - done, color);
+#endif
+            blendRow(row_.data() + done * 4, dst + done * 4, n - done, color);
+        }
     }
 }
 

@@ -31,6 +31,13 @@ public:
     void copy(const Image& image, const PixelRect& source, const PixelRect& target,
               const Color4B& color, bool blend, const PixelTarget& out);
 
+    // A turned (or mirrored) quad, as two triangles (corners 0 1 2 and 0 2 3): corners in
+    // output pixels and the texel coordinates at each, blended over what is there with the same
+    // arithmetic as copy(). Corners and texel coordinates are cut to whole numbers and a pixel
+    // is covered when its centre lies inside (top-left rule), as SDL's software renderer does.
+    void turnedCopy(const Image& image, const float corners[8], const float texels[8],
+                    const Color4B& color, const PixelTarget& out);
+
     // For tests: blend without the wider instructions the processor may have (the same pixels
     // come out either way).
     void useBaselineInstructions(bool baseline) { forceBaseline_ = baseline; }

@@ -4,8 +4,10 @@
 // opacity; elsewhere each lands at the nearest whole pixel. A turn no other quad shares stays
 // SDL's triangles.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -124,6 +126,105 @@ TEST(TurnedCopyTest, OffWholePixelsTheyLandAtTheNearestAndLoneTurnsStaySdls) {
     lone.add(turnedQuad(texture.get(), 41, 1.3f, false, 30.3f, 40.6f, color));
     loneRounded.add(turnedQuad(texture.get(), 41, 1.3f, false, 30, 41, color));
     EXPECT_NE(draw(lone).pixels, draw(loneRounded).pixels);
+}
+
+}  // namespace
+
+namespace {
+
+// A smooth image: neighbouring texels differ by at most two levels a channel.
+Image gradient(int w, int h) {
+    Image image(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            image.setPixel(x, y,
+                           Color4B(uint8_t(x * 2 + 10), uint8_t(y * 2 + 20),
+                                   uint8_t(150 + (x + y) % 2), uint8_t(120 + x + y / 2)));
+        }
+    }
+    return image;
+}
+
+// The quad as SDL's own triangles draw it over the background, corners through the same
+// transform (design units are pixels, y up).
+Image bySdl(const DrawQuad& q, int w, int h) {
+    auto r = SdlRenderer::createHeadless(w, h);
+    DrawList none;
+    DrawQuad back;
+    back.size = Size(float(w), float(h));
+    back.color = kBackground;
+    none.add(back);
+    r->renderFrame(none, nullptr);
+    SDL_Renderer* sdl = r->sdlRenderer();
+    SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                       q.texture->getWidth(), q.texture->getHeight());
+    SDL_UpdateTexture(t, nullptr, q.texture->getImage().pixels.data(), q.texture->getWidth() * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
+    if (q.flipX) std::swap(u0, u1);
+    const Vec2 local[4] = {Vec2(0, 0), Vec2(q.size.width, 0), Vec2(q.size.width, q.size.height),
+                           Vec2(0, q.size.height)};
+    const SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
+    SDL_Color c{q.color.r, q.color.g, q.color.b, q.color.a};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        Vec2 p = q.transform.apply(local[i]);
+        v[i] = {{p.x, float(h) - p.y}, c, uv[i]};
+    }
+    const int two[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(sdl, t, v, 4, two, 6);
+    SDL_RenderFlush(sdl);
+    Image out = r->readFrame();
+    SDL_DestroyTexture(t);
+    return out;
+}
+
+// Large turned quads no other quad shares (the banner's rays) are drawn directly, as SDL's
+// software renderer draws triangles: the same pixels covered, blended as SDL blends, each with
+// SDL's texel or (where the two round a texel coordinate apart) its neighbour.
+TEST(TurnedCopyTest, LargeLoneTurnsKeepSdlsPixelsButForNeighbouringTexels) {
+    RefPtr<Texture> texture = Texture::create(gradient(60, 44));
+    struct Case {
+        float degrees, scale;
+        bool mirrored;
+        Color4B color;
+    };
+    const Case cases[] = {
+        {17, 1.5f, false, Color4B(255, 255, 255, 255)},
+        {-128, 1.2f, false, Color4B(255, 200, 120, 170)},
+        {71, 1.9f, true, Color4B(255, 255, 255, 230)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.degrees << " degrees, scale " << c.scale);
+        DrawQuad q = turnedQuad(texture.get(), c.degrees, c.scale, c.mirrored, 0, 0, c.color);
+        // About the image's centre, which lands on (60.3, 50.6).
+        q.transform =
+            AffineTransform(1, 0, 0, 1, -30, -22)
+                .concat(AffineTransform(c.mirrored ? -c.scale : c.scale, 0, 0, c.scale, 0, 0))
+                .concat(AffineTransform::rotation(c.degrees))
+                .concat(AffineTransform(1, 0, 0, 1, 60.3f, 50.6f));
+        DrawList list;
+        list.add(q);
+        const Image got = draw(list);
+        const Image want = bySdl(q, 120, 100);
+        int covered = 0, coverageApart = 0, worst = 0;
+        for (int y = 0; y < 100; ++y) {
+            for (int x = 0; x < 120; ++x) {
+                const Color4B g = got.pixelAt(x, y), w = want.pixelAt(x, y);
+                const bool inG = g != kBackground, inW = w != kBackground;
+                covered += inW;
+                if (inG != inW) {
+                    ++coverageApart;
+                    continue;
+                }
+                worst = std::max(
+                    {worst, std::abs(g.r - w.r), std::abs(g.g - w.g), std::abs(g.b - w.b)});
+            }
+        }
+        ASSERT_GT(covered, 2000);
+        EXPECT_LE(worst, 4) << "a texel far from SDL's, or blended differently";
+        EXPECT_EQ(coverageApart, 0) << "covers other pixels than SDL's triangles";
+    }
 }
 
 }  // namespace
