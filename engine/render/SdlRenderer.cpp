@@ -672,7 +672,9 @@ struct SdlRenderer::Impl {
     bool copyDirectly(Texture* source, SDL_BlendMode mode, const Color4B& color,
                       const UprightBlit& blit) {
         if (!surface || surface->format->format != SDL_PIXELFORMAT_RGBA32 ||
-            SDL_MUSTLOCK(surface) || (mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_NONE)) {
+            SDL_MUSTLOCK(surface) ||
+            (mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_NONE &&
+             mode != SDL_BLENDMODE_ADD)) {
             return false;
         }
         SDL_RenderFlush(renderer);  // what SDL still holds must land first
@@ -682,8 +684,8 @@ struct SdlRenderer::Impl {
         auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
         PixelTarget out{pixels + clip.y * surface->pitch + clip.x * 4, clip.w, clip.h,
                         surface->pitch};
-        soft.copy(source->getImage(), blit.source, blit.target, color, mode == SDL_BLENDMODE_BLEND,
-                  out);
+        soft.copy(source->getImage(), blit.source, blit.target, color, mode != SDL_BLENDMODE_NONE,
+                  out, mode == SDL_BLENDMODE_ADD);
         return true;
     }
 

@@ -34,6 +34,19 @@ void blendRow(const std::uint8_t* s, std::uint8_t* d, std::size_t n, const Color
     }
 }
 
+// Additive: the modulated texel, weighted by its alpha, added to what is there and held at 255;
+// the alpha there stays (SDL's additive blending leaves it).
+void addRow(const std::uint8_t* s, std::uint8_t* d, std::size_t n, const Color4B& m) {
+    for (std::size_t i = 0; i < n; ++i, s += 4, d += 4) {
+        const std::uint32_t a = div255(s[3] * std::uint32_t(m.a));
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t mk = k == 0 ? m.r : k == 1 ? m.g : m.b;
+            const std::uint32_t v = div255(div255(s[k] * mk) * a) + d[k];
+            d[k] = std::uint8_t(v > 255 ? 255 : v);
+        }
+    }
+}
+
 void replaceRow(const std::uint8_t* s, std::uint8_t* d, std::size_t n, const Color4B& m) {
     for (std::size_t i = 0; i < n; ++i, s += 4, d += 4) {
         d[0] = std::uint8_t(div255(s[0] * std::uint32_t(m.r)));
@@ -63,6 +76,34 @@ inline __m128i blendTwo(__m128i s, __m128i d, __m128i mod) {
     const __m128i factor = _mm_or_si128(a, alphaLane);
     const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), a);
     return _mm_add_epi16(div255x8(_mm_mullo_epi16(c, factor)), div255x8(_mm_mullo_epi16(keep, d)));
+}
+
+std::size_t addRowSse2(const std::uint8_t* s, std::uint8_t* d, std::size_t n, const Color4B& m) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i mod = _mm_set_epi16(m.a, m.b, m.g, m.r, m.a, m.b, m.g, m.r);
+    const __m128i most = _mm_set1_epi16(255);
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * 4));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, alphaMask), zero)) == 0xFFFF) {
+            continue;
+        }
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i * 4));
+        auto two = [&](__m128i s16, __m128i d16) {
+            const __m128i c = div255x8(_mm_mullo_epi16(s16, mod));
+            const __m128i p = div255x8(_mm_mullo_epi16(c, alphaOf(c)));
+            return _mm_min_epi16(_mm_add_epi16(p, d16), most);
+        };
+        const __m128i lo = two(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
+        const __m128i hi = two(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero));
+        const __m128i sum = _mm_packus_epi16(lo, hi);
+        // The alpha there stays.
+        const __m128i out =
+            _mm_or_si128(_mm_andnot_si128(alphaMask, sum), _mm_and_si128(alphaMask, dst));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i * 4), out);
+    }
+    return i;
 }
 
 std::size_t blendRowSse2(const std::uint8_t* s, std::uint8_t* d, std::size_t n, const Color4B& m) {
@@ -139,7 +180,7 @@ const bool haveAvx2 = __builtin_cpu_supports("avx2");
 }  // namespace
 
 void SoftBlend::copy(const Image& image, const PixelRect& source, const PixelRect& target,
-                     const Color4B& color, bool blend, const PixelTarget& out) {
+                     const Color4B& color, bool blend, const PixelTarget& out, bool additive) {
     if (!out.pixels || source.w <= 0 || source.h <= 0 || target.w <= 0 || target.h <= 0) return;
     if (source.x < 0 || source.y < 0 || source.x + source.w > image.width ||
         source.y + source.h > image.height ||
@@ -178,6 +219,14 @@ void SoftBlend::copy(const Image& image, const PixelRect& source, const PixelRec
         std::uint8_t* d = out.pixels + std::size_t(y) * out.pitch + std::size_t(x0) * 4;
         if (!blend) {
             replaceRow(row_.data(), d, n, color);
+            continue;
+        }
+        if (additive) {
+            std::size_t added = 0;
+#if defined(__SSE2__)
+            if (!forceBaseline_) added = addRowSse2(row_.data(), d, n, color);
+#endif
+            addRow(row_.data() + added * 4, d + added * 4, n - added, color);
             continue;
         }
         std::size_t done = 0;

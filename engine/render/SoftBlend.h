@@ -26,10 +26,11 @@ struct PixelTarget {
 class SoftBlend {
 public:
     // Draws `source` of the image scaled to `target` (clipped to the output), each texel
-    // multiplied by `color`; blended over what is there, or replacing it when `blend` is false.
-    // A source outside the image or an empty rectangle draws nothing.
+    // multiplied by `color`; blended over what is there, or replacing it when `blend` is false;
+    // with `additive` (and `blend`), added to it as SDL's additive blending does. A source outside
+    // the image or an empty rectangle draws nothing.
     void copy(const Image& image, const PixelRect& source, const PixelRect& target,
-              const Color4B& color, bool blend, const PixelTarget& out);
+              const Color4B& color, bool blend, const PixelTarget& out, bool additive = false);
 
     // A turned (or mirrored) quad, as two triangles (corners 0 1 2 and 0 2 3): corners in
     // output pixels and the texel coordinates at each, blended over what is there with the same

@@ -53,6 +53,7 @@ struct Case {
     PixelRect target;
     Color4B color;
     bool blend;
+    bool additive = false;
 };
 
 std::vector<uint8_t> drawnBySdl(const Image& image, const Case& c, int w, int h) {
@@ -62,7 +63,9 @@ std::vector<uint8_t> drawnBySdl(const Image& image, const Case& c, int w, int h)
     SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
                                              SDL_TEXTUREACCESS_STATIC, image.width, image.height);
     SDL_UpdateTexture(texture, nullptr, image.pixels.data(), image.width * 4);
-    SDL_SetTextureBlendMode(texture, c.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetTextureBlendMode(texture, !c.blend     ? SDL_BLENDMODE_NONE
+                                     : c.additive ? SDL_BLENDMODE_ADD
+                                                  : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(texture, c.color.r, c.color.g, c.color.b);
     SDL_SetTextureAlphaMod(texture, c.color.a);
     SDL_Rect from{c.source.x, c.source.y, c.source.w, c.source.h};
@@ -85,7 +88,8 @@ std::vector<uint8_t> drawnHere(const Image& image, const Case& c, int w, int h,
     SoftBlend blend;
     blend.useBaselineInstructions(baseline);
     blend.copy(image, c.source, c.target, c.color, c.blend,
-               PixelTarget{static_cast<uint8_t*>(surface->pixels), w, h, surface->pitch});
+               PixelTarget{static_cast<uint8_t*>(surface->pixels), w, h, surface->pitch},
+               c.additive);
     auto* p = static_cast<uint8_t*>(surface->pixels);
     std::vector<uint8_t> out(p, p + surface->pitch * h);
     SDL_FreeSurface(surface);
@@ -106,6 +110,15 @@ TEST(SoftBlendTest, DrawsWhatSdlDraws) {
         {"cut by the right and bottom edges", whole, {30, 20, 31, 27}, {180, 180, 255, 210}, true},
         {"replacing, tinted and scaled", whole, {4, 4, 29, 23}, {120, 200, 255, 255}, false},
         {"nearly transparent", whole, {4, 4, 29, 23}, {255, 255, 255, 1}, true},
+        {"added, faded at its own size", whole, {5, 4, 22, 18}, {255, 255, 255, 200}, true, true},
+        {"added, grown and tinted", whole, {1, 2, 35, 29}, {255, 160, 90, 255}, true, true},
+        {"added, shrunk and cut by an edge",
+         whole,
+         {-6, 20, 17, 13},
+         {90, 255, 255, 140},
+         true,
+         true},
+        {"added, nearly transparent", whole, {4, 4, 29, 23}, {255, 255, 255, 2}, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
