@@ -89,8 +89,13 @@ bool TurnedCopies::shared(const Key& key) const {
 
 const TurnedCopies::Turned* TurnedCopies::find(const Key& key) {
     auto it = images_.find(key);
+    if (it != images_.end() && it->second.version != key.texture->getVersion()) {
+        images_.erase(it);  // new pixels: drawn again
+        it = images_.end();
+    }
     if (it == images_.end()) {
         Entry entry;
+        entry.version = key.texture->getVersion();
         entry.made = make(key, entry.turned);
         it = images_.emplace(key, std::move(entry)).first;
     }

@@ -67,6 +67,7 @@ private:
         Turned turned;
         bool made = false;  // false: SDL could not draw it
         bool used = true;
+        unsigned version = 0;  // of the texture's pixels it was made from
     };
     bool make(const Key& key, Turned& out);
     SDL_Texture* scratchTexture(Texture* texture);

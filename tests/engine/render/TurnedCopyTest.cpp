@@ -228,3 +228,28 @@ TEST(TurnedCopyTest, LargeLoneTurnsKeepSdlsPixelsButForNeighbouringTexels) {
 }
 
 }  // namespace
+
+namespace {
+
+// A texture given new pixels: the shared turned image is drawn again from them.
+TEST(TurnedCopyTest, NewPixelsMakeANewTurnedImage) {
+    RefPtr<Texture> texture = Texture::create(shard(14, 10));
+    const Color4B white(255, 255, 255, 255);
+    auto frame = [&](SdlRenderer& r) {
+        DrawList list;
+        list.add(turnedQuad(texture.get(), 33, 1.2f, false, 30, 40, white));
+        list.add(turnedQuad(texture.get(), 33, 1.2f, false, 80, 60, white));
+        r.invalidateFrame();
+        r.renderFrame(list, nullptr);
+        return r.readFrame();
+    };
+    auto kept = SdlRenderer::createHeadless(120, 100);
+    frame(*kept);
+    Image other = shard(14, 10);
+    for (auto& byte : other.pixels) byte = uint8_t(255 - byte);
+    texture->setImage(other);
+    auto fresh = SdlRenderer::createHeadless(120, 100);
+    EXPECT_EQ(frame(*kept).pixels, frame(*fresh).pixels);
+}
+
+}  // namespace
