@@ -52,4 +52,12 @@ inline void frame(eng::DrawList& list) {
     }
 }
 
+// An idle case's argument: 0 not drawn, 1 drawn as a run draws it (an unchanged frame is not
+// drawn again), 2 drawn in full every frame (what drawing the board costs: the busy frames'
+// measure).
+inline void idleFrame(eng::DrawList& list, long mode) {
+    if (mode == 2 && renderer()) renderer()->invalidateFrame();
+    frame(list);
+}
+
 }  // namespace benchsupport

@@ -93,7 +93,7 @@ void BM_IdleBoardFrame(benchmark::State& state) {
     useRenderer(state.range(0) != 0);
     eng::DrawList list;
     for (auto _ : state) {
-        frame(list);
+        benchsupport::idleFrame(list, state.range(0));
         benchmark::DoNotOptimize(list.size());
     }
     if (state.range(0) == 0) state.counters["quads"] = static_cast<double>(list.size());
@@ -126,7 +126,12 @@ void BM_SixLineClearFrame(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_IdleBoardFrame)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdleBoardFrame)
+    ->ArgName("drawn")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SixLineClearFrame)
     ->ArgNames({"after", "drawn"})
     ->ArgsProduct({{0, 10}, {0, 1}})

@@ -67,7 +67,7 @@ void BM_GemIdleFrame(benchmark::State& state) {
     useRenderer(state.range(0) != 0);
     eng::DrawList list;
     for (auto _ : state) {
-        frame(list);
+        benchsupport::idleFrame(list, state.range(0));
         benchmark::DoNotOptimize(list.size());
     }
     if (state.range(0) == 0) state.counters["quads"] = static_cast<double>(list.size());
@@ -106,7 +106,7 @@ void BM_GemChainedBlastFrame(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_GemIdleFrame)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GemIdleFrame)->ArgName("drawn")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GemChainedBlastFrame)
     ->ArgNames({"after", "drawn"})
     ->ArgsProduct({{1, 62, 80, 122, 140}, {0, 1}})

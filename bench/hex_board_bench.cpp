@@ -102,7 +102,7 @@ void BM_HexIdleFrame(benchmark::State& state) {
     useRenderer(state.range(0) != 0);
     eng::DrawList list;
     for (auto _ : state) {
-        frame(list);
+        benchsupport::idleFrame(list, state.range(0));
         benchmark::DoNotOptimize(list.size());
     }
     useRenderer(false);
@@ -168,7 +168,7 @@ void BM_HexGameOverWaveFrame(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_HexIdleFrame)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HexIdleFrame)->ArgName("drawn")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HexThreeLineFrame)
     ->ArgNames({"after", "drawn"})
     ->ArgsProduct({{1, 61, 70}, {0, 1}})

@@ -21,6 +21,7 @@
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/Scene.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/java/JavaBridge.h"
@@ -40,6 +41,8 @@ namespace {
 constexpr float kFixedStep = 1.0f / 60.0f;
 // After a stall (a dragged window, a debugger) the game takes one long step, not a jump.
 constexpr float kMaxStep = 0.1f;
+// A window with nothing moving sleeps until input or the next timer, but at most this long.
+constexpr double kLongestRest = 1.0;
 
 nlohmann::json argsToJson(const std::vector<eng::JavaArg>& args) {
     auto out = nlohmann::json::array();
@@ -245,6 +248,20 @@ void Program::applyHost(const HostInput& in) {
 void Program::pollWindow() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_WINDOWEVENT) {
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    // The window system may have lost the picture: show it again even if
+                    // nothing in it moved.
+                    window_->renderer().invalidateFrame();
+                    break;
+                default:
+                    break;
+            }
+        }
         eng::View* view = eng::Director::instance().getOpenGLView();
         for (const HostInput& in : translator_.translate(event, window_->metrics(), view)) {
             applyHost(in);
@@ -325,6 +342,19 @@ int Program::run() {
     const double interval = std::max(director.getAnimationInterval(), 1.0 / 240.0);
     Uint64 last = SDL_GetPerformanceCounter();
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    // A window whose game has nothing moving sleeps; the step after a rest takes the whole time
+    // slept (up to the rest asked for), so that the timer it waited for comes due.
+    double rested = 0;
+    if (!headless()) {
+        const Uint32 wakeEvent = SDL_RegisterEvents(1);
+        if (wakeEvent != static_cast<Uint32>(-1)) {
+            eng::setMainThreadWakeUp([wakeEvent] {
+                SDL_Event wake{};
+                wake.type = wakeEvent;
+                SDL_PushEvent(&wake);
+            });
+        }
+    }
     for (int frame = 0; !limited || frame < *options().frames; ++frame) {
         trace_.setFrame(frame);
         for (const InputEvent& e : queue_.take(frame)) {
@@ -350,9 +380,10 @@ int Program::run() {
         } else {
             Uint64 now = SDL_GetPerformanceCounter();
             dt = static_cast<float>(static_cast<double>(now - last) / ticksPerSecond);
-            dt = std::clamp(dt, 0.0f, kMaxStep);
+            dt = std::clamp(dt, 0.0f, std::max(kMaxStep, static_cast<float>(rested)));
             last = now;
         }
+        rested = 0;
         director.step(dt);
         ++framesRun_;
         host_->reapChildren();
@@ -360,8 +391,33 @@ int Program::run() {
         if (director.hasEnded()) break;
 
         if (!headless()) {
-            // vsync normally paces the loop; without it (or in the background) wait out the rest.
             double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / ticksPerSecond;
+            const double due = director.timeUntilDue();
+            if (!background_ && due > interval) {
+                // Nothing moves and nothing is due for a while: nothing would be drawn, so sleep
+                // until input or the next timer. A scripted event waits for its frame, which a
+                // rest passes through as the frames it stands for.
+                double rest = std::min(due, kLongestRest);
+                const int scripted = queue_.nextFrame();
+                if (scripted >= 0) rest = std::min(rest, (scripted - frame) * interval);
+                if (limited) rest = std::min(rest, (*options().frames - 1 - frame) * interval);
+                if (rest - spent > 0.001) {
+                    SDL_WaitEventTimeout(nullptr, static_cast<int>((rest - spent) * 1000.0));
+                    const double slept =
+                        static_cast<double>(SDL_GetPerformanceCounter() - last) / ticksPerSecond;
+                    rested = slept;
+                    // The frames slept through count as run: a run of N frames in a window
+                    // lasts N frame times, resting or not.
+                    int skipped = std::max(0, static_cast<int>(slept / interval) - 1);
+                    if (scripted >= 0) skipped = std::min(skipped, scripted - frame - 1);
+                    if (limited) skipped = std::min(skipped, *options().frames - frame - 2);
+                    skipped = std::max(0, skipped);
+                    frame += skipped;
+                    framesRun_ += skipped;
+                }
+                continue;
+            }
+            // vsync normally paces the loop; without it (or in the background) wait out the rest.
             double wait = (background_ ? 0.1 : interval) - spent;
             if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
         }
@@ -407,6 +463,7 @@ void Program::tearDown() {
     traceAudio(nullptr);
     if (callObserver_ >= 0) eng::JavaBridge::removeCallObserver(callObserver_);
     host_.reset();
+    eng::setMainThreadWakeUp(nullptr);
     if (logSinkSet_) eng::setLogSink(nullptr);
     trace_.close();
     // Audio (if the game never started) and drawing go before SDL does.

@@ -51,6 +51,8 @@ public:
     // The events due by `frame`: its own and any of earlier frames not yet taken, in order.
     std::vector<InputEvent> take(int frame);
     size_t remaining() const { return events_.size() - next_; }
+    // The frame of the next event not yet taken; -1 when none is left.
+    int nextFrame() const { return next_ < events_.size() ? events_[next_].frame : -1; }
 
 private:
     std::vector<InputEvent> events_;

@@ -131,6 +131,13 @@ void ActionManager::resumeTarget(Node* target) {
     if (Entry* entry = find(target)) entry->paused = false;
 }
 
+bool ActionManager::hasRunningActions() const {
+    for (const auto& [target, entry] : entries_) {
+        if (!entry->paused && entry->count() > 0) return true;
+    }
+    return false;
+}
+
 void ActionManager::update(float dt) {
     if (updating_) return;
     updating_ = true;

@@ -31,6 +31,8 @@ public:
     void resumeTarget(Node* target);
 
     void update(float dt);
+    // Some node that is not paused has an action to step.
+    bool hasRunningActions() const;
 
 private:
     struct Entry;

@@ -153,6 +153,10 @@ void Armature::update(float dt) {
     animation_->update(dt);
 }
 
+bool Armature::isUpdateResting() const {
+    return !animation_->isPlaying() || !data_;
+}
+
 const BonePose* Armature::getBonePose(const std::string& bone) const {
     int i = data_ ? data_->boneIndex(bone) : -1;
     return i < 0 ? nullptr : &poses_[static_cast<size_t>(i)];

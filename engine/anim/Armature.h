@@ -104,6 +104,8 @@ public:
     float getBoneOpacity(const std::string& bone) const;
 
     void update(float dt) override;
+    // No movement playing.
+    bool isUpdateResting() const override;
     void draw(DrawList& list, const AffineTransform& world, uint8_t opacity) override;
 
 private:

@@ -92,6 +92,10 @@ void ParticleSystem::update(float dt) {
     }
 }
 
+bool ParticleSystem::isUpdateResting() const {
+    return emitter_->isFinished() && !(autoRemove_ && getParent());
+}
+
 void ParticleSystem::draw(DrawList& list, const AffineTransform& world, uint8_t opacity) {
     const auto& particles = emitter_->particles();
     if (particles.empty() || opacity == 0) return;

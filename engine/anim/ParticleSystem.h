@@ -46,6 +46,8 @@ public:
     Vec2 particlePositionInNode(const Particle& particle) const;
 
     void update(float dt) override;
+    // Nothing emitting, no particle alive, nothing left to remove.
+    bool isUpdateResting() const override;
     void draw(DrawList& list, const AffineTransform& world, uint8_t opacity) override;
 
 private:

@@ -1,6 +1,7 @@
 #include "engine/core/Director.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/actions/ActionManager.h"
 #include "engine/core/AutoreleasePool.h"
@@ -159,6 +160,15 @@ void Director::step(float dt) {
     inStep_ = false;
     if (ended_) tearDownRunningScene();
     AutoreleasePool::instance().drain();
+}
+
+double Director::timeUntilDue() const {
+    if (pendingMainThreadTasks() > 0) return 0;
+    if (ended_) return std::numeric_limits<double>::infinity();
+    if (!animating_) return std::numeric_limits<double>::infinity();
+    if (pending_ || transition_ || eventDispatcher_->hasQueuedInput()) return 0;
+    if (actionManager_->hasRunningActions()) return 0;
+    return scheduler_->timeUntilDue();
 }
 
 void Director::buildDrawList(DrawList& list) {

@@ -76,6 +76,11 @@ public:
     bool hasEnded() const { return ended_; }
 
     void step(float dt);
+    // Seconds until stepping could change anything: 0 while something moves or waits to run
+    // (an action, a busy per-frame update, a due callback, queued input, a posted task, a scene
+    // change or fade); else the time to the nearest timer, infinity when none. While it is more
+    // than a frame, nothing drawn changes, and a window may sleep until input or that time.
+    double timeUntilDue() const;
     // Frames stepped while animating.
     std::uint64_t getFrameCount() const { return frameCount_; }
     // dt of the frame being stepped (or the last one).

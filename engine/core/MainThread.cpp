@@ -14,11 +14,25 @@ std::deque<std::function<void()>>& queue() {
     static std::deque<std::function<void()>> q;
     return q;
 }
+std::function<void()>& wakeUpHook() {
+    static std::function<void()> hook;
+    return hook;
+}
 }  // namespace
 
 void postToMainThread(std::function<void()> task) {
+    std::function<void()> wake;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex());
+        queue().push_back(std::move(task));
+        wake = wakeUpHook();
+    }
+    if (wake) wake();
+}
+
+void setMainThreadWakeUp(std::function<void()> wakeUp) {
     std::lock_guard<std::mutex> lock(queueMutex());
-    queue().push_back(std::move(task));
+    wakeUpHook() = std::move(wakeUp);
 }
 
 int runMainThreadTasks() {

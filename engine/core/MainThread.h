@@ -7,8 +7,12 @@
 
 namespace eng {
 
-// Thread-safe; may be called from any thread.
+// Thread-safe; may be called from any thread. Calls the wake-up, if one is set, after queueing.
 void postToMainThread(std::function<void()> task);
+
+// Called (on the posting thread) after every post, so that a main loop sleeping until its next
+// event wakes to run the task. Must be thread-safe; empty for none.
+void setMainThreadWakeUp(std::function<void()> wakeUp);
 
 // Runs the tasks posted before this call, in order (tasks posted while running wait for the
 // next call). Main thread only. Returns how many ran.

@@ -431,8 +431,9 @@ void Node::scheduleUpdate() {
 }
 
 void Node::scheduleUpdateWithPriority(int priority) {
-    Director::instance().getScheduler().scheduleUpdate(this, priority, !running_,
-                                                       [this](float dt) { update(dt); });
+    Director::instance().getScheduler().scheduleUpdate(
+        this, priority, !running_, [this](float dt) { update(dt); },
+        [this] { return isUpdateResting(); });
 }
 
 void Node::unscheduleUpdate() {

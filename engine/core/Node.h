@@ -153,6 +153,9 @@ public:
     void scheduleUpdateWithPriority(int priority);
     void unscheduleUpdate();
     virtual void update(float dt);
+    // True when update() would change nothing if it ran now (nothing counting, nothing
+    // running): the window may then sleep until input or a timer. Busy unless overridden.
+    virtual bool isUpdateResting() const { return false; }
     // Calls fn every `interval` seconds (0 = every frame), repeat + 1 times (kRepeatForever for
     // ever), the first time after `delay`. A key already scheduled on this node keeps the
     // pending callback and ignores the new one.

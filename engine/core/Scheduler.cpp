@@ -1,6 +1,7 @@
 #include "engine/core/Scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/Node.h"  // kRepeatForever
 
@@ -32,6 +33,7 @@ struct Scheduler::UpdateEntry {
     int priority;
     bool paused;
     Callback fn;
+    RestingTest resting;
     bool dead = false;
 };
 
@@ -78,10 +80,11 @@ bool Scheduler::isScheduled(const std::string& key, void* target) const {
     return findTimer(key, target) != nullptr;
 }
 
-void Scheduler::scheduleUpdate(void* target, int priority, bool paused, Callback fn) {
+void Scheduler::scheduleUpdate(void* target, int priority, bool paused, Callback fn,
+                               RestingTest resting) {
     if (!fn || hasUpdate(target)) return;
-    auto entry =
-        std::make_unique<UpdateEntry>(UpdateEntry{target, priority, paused, std::move(fn)});
+    auto entry = std::make_unique<UpdateEntry>(
+        UpdateEntry{target, priority, paused, std::move(fn), std::move(resting)});
     if (updating_) {
         updatesAddedDuringUpdate_.push_back(std::move(entry));
         return;
@@ -232,8 +235,30 @@ void Scheduler::update(float frameDt) {
         void* target = entry->target;
         int priority = entry->priority;
         bool paused = entry->paused;
-        scheduleUpdate(target, priority, paused, std::move(entry->fn));
+        scheduleUpdate(target, priority, paused, std::move(entry->fn), std::move(entry->resting));
     }
+}
+
+double Scheduler::timeUntilDue() const {
+    const double never = std::numeric_limits<double>::infinity();
+    for (const auto* list : {&updates_, &updatesAddedDuringUpdate_}) {
+        for (const auto& entry : *list) {
+            if (entry->dead || entry->paused) continue;
+            if (!entry->resting || !entry->resting()) return 0;
+        }
+    }
+    if (!(timeScale_ > 0)) return never;  // time stands still: no timer comes due
+    double nearest = never;
+    for (const auto* list : {&timers_, &addedDuringUpdate_}) {
+        for (const auto& timer : *list) {
+            if (timer->dead || timer->paused) continue;
+            double left = timer->waitingForDelay ? timer->delay - timer->elapsed
+                          : timer->interval > 0  ? timer->interval - timer->elapsed
+                                                 : 0;
+            nearest = std::min(nearest, std::max(0.0, left) / timeScale_);
+        }
+    }
+    return nearest;
 }
 
 void Scheduler::removeDead() {

@@ -34,8 +34,13 @@ public:
     void unschedule(const std::string& key, void* target);
     bool isScheduled(const std::string& key, void* target) const;
 
-    // One per-frame update per target; scheduling it again changes nothing.
-    void scheduleUpdate(void* target, int priority, bool paused, Callback fn);
+    // Whether a per-frame update would change nothing if it ran now, whatever the dt.
+    using RestingTest = std::function<bool()>;
+
+    // One per-frame update per target; scheduling it again changes nothing. Without a resting
+    // test the update counts as busy every frame (see timeUntilDue).
+    void scheduleUpdate(void* target, int priority, bool paused, Callback fn,
+                        RestingTest resting = {});
     void unscheduleUpdate(void* target);
     bool hasUpdate(void* target) const;
 
@@ -49,6 +54,11 @@ public:
     bool isTargetPaused(void* target) const;
 
     void update(float dt);
+
+    // Seconds (of real time, before the time scale) until a callback is due: 0 while a live,
+    // unpaused per-frame update is not resting or an every-frame callback is scheduled; the
+    // time left of the nearest timer otherwise; infinity when nothing is scheduled to run.
+    double timeUntilDue() const;
 
     // Scales every dt handed out (1 = real time).
     void setTimeScale(float scale) { timeScale_ = scale; }

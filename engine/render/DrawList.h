@@ -26,6 +26,9 @@ struct DrawQuad {
     bool flipX = false;
     bool flipY = false;
     BlendMode blend = BlendMode::Normal;
+
+    // Exactly the same quad (the texture by identity, not by its pixels).
+    friend bool operator==(const DrawQuad&, const DrawQuad&) = default;
 };
 
 class DrawList {

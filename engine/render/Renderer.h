@@ -16,7 +16,8 @@ class Renderer {
 public:
     virtual ~Renderer() = default;
 
-    // Clears to black, draws the list, shows the frame.
+    // Clears to black, draws the list, shows the frame. A list equal to the last frame's, with
+    // the same view and no texture changed since, leaves the frame shown as it is.
     virtual void renderFrame(const DrawList& list, const View* view) = 0;
     // Draws the list into a new image of width x height pixels that covers the design
     // rectangle (0, 0)-(area), starting from `clear`.

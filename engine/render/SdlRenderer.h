@@ -5,7 +5,9 @@
 // Texture, made on first draw. With the software renderer, upright unmirrored quads are
 // rectangle copies (UprightBlit.h), drawn from pre-scaled copies when their size holds
 // (ScaledCopies.h); turned or mirrored quads stay triangles. A screen frame reads back opaque.
+// A frame that would draw what the last one drew is neither drawn nor shown again.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -35,6 +37,12 @@ public:
     Image readFrame() override;
     Color4B readPixel(int x, int y) override;
     bool saveFramePng(const std::string& path) override;
+
+    // The next frame is drawn and shown even if it equals the last one (the window system lost
+    // the picture: exposed, restored).
+    void invalidateFrame();
+    // Frames drawn and shown since the renderer was made (the unchanged ones not counted).
+    std::uint64_t framesDrawn() const;
 
     // Headless only: a new, cleared surface of that size (textures upload again on first draw).
     // False, with a log line, for a window or a size SDL cannot give; the old surface stays.

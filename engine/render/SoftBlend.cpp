@@ -1,10 +1,15 @@
 #include "engine/render/SoftBlend.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define BRISEL_SOFTBLEND_AVX2 1
 #endif
 
 namespace eng {
@@ -26,6 +31,19 @@ void blendRow(const std::uint8_t* s, std::uint8_t* d, std::size_t n, const Color
         d[1] = std::uint8_t(div255(div255(s[1] * std::uint32_t(m.g)) * a) + div255(keep * d[1]));
         d[2] = std::uint8_t(div255(div255(s[2] * std::uint32_t(m.b)) * a) + div255(keep * d[2]));
         d[3] = std::uint8_t(a + div255(keep * d[3]));
+    }
+}
+
+// Additive: the modulated texel, weighted by its alpha, added to what is there and held at 255;
+// the alpha there stays (SDL's additive blending leaves it).
+void addRow(const std::uint8_t* s, std::uint8_t* d, std::size_t n, const Color4B& m) {
+    for (std::size_t i = 0; i < n; ++i, s += 4, d += 4) {
+        const std::uint32_t a = div255(s[3] * std::uint32_t(m.a));
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t mk = k == 0 ? m.r : k == 1 ? m.g : m.b;
+            const std::uint32_t v = div255(div255(s[k] * mk) * a) + d[k];
+            d[k] = std::uint8_t(v > 255 ? 255 : v);
+        }
     }
 }
 
@@ -60,6 +78,34 @@ inline __m128i blendTwo(__m128i s, __m128i d, __m128i mod) {
     return _mm_add_epi16(div255x8(_mm_mullo_epi16(c, factor)), div255x8(_mm_mullo_epi16(keep, d)));
 }
 
+std::size_t addRowSse2(const std::uint8_t* s, std::uint8_t* d, std::size_t n, const Color4B& m) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i mod = _mm_set_epi16(m.a, m.b, m.g, m.r, m.a, m.b, m.g, m.r);
+    const __m128i most = _mm_set1_epi16(255);
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * 4));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, alphaMask), zero)) == 0xFFFF) {
+            continue;
+        }
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i * 4));
+        auto two = [&](__m128i s16, __m128i d16) {
+            const __m128i c = div255x8(_mm_mullo_epi16(s16, mod));
+            const __m128i p = div255x8(_mm_mullo_epi16(c, alphaOf(c)));
+            return _mm_min_epi16(_mm_add_epi16(p, d16), most);
+        };
+        const __m128i lo = two(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
+        const __m128i hi = two(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero));
+        const __m128i sum = _mm_packus_epi16(lo, hi);
+        // The alpha there stays.
+        const __m128i out =
+            _mm_or_si128(_mm_andnot_si128(alphaMask, sum), _mm_and_si128(alphaMask, dst));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i * 4), out);
+    }
+    return i;
+}
+
 std::size_t blendRowSse2(const std::uint8_t* s, std::uint8_t* d, std::size_t n, const Color4B& m) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
@@ -82,10 +128,59 @@ std::size_t blendRowSse2(const std::uint8_t* s, std::uint8_t* d, std::size_t n, 
 }
 #endif
 
+#if defined(BRISEL_SOFTBLEND_AVX2)
+// The same arithmetic again, sixteen channels (four pixels) a register, on processors that have
+// AVX2 (picked when the program runs). Unpacking and packing work within each 128-bit half, so
+// the pixels come back in their order.
+__attribute__((target("avx2"))) inline __m256i div255x16(__m256i x) {
+    const __m256i one = _mm256_set1_epi16(1);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, one), _mm256_srli_epi16(x, 8)),
+                             8);
+}
+
+__attribute__((target("avx2"))) inline __m256i blendFour(__m256i s, __m256i d, __m256i mod) {
+    const __m256i c = div255x16(_mm256_mullo_epi16(s, mod));
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c, _MM_SHUFFLE(3, 3, 3, 3)),
+                                             _MM_SHUFFLE(3, 3, 3, 3));
+    const __m256i alphaLane =
+        _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
+    const __m256i factor = _mm256_or_si256(a, alphaLane);
+    const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+    return _mm256_add_epi16(div255x16(_mm256_mullo_epi16(c, factor)),
+                            div255x16(_mm256_mullo_epi16(keep, d)));
+}
+
+__attribute__((target("avx2"))) std::size_t blendRowAvx2(const std::uint8_t* s, std::uint8_t* d,
+                                                         std::size_t n, const Color4B& m) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i mod = _mm256_set_epi16(m.a, m.b, m.g, m.r, m.a, m.b, m.g, m.r, m.a, m.b, m.g, m.r,
+                                         m.a, m.b, m.g, m.r);
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i * 4));
+        // Eight clear texels leave the output as it is.
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, alphaMask), zero)) ==
+            -1) {
+            continue;
+        }
+        const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i * 4));
+        const __m256i lo =
+            blendFour(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(dst, zero), mod);
+        const __m256i hi =
+            blendFour(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(dst, zero), mod);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i * 4), _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+
+const bool haveAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
 }  // namespace
 
 void SoftBlend::copy(const Image& image, const PixelRect& source, const PixelRect& target,
-                     const Color4B& color, bool blend, const PixelTarget& out) {
+                     const Color4B& color, bool blend, const PixelTarget& out, bool additive) {
     if (!out.pixels || source.w <= 0 || source.h <= 0 || target.w <= 0 || target.h <= 0) return;
     if (source.x < 0 || source.y < 0 || source.x + source.w > image.width ||
         source.y + source.h > image.height ||
@@ -126,11 +221,121 @@ void SoftBlend::copy(const Image& image, const PixelRect& source, const PixelRec
             replaceRow(row_.data(), d, n, color);
             continue;
         }
-        std::size_t done = 0;
+        if (additive) {
+            std::size_t added = 0;
 #if defined(__SSE2__)
-        done = blendRowSse2(row_.data(), d, n, color);
+            if (!forceBaseline_) added = addRowSse2(row_.data(), d, n, color);
+#endif
+            addRow(row_.data() + added * 4, d + added * 4, n - added, color);
+            continue;
+        }
+        std::size_t done = 0;
+#if defined(BRISEL_SOFTBLEND_AVX2)
+        if (haveAvx2 && !forceBaseline_) done = blendRowAvx2(row_.data(), d, n, color);
+#endif
+#if defined(__SSE2__)
+        done += blendRowSse2(row_.data() + done * 4, d + done * 4, n - done, color);
 #endif
         blendRow(row_.data() + done * 4, d + done * 4, n - done, color);
+    }
+}
+
+}  // namespace eng
+
+namespace eng {
+
+void SoftBlend::turnedCopy(const Image& image, const float corners[8], const float texels[8],
+                           const Color4B& color, const PixelTarget& out) {
+    if (!out.pixels || color.a == 0 || image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() < std::size_t(image.width) * image.height * 4) {
+        return;
+    }
+    // As SDL's software renderer takes a quad's two triangles: corners and texel coordinates cut
+    // to whole numbers, coverage of pixel centres with the top-left rule, the texel at each
+    // centre by the triangle's barycentric weights, rounded down.
+    std::int64_t px[4], py[4], tu[4], tv[4];
+    for (int i = 0; i < 4; ++i) {
+        for (float v : {corners[2 * i], corners[2 * i + 1], texels[2 * i], texels[2 * i + 1]}) {
+            if (!std::isfinite(v) || std::fabs(v) > float(1 << 24)) return;
+        }
+        px[i] = std::int64_t(corners[2 * i]);
+        py[i] = std::int64_t(corners[2 * i + 1]);
+        tu[i] = std::int64_t(texels[2 * i]);
+        tv[i] = std::int64_t(texels[2 * i + 1]);
+    }
+    const int triangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
+    const std::size_t rowBytes = std::size_t(image.width) * 4;
+    for (const auto& tri : triangles) {
+        int a = tri[0], b = tri[1], c = tri[2];
+        // Doubled coordinates: pixel centres at odd numbers, so every test stays in integers.
+        std::int64_t ax = 2 * px[a], ay = 2 * py[a], bx = 2 * px[b], by = 2 * py[b];
+        std::int64_t cx = 2 * px[c], cy = 2 * py[c];
+        std::int64_t area = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+        if (area == 0) continue;
+        if (area < 0) {
+            std::swap(b, c);
+            std::swap(bx, cx);
+            std::swap(by, cy);
+            area = -area;
+        }
+        const std::int64_t vx[3] = {ax, bx, cx}, vy[3] = {ay, by, cy};
+        const std::int64_t su[3] = {tu[a], tu[b], tu[c]}, sv[3] = {tv[a], tv[b], tv[c]};
+        // Edge k runs from vertex k+1 to vertex k+2; its function is the weight of vertex k.
+        std::int64_t ex[3], ey[3], e0[3], bias[3];
+        for (int k = 0; k < 3; ++k) {
+            const int p = (k + 1) % 3, q = (k + 2) % 3;
+            const std::int64_t dx = vx[q] - vx[p], dy = vy[q] - vy[p];
+            // E(x, y) = dx * (y - py) - dy * (x - px): positive inside.
+            ex[k] = -dy;
+            ey[k] = dx;
+            e0[k] = -dx * vy[p] + dy * vx[p];
+            const bool topLeft = dy < 0 || (dy == 0 && dx > 0);
+            bias[k] = topLeft ? 0 : -1;
+        }
+        std::int64_t minX = std::min({px[a], px[b], px[c]}), maxX = std::max({px[a], px[b], px[c]});
+        std::int64_t minY = std::min({py[a], py[b], py[c]}), maxY = std::max({py[a], py[b], py[c]});
+        minX = std::max<std::int64_t>(minX, 0), minY = std::max<std::int64_t>(minY, 0);
+        maxX = std::min<std::int64_t>(maxX, out.width - 1);
+        maxY = std::min<std::int64_t>(maxY, out.height - 1);
+        if (minX > maxX || minY > maxY) continue;
+        row_.resize(std::size_t(maxX - minX + 1) * 4);
+        for (std::int64_t y = minY; y <= maxY; ++y) {
+            const std::int64_t cyy = 2 * y + 1;
+            std::size_t n = 0;
+            std::int64_t start = -1;
+            for (std::int64_t x = minX; x <= maxX; ++x) {
+                const std::int64_t cxx = 2 * x + 1;
+                std::int64_t w[3];
+                bool inside = true;
+                for (int k = 0; k < 3 && inside; ++k) {
+                    w[k] = ex[k] * cxx + ey[k] * cyy + e0[k];
+                    inside = w[k] + bias[k] >= 0;
+                }
+                if (!inside) {
+                    if (n > 0) break;  // a triangle meets a row in one run
+                    continue;
+                }
+                if (n == 0) start = x;
+                std::int64_t u = (w[0] * su[0] + w[1] * su[1] + w[2] * su[2]) / area;
+                std::int64_t v = (w[0] * sv[0] + w[1] * sv[1] + w[2] * sv[2]) / area;
+                u = std::clamp<std::int64_t>(u, 0, image.width - 1);
+                v = std::clamp<std::int64_t>(v, 0, image.height - 1);
+                std::memcpy(&row_[n * 4],
+                            image.pixels.data() + std::size_t(v) * rowBytes + std::size_t(u) * 4,
+                            4);
+                ++n;
+            }
+            if (n == 0) continue;
+            std::uint8_t* dst = out.pixels + std::size_t(y) * out.pitch + std::size_t(start) * 4;
+            std::size_t done = 0;
+#if defined(BRISEL_SOFTBLEND_AVX2)
+            if (haveAvx2 && !forceBaseline_) done = blendRowAvx2(row_.data(), dst, n, color);
+#endif
+#if defined(__SSE2__)
+            done += blendRowSse2(row_.data() + done * 4, dst + done * 4, n - done, color);
+#endif
+            blendRow(row_.data() + done * 4, dst + done * 4, n - done, color);
+        }
     }
 }
 

@@ -26,12 +26,25 @@ struct PixelTarget {
 class SoftBlend {
 public:
     // Draws `source` of the image scaled to `target` (clipped to the output), each texel
-    // multiplied by `color`; blended over what is there, or replacing it when `blend` is false.
-    // A source outside the image or an empty rectangle draws nothing.
+    // multiplied by `color`; blended over what is there, or replacing it when `blend` is false;
+    // with `additive` (and `blend`), added to it as SDL's additive blending does. A source outside
+    // the image or an empty rectangle draws nothing.
     void copy(const Image& image, const PixelRect& source, const PixelRect& target,
-              const Color4B& color, bool blend, const PixelTarget& out);
+              const Color4B& color, bool blend, const PixelTarget& out, bool additive = false);
+
+    // A turned (or mirrored) quad, as two triangles (corners 0 1 2 and 0 2 3): corners in
+    // output pixels and the texel coordinates at each, blended over what is there with the same
+    // arithmetic as copy(). Corners and texel coordinates are cut to whole numbers and a pixel
+    // is covered when its centre lies inside (top-left rule), as SDL's software renderer does.
+    void turnedCopy(const Image& image, const float corners[8], const float texels[8],
+                    const Color4B& color, const PixelTarget& out);
+
+    // For tests: blend without the wider instructions the processor may have (the same pixels
+    // come out either way).
+    void useBaselineInstructions(bool baseline) { forceBaseline_ = baseline; }
 
 private:
+    bool forceBaseline_ = false;
     std::vector<std::uint32_t> columns_;  // byte offset in the source row of each output column
     std::vector<std::uint8_t> row_;       // the texels of one output row, side by side
 };

@@ -60,4 +60,18 @@ std::optional<UprightBlit> uprightBlitFor(const DrawQuad& q, float sx, float sy,
     return blit;
 }
 
+std::optional<PixelRect> coveredPixelsFor(const DrawQuad& q, float sx, float sy, float height) {
+    const AffineTransform& t = q.transform;
+    if (t.b != 0 || t.c != 0) return std::nullopt;
+    Vec2 p0 = t.apply(Vec2(0, 0));
+    Vec2 p1 = t.apply(Vec2(q.size.width, q.size.height));
+    float left = std::fmin(p0.x, p1.x) * sx, right = std::fmax(p0.x, p1.x) * sx;
+    float top = height - std::fmax(p0.y, p1.y) * sy, bottom = height - std::fmin(p0.y, p1.y) * sy;
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    if (!snap(left, x0) || !snap(right, x1) || !snap(top, y0) || !snap(bottom, y1)) {
+        return std::nullopt;
+    }
+    return PixelRect{x0, y0, x1 - x0 > 0 ? x1 - x0 : 0, y1 - y0 > 0 ? y1 - y0 : 0};
+}
+
 }  // namespace eng

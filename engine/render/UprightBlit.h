@@ -29,4 +29,8 @@ struct UprightBlit {
 // size that is not finite. Design units (y up) map to pixels as x * sx, height - y * sy.
 std::optional<UprightBlit> uprightBlitFor(const DrawQuad& quad, float sx, float sy, float height);
 
+// The pixels an upright flat quad (no texture; any sign of scale) covers, by the same rule:
+// those whose centres lie inside it. Nullopt when it is turned or skewed, or not finite.
+std::optional<PixelRect> coveredPixelsFor(const DrawQuad& quad, float sx, float sy, float height);
+
 }  // namespace eng

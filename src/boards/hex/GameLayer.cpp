@@ -333,6 +333,10 @@ void GameLayer::checkToCrush(const HexPlacement& placement) {
     crushing_ = true;
 }
 
+bool GameLayer::isUpdateResting() const {
+    return !crushing_ && shownScore_ >= model_->score();
+}
+
 void GameLayer::update(float dt) {
     if (crushing_) {
         if (crushTimer_ + dt >= kLineInterval) {

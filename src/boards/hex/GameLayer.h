@@ -35,6 +35,8 @@ public:
 
     bool init() override;
     void update(float dt) override;
+    // No line left to clear and the score shown has caught up with the score.
+    bool isUpdateResting() const override;
 
     const HexBoard& board() const { return *model_; }
     int score() const { return model_->score(); }

@@ -73,6 +73,10 @@ void SquareBoardLayer::animScore(eng::Vec2& p, int value, bool rise, bool second
     showScorePopup(*this, p, value, rise);
 }
 
+bool SquareBoardLayer::isUpdateResting() const {
+    return shownScore_ >= model_->score();
+}
+
 void SquareBoardLayer::update(float dt) {
     const int score = model_->score();
     if (shownScore_ >= score) return;

@@ -41,6 +41,8 @@ public:
 
     bool init() override;
     void update(float dt) override;
+    // The score shown has caught up with the score.
+    bool isUpdateResting() const override;
 
     // The rules and the state of the game being shown.
     const SquareBoard& board() const { return *model_; }

@@ -53,6 +53,7 @@ struct Case {
     PixelRect target;
     Color4B color;
     bool blend;
+    bool additive = false;
 };
 
 std::vector<uint8_t> drawnBySdl(const Image& image, const Case& c, int w, int h) {
@@ -62,7 +63,9 @@ std::vector<uint8_t> drawnBySdl(const Image& image, const Case& c, int w, int h)
     SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
                                              SDL_TEXTUREACCESS_STATIC, image.width, image.height);
     SDL_UpdateTexture(texture, nullptr, image.pixels.data(), image.width * 4);
-    SDL_SetTextureBlendMode(texture, c.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetTextureBlendMode(texture, !c.blend     ? SDL_BLENDMODE_NONE
+                                     : c.additive ? SDL_BLENDMODE_ADD
+                                                  : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(texture, c.color.r, c.color.g, c.color.b);
     SDL_SetTextureAlphaMod(texture, c.color.a);
     SDL_Rect from{c.source.x, c.source.y, c.source.w, c.source.h};
@@ -77,12 +80,16 @@ std::vector<uint8_t> drawnBySdl(const Image& image, const Case& c, int w, int h)
     return out;
 }
 
-std::vector<uint8_t> drawnHere(const Image& image, const Case& c, int w, int h) {
+// `baseline`: without the wider instructions the processor may have (the two must agree).
+std::vector<uint8_t> drawnHere(const Image& image, const Case& c, int w, int h,
+                               bool baseline = false) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     paintBackground(surface);
     SoftBlend blend;
+    blend.useBaselineInstructions(baseline);
     blend.copy(image, c.source, c.target, c.color, c.blend,
-               PixelTarget{static_cast<uint8_t*>(surface->pixels), w, h, surface->pitch});
+               PixelTarget{static_cast<uint8_t*>(surface->pixels), w, h, surface->pitch},
+               c.additive);
     auto* p = static_cast<uint8_t*>(surface->pixels);
     std::vector<uint8_t> out(p, p + surface->pitch * h);
     SDL_FreeSurface(surface);
@@ -103,12 +110,22 @@ TEST(SoftBlendTest, DrawsWhatSdlDraws) {
         {"cut by the right and bottom edges", whole, {30, 20, 31, 27}, {180, 180, 255, 210}, true},
         {"replacing, tinted and scaled", whole, {4, 4, 29, 23}, {120, 200, 255, 255}, false},
         {"nearly transparent", whole, {4, 4, 29, 23}, {255, 255, 255, 1}, true},
+        {"added, faded at its own size", whole, {5, 4, 22, 18}, {255, 255, 255, 200}, true, true},
+        {"added, grown and tinted", whole, {1, 2, 35, 29}, {255, 160, 90, 255}, true, true},
+        {"added, shrunk and cut by an edge",
+         whole,
+         {-6, 20, 17, 13},
+         {90, 255, 255, 140},
+         true,
+         true},
+        {"added, nearly transparent", whole, {4, 4, 29, 23}, {255, 255, 255, 2}, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<uint8_t> want = drawnBySdl(image, c, 48, 40);
         std::vector<uint8_t> got = drawnHere(image, c, 48, 40);
         ASSERT_EQ(got.size(), want.size());
+        EXPECT_EQ(drawnHere(image, c, 48, 40, true), want) << "without the wider instructions";
         int differing = 0, first = -1;
         for (std::size_t i = 0; i < got.size(); ++i) {
             if (got[i] != want[i]) {
@@ -139,7 +156,9 @@ TEST(SoftBlendTest, HollowImagesDrawWhatSdlDraws) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(drawnHere(ring, c, 48, 46), drawnBySdl(ring, c, 48, 46));
+        const std::vector<uint8_t> want = drawnBySdl(ring, c, 48, 46);
+        EXPECT_EQ(drawnHere(ring, c, 48, 46), want);
+        EXPECT_EQ(drawnHere(ring, c, 48, 46, true), want) << "without the wider instructions";
     }
 }
 

@@ -1,0 +1,188 @@
+// A frame that would draw what the last one drew is not drawn again: the picture shown stays
+// (and reads back) as it was. Anything that changes what a frame shows draws it: a quad that
+// moves or fades, a texture given new pixels, a new view, a window that lost its picture.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "engine/core/RefPtr.h"
+#include "engine/core/View.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/render/Texture.h"
+
+using namespace eng;
+
+namespace {
+
+Image plain(int w, int h, Color4B c) {
+    Image image(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) image.setPixel(x, y, c);
+    }
+    return image;
+}
+
+DrawQuad picture(Texture* t, float x, float y, Color4B color = Color4B(255, 255, 255, 255)) {
+    DrawQuad q;
+    q.texture = t;
+    q.textureRect = Rect(0, 0, float(t->getWidth()), float(t->getHeight()));
+    q.size = q.textureRect.size;
+    q.transform = AffineTransform::translation(x, y);
+    q.color = color;
+    return q;
+}
+
+// Puts a mark into the headless surface behind the renderer's back: still there after a frame
+// means the frame was not drawn.
+void mark(SdlRenderer& r) {
+    SDL_Surface* s = r.surface();
+    auto* p = static_cast<std::uint8_t*>(s->pixels);
+    p[0] = 1, p[1] = 2, p[2] = 3, p[3] = 255;
+}
+
+bool marked(SdlRenderer& r) {
+    Color4B c = r.readPixel(0, 0);
+    return c.r == 1 && c.g == 2 && c.b == 3;
+}
+
+TEST(UnchangedFrameTest, OnlyFramesThatChangeAreDrawn) {
+    auto renderer = SdlRenderer::createHeadless(64, 48);
+    ASSERT_NE(renderer, nullptr);
+    RefPtr<Texture> red(Texture::create(plain(8, 8, Color4B(255, 0, 0, 255))));
+    RefPtr<Texture> green(Texture::create(plain(8, 8, Color4B(0, 255, 0, 128))));
+    DrawList base;
+    base.add(picture(red.get(), 10, 10));
+    base.add(picture(green.get(), 30, 20));
+    renderer->renderFrame(base, nullptr);
+    ASSERT_EQ(renderer->framesDrawn(), 1u);
+    const Image first = renderer->readFrame();
+
+    mark(*renderer);
+    renderer->renderFrame(base, nullptr);
+    EXPECT_EQ(renderer->framesDrawn(), 1u);
+    EXPECT_TRUE(marked(*renderer)) << "an unchanged frame was drawn again";
+
+    struct Case {
+        const char* what;
+        std::function<void(DrawList&)> change;
+    };
+    const Case cases[] = {
+        {"moved",
+         [&](DrawList& l) {
+             l.clear(), l.add(picture(red.get(), 11, 10)), l.add(picture(green.get(), 30, 20));
+         }},
+        {"faded",
+         [&](DrawList& l) {
+             l.clear(), l.add(picture(red.get(), 10, 10, Color4B(255, 255, 255, 200))),
+                 l.add(picture(green.get(), 30, 20));
+         }},
+        {"one less", [&](DrawList& l) { l.clear(), l.add(picture(red.get(), 10, 10)); }},
+        {"new pixels",
+         [&](DrawList& l) {
+             l = base;
+             green->setImage(plain(8, 8, Color4B(0, 0, 255, 255)));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        renderer->renderFrame(base, nullptr);  // back to the base picture
+        mark(*renderer);
+        DrawList changed;
+        c.change(changed);
+        const auto before = renderer->framesDrawn();
+        renderer->renderFrame(changed, nullptr);
+        EXPECT_EQ(renderer->framesDrawn(), before + 1);
+        EXPECT_FALSE(marked(*renderer));
+        // Drawn again from scratch, the same list gives the same picture: nothing of the
+        // skipped frames shows.
+        auto fresh = SdlRenderer::createHeadless(64, 48);
+        fresh->renderFrame(changed, nullptr);
+        EXPECT_EQ(renderer->readFrame().pixels, fresh->readFrame().pixels);
+    }
+
+    // Back to the first picture; a view that scales it is another frame.
+    green->setImage(plain(8, 8, Color4B(0, 255, 0, 128)));
+    renderer->renderFrame(base, nullptr);
+    EXPECT_EQ(renderer->readFrame().pixels, first.pixels);
+    RefPtr<View> view(View::create("test", Size(64, 48)));
+    view->setDesignResolutionSize(32, 24, ResolutionPolicy::FixedWidth);
+    auto before = renderer->framesDrawn();
+    renderer->renderFrame(base, view.get());
+    EXPECT_EQ(renderer->framesDrawn(), before + 1);
+    renderer->renderFrame(base, view.get());
+    EXPECT_EQ(renderer->framesDrawn(), before + 1);
+
+    // Asked to, an unchanged frame is drawn and shown again.
+    mark(*renderer);
+    renderer->invalidateFrame();
+    renderer->renderFrame(base, view.get());
+    EXPECT_EQ(renderer->framesDrawn(), before + 2);
+    EXPECT_FALSE(marked(*renderer));
+}
+
+}  // namespace
+
+namespace {
+
+// Frames that begin with the same quads (a board at rest) under others that move, fade and
+// come and go: each must be the picture of a renderer that draws every frame in full (same
+// history, so the same pre-scaled copies), whether it starts from what an earlier frame left or
+// not, and whatever in the common part changes.
+TEST(UnchangedFrameTest, FramesThatBeginAlikeDrawWhatTheirListsSay) {
+    auto renderer = SdlRenderer::createHeadless(96, 64);
+    ASSERT_NE(renderer, nullptr);
+    RefPtr<Texture> soft(Texture::create([] {
+        Image image(12, 12);
+        for (int y = 0; y < 12; ++y) {
+            for (int x = 0; x < 12; ++x) {
+                image.setPixel(
+                    x, y, Color4B(uint8_t(x * 20), uint8_t(y * 20), 90, uint8_t(40 + (x + y) * 9)));
+            }
+        }
+        return image;
+    }()));
+    RefPtr<Texture> cell(Texture::create(plain(10, 10, Color4B(200, 120, 40, 255))));
+    // The still part: a background fill and a grid of cells, some scaled, some faded.
+    auto still = [&](DrawList& l, int changedCell) {
+        DrawQuad back;
+        back.size = Size(96, 64);
+        back.color = Color4B(30, 40, 50, 255);
+        l.add(back);
+        for (int i = 0; i < 12; ++i) {
+            DrawQuad q =
+                picture(i % 3 ? cell.get() : soft.get(), float(i % 6) * 15, float(i / 6) * 20);
+            if (i % 4 == 1)
+                q.transform = AffineTransform(1.3f, 0, 0, 1.3f, q.transform.tx, q.transform.ty);
+            if (i == changedCell) q.color = Color4B(255, 255, 255, 120);
+            l.add(q);
+        }
+    };
+    RefPtr<View> view(View::create("test", Size(96, 64)));
+    view->setDesignResolutionSize(48, 32, ResolutionPolicy::FixedWidth);
+    auto full = SdlRenderer::createHeadless(96, 64);
+    for (int frame = 0; frame < 40; ++frame) {
+        SCOPED_TRACE(frame);
+        DrawList list;
+        still(list, frame >= 20 && frame < 24 ? 5 : -1);  // a cell fades for a few frames
+        for (int k = 0; k < (frame % 7) + 1; ++k) {
+            DrawQuad spark = picture(soft.get(), float((frame * 5 + k * 11) % 90), float(k * 6 + 3),
+                                     Color4B(255, 220, 200, uint8_t(255 - frame * 5)));
+            spark.transform = AffineTransform(0.5f + 0.05f * float(frame % 9), 0.3f, -0.3f, 0.7f,
+                                              spark.transform.tx, spark.transform.ty);
+            if (k % 2) spark.blend = BlendMode::Additive;
+            list.add(spark);
+        }
+        if (frame == 30) cell->setImage(plain(10, 10, Color4B(20, 220, 140, 255)));
+        const View* v = frame >= 34 && frame < 37 ? view.get() : nullptr;
+        renderer->renderFrame(list, v);
+        full->invalidateFrame();
+        full->renderFrame(list, v);
+        ASSERT_EQ(renderer->readFrame().pixels, full->readFrame().pixels);
+    }
+}
+
+}  // namespace
