@@ -1,4 +1,4 @@
-#include "engine/storage/Json.h"
+#include "engine/json/Json.h"
 
 #include <cmath>
 #include <exception>
@@ -129,27 +129,36 @@ std::string JsonValue::dump() const {
     return node_->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::optional<JsonValue> JsonDocument::parse(const std::string& text, const std::string& source,
-                                             bool quoteText) {
-    const char* what = source.empty() ? "text" : source.c_str();
+JsonValue JsonValue::Iterator::operator*() const {
+    return JsonValue(array_->root_, &(*array_->node_)[index_]);
+}
+
+std::optional<JsonValue> JsonDocument::parseQuietly(std::string_view text, std::string& error,
+                                                    bool quoteText) {
     try {
-        auto root = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text));
+        auto root = std::make_shared<const nlohmann::json>(
+            nlohmann::json::parse(text.data(), text.data() + text.size()));
         const nlohmann::json* node = root.get();
         return JsonValue(std::move(root), node);
-    } catch (const nlohmann::json::parse_error& error) {
+    } catch (const nlohmann::json::parse_error& e) {
         // The reader's message quotes what it last read, which may be a piece of a secret.
-        if (quoteText) {
-            log("Json: cannot parse %s: %s", what, error.what());
-        } else {
-            log("Json: cannot parse %s: not JSON at byte %zu of %zu", what,
-                static_cast<size_t>(error.byte), text.size());
-        }
-    } catch (const std::exception& error) {
-        log("Json: cannot parse %s: %s", what, error.what());
+        error = quoteText ? std::string(e.what())
+                          : "not JSON at byte " + std::to_string(e.byte) + " of " +
+                                std::to_string(text.size());
+    } catch (const std::exception& e) {
+        error = e.what();
     } catch (...) {
-        log("Json: cannot parse %s", what);
+        error = "not JSON";
     }
     return std::nullopt;
+}
+
+std::optional<JsonValue> JsonDocument::parse(const std::string& text, const std::string& source,
+                                             bool quoteText) {
+    std::string error;
+    auto root = parseQuietly(text, error, quoteText);
+    if (!root) log("Json: cannot parse %s: %s", source.empty() ? "text" : source.c_str(), error.c_str());
+    return root;
 }
 
 }  // namespace eng
