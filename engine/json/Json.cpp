@@ -4,6 +4,7 @@
 #include <exception>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <type_traits>
 
 #include "engine/core/Log.h"
 
@@ -39,6 +40,14 @@ std::optional<Int> toInteger(const nlohmann::json& node) {
     return std::nullopt;
 }
 
+// The member read as its own value is read, or the default when there is no such member.
+template <class T, class Default>
+T memberAs(const JsonValue& object, const std::string& name, T (JsonValue::*as)(Default) const,
+           std::type_identity_t<Default> defaultValue) {
+    std::optional<JsonValue> value = object.member(name);
+    return value ? ((*value).*as)(defaultValue) : T(defaultValue);
+}
+
 }  // namespace
 
 bool JsonValue::isNull() const {
@@ -71,28 +80,19 @@ std::optional<JsonValue> JsonValue::member(const std::string& name) const {
 }
 
 std::string JsonValue::getString(const std::string& name, const std::string& defaultValue) const {
-    auto value = member(name);
-    return value ? value->asString(defaultValue) : defaultValue;
+    return memberAs(*this, name, &JsonValue::asString, defaultValue);
 }
-
 int JsonValue::getInt(const std::string& name, int defaultValue) const {
-    auto value = member(name);
-    return value ? value->asInt(defaultValue) : defaultValue;
+    return memberAs(*this, name, &JsonValue::asInt, defaultValue);
 }
-
 int64_t JsonValue::getInt64(const std::string& name, int64_t defaultValue) const {
-    auto value = member(name);
-    return value ? value->asInt64(defaultValue) : defaultValue;
+    return memberAs(*this, name, &JsonValue::asInt64, defaultValue);
 }
-
 double JsonValue::getDouble(const std::string& name, double defaultValue) const {
-    auto value = member(name);
-    return value ? value->asDouble(defaultValue) : defaultValue;
+    return memberAs(*this, name, &JsonValue::asDouble, defaultValue);
 }
-
 bool JsonValue::getBool(const std::string& name, bool defaultValue) const {
-    auto value = member(name);
-    return value ? value->asBool(defaultValue) : defaultValue;
+    return memberAs(*this, name, &JsonValue::asBool, defaultValue);
 }
 
 std::string JsonValue::asString(const std::string& defaultValue) const {
@@ -157,7 +157,8 @@ std::optional<JsonValue> JsonDocument::parse(const std::string& text, const std:
                                              bool quoteText) {
     std::string error;
     auto root = parseQuietly(text, error, quoteText);
-    if (!root) log("Json: cannot parse %s: %s", source.empty() ? "text" : source.c_str(), error.c_str());
+    if (!root)
+        log("Json: cannot parse %s: %s", source.empty() ? "text" : source.c_str(), error.c_str());
     return root;
 }
 

@@ -96,8 +96,8 @@ ui::Widget* makeWidget(const std::string& type, JsonFields& f, const std::string
 
 // Builds one node and its children; null with `problem` set when this node cannot be built.
 // Broken children are logged and left out.
-ui::Widget* buildNode(const JsonValue& j, const std::string& path, const std::string& file, int depth,
-                      Problem& problem) {
+ui::Widget* buildNode(const JsonValue& j, const std::string& path, const std::string& file,
+                      int depth, Problem& problem) {
     problem.where = path;
     if (!j.isObject()) {
         problem.what = "a node should be a JSON object";
@@ -134,8 +134,7 @@ ui::Widget* buildNode(const JsonValue& j, const std::string& path, const std::st
     if (f.ok() && (opacity < 0 || opacity > 255)) f.fail("\"opacity\" should be 0 to 255");
     if (f.ok() && (w < 0 || h < 0)) f.fail("\"size\" should not be negative");
     std::optional<JsonValue> children = j.member("children");
-    if (f.ok() && children && !children->isArray())
-        f.fail("\"children\" should be an array");
+    if (f.ok() && children && !children->isArray()) f.fail("\"children\" should be an array");
     if (!f.ok()) {
         problem.what = f.error();
         return nullptr;
