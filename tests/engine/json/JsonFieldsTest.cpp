@@ -164,11 +164,13 @@ TEST(Json, ArraysWalkTheirElementsInOrderAndNothingElseDoes) {
     JsonValue root = parsed(R"({"list": [3, "a", {"b": 1}], "object": {"x": 1, "y": 2},
                                 "empty": [], "number": 4})");
     std::vector<std::string> seen;
-    for (const JsonValue& e : *root.member("list")) seen.push_back(e.dump());
+    JsonValue list = *root.member("list");
+    for (const JsonValue& e : list) seen.push_back(e.dump());
     EXPECT_EQ(seen, (std::vector<std::string>{"3", "\"a\"", "{\"b\":1}"}));
     for (const char* name : {"object", "empty", "number"}) {
+        JsonValue other = *root.member(name);
         int count = 0;
-        for (const JsonValue& e : *root.member(name)) count += e.isNull() ? 1 : 2;
+        for (const JsonValue& e : other) count += e.isNull() ? 1 : 2;
         EXPECT_EQ(count, 0) << name;
     }
 }
