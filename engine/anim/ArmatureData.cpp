@@ -1,14 +1,10 @@
 #include "engine/anim/ArmatureData.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
-#include "engine/ui/JsonFields.h"
+#include "engine/json/JsonFields.h"
 
 namespace eng {
-
-using detail::JsonFields;
-using nlohmann::json;
 
 BonePose BonePose::lerp(const BonePose& a, const BonePose& b, float t) {
     auto mix = [t](float from, float to) { return from + (to - from) * t; };
@@ -72,8 +68,8 @@ void readPose(JsonFields& f, BonePose& pose) {
     pose.opacity = std::clamp(pose.opacity, 0.0f, 255.0f);
 }
 
-bool readBone(const json& j, ArmatureData& data, std::string& problem) {
-    if (!j.is_object()) {
+bool readBone(const JsonValue& j, ArmatureData& data, std::string& problem) {
+    if (!j.isObject()) {
         problem = "a bone is not an object";
         return false;
     }
@@ -105,9 +101,9 @@ bool readBone(const json& j, ArmatureData& data, std::string& problem) {
     return true;
 }
 
-bool readTrack(const json& j, const ArmatureData& data, int duration, TrackData& track,
+bool readTrack(const JsonValue& j, const ArmatureData& data, int duration, TrackData& track,
                std::vector<std::string>& warnings, const std::string& where) {
-    if (!j.is_object()) {
+    if (!j.isObject()) {
         warnings.push_back(where + ": a track is not an object");
         return false;
     }
@@ -124,8 +120,8 @@ bool readTrack(const json& j, const ArmatureData& data, int duration, TrackData&
         return false;
     }
     std::string here = where + ": track \"" + boneName + "\"";
-    auto frames = j.find("frames");
-    if (frames == j.end() || !frames->is_array()) {
+    std::optional<JsonValue> frames = j.member("frames");
+    if (!frames || !frames->isArray()) {
         warnings.push_back(here + " has no \"frames\" array");
         return false;
     }
@@ -135,8 +131,8 @@ bool readTrack(const json& j, const ArmatureData& data, int duration, TrackData&
         bool hasImage;
     };
     std::vector<Parsed> parsed;
-    for (const auto& k : *frames) {
-        if (!k.is_object()) {
+    for (const JsonValue& k : *frames) {
+        if (!k.isObject()) {
             warnings.push_back(here + ": a key frame is not an object");
             continue;
         }
@@ -158,7 +154,7 @@ bool readTrack(const json& j, const ArmatureData& data, int duration, TrackData&
                                "); ignored");
             continue;
         }
-        parsed.push_back({std::move(key), k.contains("image")});
+        parsed.push_back({std::move(key), k.hasMember("image")});
     }
     if (parsed.empty()) {
         warnings.push_back(here + " has no usable key frame");
@@ -178,9 +174,9 @@ bool readTrack(const json& j, const ArmatureData& data, int duration, TrackData&
     return true;
 }
 
-bool readMovement(const json& j, const ArmatureData& data, MovementData& movement,
+bool readMovement(const JsonValue& j, const ArmatureData& data, MovementData& movement,
                   std::vector<std::string>& warnings) {
-    if (!j.is_object()) {
+    if (!j.isObject()) {
         warnings.push_back("a movement is not an object");
         return false;
     }
@@ -202,12 +198,12 @@ bool readMovement(const json& j, const ArmatureData& data, MovementData& movemen
         warnings.push_back(where + " is listed twice");
         return false;
     }
-    if (auto tracks = j.find("tracks"); tracks != j.end()) {
-        if (!tracks->is_array()) {
+    if (std::optional<JsonValue> tracks = j.member("tracks")) {
+        if (!tracks->isArray()) {
             warnings.push_back(where + ": \"tracks\" should be an array");
             return false;
         }
-        for (const auto& t : *tracks) {
+        for (const JsonValue& t : *tracks) {
             TrackData track;
             if (!readTrack(t, data, movement.duration, track, warnings, where)) continue;
             if (movement.trackFor(track.bone)) {
@@ -225,19 +221,17 @@ bool readMovement(const json& j, const ArmatureData& data, MovementData& movemen
 
 std::shared_ptr<const ArmatureData> parseArmatureData(std::string_view text, std::string& error,
                                                       std::vector<std::string>& warnings) {
-    json doc;
-    try {
-        doc = json::parse(text.begin(), text.end());
-    } catch (const json::exception& e) {
-        error = std::string("not JSON: ") + e.what();
+    std::optional<JsonValue> doc = JsonDocument::parseQuietly(text, error);
+    if (!doc) {
+        error = "not JSON: " + error;
         return nullptr;
     }
-    if (!doc.is_object()) {
+    if (!doc->isObject()) {
         error = "the document is not a JSON object";
         return nullptr;
     }
     auto data = std::make_shared<ArmatureData>();
-    JsonFields f(doc);
+    JsonFields f(*doc);
     std::string format;
     int version = 0;
     f.string("format", format, true);
@@ -261,21 +255,21 @@ std::shared_ptr<const ArmatureData> parseArmatureData(std::string_view text, std
                            " is not positive; using 60");
         data->frameRate = 60;
     }
-    auto bones = doc.find("bones");
-    if (bones == doc.end() || !bones->is_array()) {
+    std::optional<JsonValue> bones = doc->member("bones");
+    if (!bones || !bones->isArray()) {
         error = "missing \"bones\" array";
         return nullptr;
     }
-    for (const auto& b : *bones) {
+    for (const JsonValue& b : *bones) {
         std::string problem;
         if (!readBone(b, *data, problem) || !problem.empty()) warnings.push_back(problem);
     }
-    if (auto movements = doc.find("movements"); movements != doc.end()) {
-        if (!movements->is_array()) {
+    if (std::optional<JsonValue> movements = doc->member("movements")) {
+        if (!movements->isArray()) {
             error = "\"movements\" should be an array";
             return nullptr;
         }
-        for (const auto& m : *movements) {
+        for (const JsonValue& m : *movements) {
             MovementData movement;
             if (readMovement(m, *data, movement, warnings))
                 data->movements.push_back(std::move(movement));

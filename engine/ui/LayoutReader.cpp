@@ -1,15 +1,10 @@
 #include "engine/ui/LayoutReader.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Log.h"
+#include "engine/json/JsonFields.h"
 #include "engine/storage/FileUtils.h"
-#include "engine/ui/JsonFields.h"
 
 namespace eng {
-
-using detail::JsonFields;
-using nlohmann::json;
 
 namespace {
 
@@ -21,12 +16,8 @@ struct Problem {
     std::string what;
 };
 
-std::string describe(const json& node, const std::string& parentPath, size_t index) {
-    std::string name;
-    if (node.is_object()) {
-        auto it = node.find("name");
-        if (it != node.end() && it->is_string()) name = it->get<std::string>();
-    }
+std::string describe(const JsonValue& node, const std::string& parentPath, size_t index) {
+    std::string name = node.getString("name");
     std::string self = name.empty() ? "children[" + std::to_string(index) + "]" : "'" + name + "'";
     return parentPath.empty() ? self : parentPath + " > " + self;
 }
@@ -105,10 +96,10 @@ ui::Widget* makeWidget(const std::string& type, JsonFields& f, const std::string
 
 // Builds one node and its children; null with `problem` set when this node cannot be built.
 // Broken children are logged and left out.
-ui::Widget* buildNode(const json& j, const std::string& path, const std::string& file, int depth,
-                      Problem& problem) {
+ui::Widget* buildNode(const JsonValue& j, const std::string& path, const std::string& file,
+                      int depth, Problem& problem) {
     problem.where = path;
-    if (!j.is_object()) {
+    if (!j.isObject()) {
         problem.what = "a node should be a JSON object";
         return nullptr;
     }
@@ -142,9 +133,8 @@ ui::Widget* buildNode(const json& j, const std::string& path, const std::string&
     bool hasColor = f.color("color", color, false);
     if (f.ok() && (opacity < 0 || opacity > 255)) f.fail("\"opacity\" should be 0 to 255");
     if (f.ok() && (w < 0 || h < 0)) f.fail("\"size\" should not be negative");
-    auto children = j.find("children");
-    if (f.ok() && children != j.end() && !children->is_array())
-        f.fail("\"children\" should be an array");
+    std::optional<JsonValue> children = j.member("children");
+    if (f.ok() && children && !children->isArray()) f.fail("\"children\" should be an array");
     if (!f.ok()) {
         problem.what = f.error();
         return nullptr;
@@ -167,11 +157,11 @@ ui::Widget* buildNode(const json& j, const std::string& path, const std::string&
     node->setLocalZOrder(z);
     if (hasColor) node->setColor(Color3B(color[0], color[1], color[2]));
 
-    if (children != j.end()) {
-        for (size_t i = 0; i < children->size(); ++i) {
-            const json& c = (*children)[i];
+    if (children) {
+        size_t i = 0;
+        for (const JsonValue& c : *children) {
             Problem childProblem;
-            ui::Widget* child = buildNode(c, describe(c, path, i), file, depth + 1, childProblem);
+            ui::Widget* child = buildNode(c, describe(c, path, i++), file, depth + 1, childProblem);
             if (!child) {
                 log("LayoutReader: %s: %s: %s; left out", file.c_str(), childProblem.where.c_str(),
                     childProblem.what.c_str());
@@ -195,19 +185,18 @@ Node* LayoutReader::load(const std::string& name) {
 }
 
 Node* LayoutReader::loadFromText(const std::string& text, const std::string& name) {
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::exception& e) {
-        log("LayoutReader: cannot load %s: not JSON: %s", name.c_str(), e.what());
+    std::string error;
+    std::optional<JsonValue> doc = JsonDocument::parseQuietly(text, error);
+    if (!doc) {
+        log("LayoutReader: cannot load %s: not JSON: %s", name.c_str(), error.c_str());
         return nullptr;
     }
     auto fail = [&](const std::string& what) -> Node* {
         log("LayoutReader: cannot load %s: %s", name.c_str(), what.c_str());
         return nullptr;
     };
-    if (!doc.is_object()) return fail("the document is not a JSON object");
-    JsonFields f(doc);
+    if (!doc->isObject()) return fail("the document is not a JSON object");
+    JsonFields f(*doc);
     std::string format;
     int version = 0;
     float w = 0, h = 0;
@@ -219,13 +208,13 @@ Node* LayoutReader::loadFromText(const std::string& text, const std::string& nam
         return fail("\"format\" is \"" + format + "\", not \"brisel-layout\"");
     if (version != 1) return fail("unsupported version " + std::to_string(version));
     if (w < 0 || h < 0) return fail("\"size\" should not be negative");
-    auto root = doc.find("root");
-    if (root == doc.end()) return fail("missing \"root\"");
+    std::optional<JsonValue> root = doc->member("root");
+    if (!root) return fail("missing \"root\"");
 
     Problem problem;
     ui::Widget* node = buildNode(*root, describe(*root, "", 0), name, 0, problem);
     if (!node) return fail("root " + problem.where + ": " + problem.what);
-    if (!root->contains("size")) node->setContentSize(Size(w, h));
+    if (!root->hasMember("size")) node->setContentSize(Size(w, h));
     return node;
 }
 

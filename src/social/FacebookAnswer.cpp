@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/storage/Json.h"
+#include "engine/json/Json.h"
 
 namespace {
 

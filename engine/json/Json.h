@@ -1,7 +1,8 @@
 #pragma once
-// A small read-only JSON reader: parse a text into a tree, then walk it by member name and array
-// index with typed reads that fall back to a default. Nothing here throws; a text that does not
-// parse gives nullopt and one log line.
+// The engine's one JSON reader, over nlohmann-json: parse a text into a tree, then walk it by
+// member name and array index with typed reads that fall back to a default (or, for the content
+// readers, through JsonFields, which names what is wrong). Nothing here throws; a text that does
+// not parse gives nullopt and one log line, or its reason for the caller to say.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace eng {
 
@@ -47,11 +49,33 @@ public:
     // Arrays: element i; nullopt when out of range or when this is not an array.
     std::optional<JsonValue> at(size_t index) const;
 
+    // Arrays: their elements in order (`for (const JsonValue& e : array)`); nothing for
+    // anything else.
+    class Iterator {
+    public:
+        JsonValue operator*() const;
+        Iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return index_ == other.index_; }
+        bool operator!=(const Iterator& other) const { return index_ != other.index_; }
+
+    private:
+        friend class JsonValue;
+        Iterator(const JsonValue* array, size_t index) : array_(array), index_(index) {}
+        const JsonValue* array_;
+        size_t index_;
+    };
+    Iterator begin() const { return Iterator(this, 0); }
+    Iterator end() const { return Iterator(this, isArray() ? size() : 0); }
+
     // Compact text of this node (for logs and tests).
     std::string dump() const;
 
 private:
     friend class JsonDocument;
+    friend class JsonFields;
     JsonValue(std::shared_ptr<const nlohmann::json> root, const nlohmann::json* node)
         : root_(std::move(root)), node_(node) {}
 
@@ -66,6 +90,10 @@ public:
     // holds there (for texts that may carry secrets).
     static std::optional<JsonValue> parse(const std::string& text, const std::string& source = "",
                                           bool quoteText = true);
+    // The same without the log line: nullopt with `error` saying why, for a reader that says
+    // it in its own words (or on a thread of its own).
+    static std::optional<JsonValue> parseQuietly(std::string_view text, std::string& error,
+                                                 bool quoteText = true);
 };
 
 }  // namespace eng

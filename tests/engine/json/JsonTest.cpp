@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "engine/storage/Json.h"
+#include "engine/json/Json.h"
 #include "engine/storage/TestSupport.h"
 
 using eng::JsonDocument;

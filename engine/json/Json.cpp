@@ -1,9 +1,10 @@
-#include "engine/storage/Json.h"
+#include "engine/json/Json.h"
 
 #include <cmath>
 #include <exception>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <type_traits>
 
 #include "engine/core/Log.h"
 
@@ -39,6 +40,14 @@ std::optional<Int> toInteger(const nlohmann::json& node) {
     return std::nullopt;
 }
 
+// The member read as its own value is read, or the default when there is no such member.
+template <class T, class Default>
+T memberAs(const JsonValue& object, const std::string& name, T (JsonValue::*as)(Default) const,
+           std::type_identity_t<Default> defaultValue) {
+    std::optional<JsonValue> value = object.member(name);
+    return value ? ((*value).*as)(defaultValue) : T(defaultValue);
+}
+
 }  // namespace
 
 bool JsonValue::isNull() const {
@@ -71,28 +80,19 @@ std::optional<JsonValue> JsonValue::member(const std::string& name) const {
 }
 
 std::string JsonValue::getString(const std::string& name, const std::string& defaultValue) const {
-    auto value = member(name);
-    return value ? value->asString(defaultValue) : defaultValue;
+    return memberAs(*this, name, &JsonValue::asString, defaultValue);
 }
-
 int JsonValue::getInt(const std::string& name, int defaultValue) const {
-    auto value = member(name);
-    return value ? value->asInt(defaultValue) : defaultValue;
+    return memberAs(*this, name, &JsonValue::asInt, defaultValue);
 }
-
 int64_t JsonValue::getInt64(const std::string& name, int64_t defaultValue) const {
-    auto value = member(name);
-    return value ? value->asInt64(defaultValue) : defaultValue;
+    return memberAs(*this, name, &JsonValue::asInt64, defaultValue);
 }
-
 double JsonValue::getDouble(const std::string& name, double defaultValue) const {
-    auto value = member(name);
-    return value ? value->asDouble(defaultValue) : defaultValue;
+    return memberAs(*this, name, &JsonValue::asDouble, defaultValue);
 }
-
 bool JsonValue::getBool(const std::string& name, bool defaultValue) const {
-    auto value = member(name);
-    return value ? value->asBool(defaultValue) : defaultValue;
+    return memberAs(*this, name, &JsonValue::asBool, defaultValue);
 }
 
 std::string JsonValue::asString(const std::string& defaultValue) const {
@@ -129,27 +129,37 @@ std::string JsonValue::dump() const {
     return node_->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::optional<JsonValue> JsonDocument::parse(const std::string& text, const std::string& source,
-                                             bool quoteText) {
-    const char* what = source.empty() ? "text" : source.c_str();
+JsonValue JsonValue::Iterator::operator*() const {
+    return JsonValue(array_->root_, &(*array_->node_)[index_]);
+}
+
+std::optional<JsonValue> JsonDocument::parseQuietly(std::string_view text, std::string& error,
+                                                    bool quoteText) {
     try {
-        auto root = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text));
+        auto root = std::make_shared<const nlohmann::json>(
+            nlohmann::json::parse(text.data(), text.data() + text.size()));
         const nlohmann::json* node = root.get();
         return JsonValue(std::move(root), node);
-    } catch (const nlohmann::json::parse_error& error) {
+    } catch (const nlohmann::json::parse_error& e) {
         // The reader's message quotes what it last read, which may be a piece of a secret.
-        if (quoteText) {
-            log("Json: cannot parse %s: %s", what, error.what());
-        } else {
-            log("Json: cannot parse %s: not JSON at byte %zu of %zu", what,
-                static_cast<size_t>(error.byte), text.size());
-        }
-    } catch (const std::exception& error) {
-        log("Json: cannot parse %s: %s", what, error.what());
+        error = quoteText ? std::string(e.what())
+                          : "not JSON at byte " + std::to_string(e.byte) + " of " +
+                                std::to_string(text.size());
+    } catch (const std::exception& e) {
+        error = e.what();
     } catch (...) {
-        log("Json: cannot parse %s", what);
+        error = "not JSON";
     }
     return std::nullopt;
+}
+
+std::optional<JsonValue> JsonDocument::parse(const std::string& text, const std::string& source,
+                                             bool quoteText) {
+    std::string error;
+    auto root = parseQuietly(text, error, quoteText);
+    if (!root)
+        log("Json: cannot parse %s: %s", source.empty() ? "text" : source.c_str(), error.c_str());
+    return root;
 }
 
 }  // namespace eng
