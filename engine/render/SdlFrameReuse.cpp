@@ -1,0 +1,148 @@
+// Frames equal to the last one are not drawn again; a headless frame that begins as the last ones
+// did starts from a copy of that still part and draws only the rest.
+#include "engine/render/SdlRendererImpl.h"
+
+namespace eng {
+
+std::size_t SdlRenderer::Impl::commonPrefix(const std::vector<DrawQuad>& a, const DrawQuad* b,
+                                            const unsigned* versions, std::size_t n) {
+    std::size_t i = 0;
+    const std::size_t most = std::min(a.size(), n);
+    while (i < most && a[i] == b[i] &&
+           (!a[i].texture || a[i].texture->getVersion() == versions[i])) {
+        ++i;
+    }
+    return i;
+}
+
+void SdlRenderer::Impl::clearIfSeen(const DrawList& list, float sx, float sy,
+                                    const SDL_Rect& into) {
+    if (!list.empty() && into.x == 0 && into.y == 0 && into.w == outputWidth() &&
+        into.h == outputHeight()) {
+        const DrawQuad& q = list.quads().front();
+        const AffineTransform& t = q.transform;
+        if (!q.texture && q.color.a == 255 && q.blend == BlendMode::Normal && t.b == 0 &&
+            t.c == 0) {
+            // In SDL's terms (its fill truncates the corner and the size): it fills from
+            // (0, 0) at least the whole output.
+            Vec2 p0 = t.apply(Vec2(0, 0));
+            Vec2 p1 = t.apply(Vec2(q.size.width, q.size.height));
+            const float left = std::min(p0.x, p1.x) * sx;
+            const float top = float(into.h) - std::max(p0.y, p1.y) * sy;
+            const float width = std::fabs(p1.x - p0.x) * sx;
+            const float height = std::fabs(p1.y - p0.y) * sy;
+            if (left > -1 && left <= 0 && top > -1 && top <= 0 && width >= float(into.w) &&
+                height >= float(into.h)) {
+                return;
+            }
+        }
+    }
+    clearTo(renderer, Color4B::BLACK);
+}
+
+bool SdlRenderer::Impl::samePort(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+void SdlRenderer::Impl::takeSnapshot(const DrawList& list, std::size_t count, float sx, float sy) {
+    SDL_RenderFlush(renderer);
+    const std::size_t bytes = std::size_t(surface->pitch) * std::size_t(surface->h);
+    const auto* pixels = static_cast<const std::uint8_t*>(surface->pixels);
+    snap.pixels.assign(pixels, pixels + bytes);
+    snap.quads.assign(list.quads().begin(), list.quads().begin() + std::ptrdiff_t(count));
+    snap.versions.clear();
+    snap.textures.clear();
+    for (const DrawQuad& q : snap.quads) {
+        snap.versions.push_back(q.texture ? q.texture->getVersion() : 0);
+        if (q.texture) snap.textures.emplace_back(q.texture);
+    }
+    snap.sx = sx;
+    snap.sy = sy;
+    snap.port = port;
+    snap.valid = true;
+}
+
+void SdlRenderer::Impl::drawFromSnapshot(const DrawList& list, float sx, float sy,
+                                         const SDL_Rect& into) {
+    const auto& quads = list.quads();
+    const DrawQuad* all = quads.data();
+    const std::size_t n = quads.size();
+    // What this frame has in common with the last one: likely to stay.
+    std::size_t stable = 0;
+    if (haveLast && sx == lastSx && sy == lastSy && samePort(into, lastPort)) {
+        stable =
+            commonPrefix(quads, lastList.quads().data(), lastQuadVersions.data(), lastList.size());
+    }
+    const bool sameGeometry =
+        snap.valid && sx == snap.sx && sy == snap.sy && samePort(into, snap.port);
+    const std::size_t kept = sameGeometry ? commonPrefix(quads, snap.quads.data(),
+                                                         snap.versions.data(), snap.quads.size())
+                                          : 0;
+    const bool usable = sameGeometry && kept == snap.quads.size();
+    // Where a new snapshot goes: after the part in common with the last frame, or, when the
+    // old snapshot went stale, no further than what it still had in common (a quad that
+    // changes every other frame must not throw every other snapshot away). A usable
+    // snapshot moves further only for a good many more quads: each copy costs.
+    std::size_t at = stable;
+    if (snap.valid && !usable && kept >= kLeastSnapshotQuads) at = std::min(at, kept);
+    if (!usable) {
+        snap.valid = false;
+        clearIfSeen(list, sx, sy, into);
+    }
+    beginDrawing(into);
+    std::size_t from = 0;
+    if (usable) {
+        SDL_RenderFlush(renderer);
+        std::memcpy(surface->pixels, snap.pixels.data(), snap.pixels.size());
+        from = snap.quads.size();
+        keepScaledCopies(all, all + from, sx, sy);
+    }
+    const std::size_t least = usable ? from + std::max(kLeastSnapshotQuads, from / 4) : 0;
+    if (at >= kLeastSnapshotQuads && at >= least && at > from) {
+        drawRange(all + from, all + at, sx, sy);
+        takeSnapshot(list, at, sx, sy);
+        from = at;
+    }
+    drawRange(all + from, all + n, sx, sy);
+    endDrawing();
+}
+
+bool SdlRenderer::Impl::sameAsLast(const DrawList& list, float sx, float sy, const SDL_Rect& p,
+                                   int w, int h) const {
+    if (!haveLast || drawNext || sx != lastSx || sy != lastSy || w != lastWidth ||
+        h != lastHeight || p.x != lastPort.x || p.y != lastPort.y || p.w != lastPort.w ||
+        p.h != lastPort.h || list.quads() != lastList.quads()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < lastTextures.size(); ++i) {
+        if (lastTextures[i]->getVersion() != lastVersions[i]) return false;
+    }
+    return true;
+}
+
+void SdlRenderer::Impl::remember(const DrawList& list, float sx, float sy, const SDL_Rect& p, int w,
+                                 int h) {
+    lastList = list;
+    haveLast = true;
+    drawNext = false;
+    lastSx = sx;
+    lastSy = sy;
+    lastPort = p;
+    lastWidth = w;
+    lastHeight = h;
+    lastTextures.clear();
+    lastVersions.clear();
+    lastQuadVersions.clear();
+    for (const DrawQuad& q : list.quads()) {
+        lastQuadVersions.push_back(q.texture ? q.texture->getVersion() : 0);
+    }
+    Texture* previous = nullptr;
+    for (const DrawQuad& q : list.quads()) {
+        if (!q.texture || q.texture == previous) continue;
+        previous = q.texture;
+        lastTextures.emplace_back(q.texture);
+        lastVersions.push_back(q.texture->getVersion());
+    }
+}
+
+}  // namespace eng

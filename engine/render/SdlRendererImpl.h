@@ -1,0 +1,185 @@
+#pragma once
+// The SDL backend's inside, shared by its three files: SdlRenderer.cpp (the renderer, its
+// textures, reading frames back), SdlFrameReuse.cpp (frames that are not drawn again, headless
+// frames started from the still part of the last one) and SdlQuadDrawing.cpp (a draw list turned
+// into SDL calls and direct pixel writes). Not part of the engine API.
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/RefPtr.h"
+#include "engine/core/View.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/ScaledCopies.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/render/SoftBlend.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TurnedCopies.h"
+#include "engine/render/UprightBlit.h"
+
+namespace eng {
+
+struct SdlRenderer::Impl {
+    // Fills the whole output with one colour, replacing what is there.
+    static void clearTo(SDL_Renderer* renderer, const Color4B& c);
+    // Sets every alpha to 255 (a screen's frame has no transparency).
+    static void makeOpaque(Image& image);
+
+    SDL_Window* window = nullptr;
+    SDL_Surface* surface = nullptr;  // owned, headless only
+    SDL_Renderer* renderer = nullptr;
+    // Every texture with an SDL copy made here, and whether all its pixels are opaque.
+    std::unordered_map<Texture*, bool> attached;
+    // Software renderer only.
+    std::unique_ptr<ScaledCopies> scaled;
+    // Our own surface only: turned quads of a frame that share a turn, drawn from one image.
+    std::unique_ptr<TurnedCopies> turned;
+    std::vector<TurnedCopies::Key> turnedKeys;  // per quad of the range being drawn
+    std::vector<bool> turnedKeyed;
+    // Our own surface only: tinted, faded or scaled copies are written into it directly.
+    SoftBlend soft;
+    // A screen's frame has no transparency: blending leaves the surface's alpha slightly below
+    // 255 in places (SDL's fast blitters round it down), which must not make a screenshot
+    // see-through. Off-screen images keep their alpha.
+    bool opaqueFrame = false;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    // The output pixels being drawn into (SDL's viewport): design units land inside it.
+    SDL_Rect port{0, 0, 0, 0};
+    // What the last frame drew and how: a window draws it again offscreen for reading, and a
+    // frame equal to it is not drawn again. The textures are held so that their addresses stay
+    // theirs, with the versions they had.
+    DrawList lastList;
+    std::vector<RefPtr<Texture>> lastTextures;
+    std::vector<unsigned> lastVersions;
+    std::vector<unsigned> lastQuadVersions;  // per quad of lastList (0 for flat quads)
+    bool haveLast = false;
+    float lastSx = 1, lastSy = 1;
+    SDL_Rect lastPort{0, 0, 0, 0};
+    int lastWidth = 0, lastHeight = 0;
+    std::uint64_t framesDrawn = 0;
+    bool drawNext = false;  // the next frame is drawn even if unchanged
+
+    // Headless frames: the surface as it was after drawing the first quads of a frame that the
+    // frames since have begun with too (the background and the board at rest under moving
+    // effects). A frame that begins with the same quads starts from it and draws only the
+    // rest: the same operations on the same pixels, so the same picture.
+    struct Snapshot {
+        std::vector<std::uint8_t> pixels;
+        std::vector<DrawQuad> quads;
+        std::vector<unsigned> versions;
+        std::vector<RefPtr<Texture>> textures;  // keep the addresses theirs
+        float sx = 1, sy = 1;
+        SDL_Rect port{0, 0, 0, 0};
+        bool valid = false;
+    } snap;
+    // Fewer quads than this in common are not worth a copy of the surface.
+    static constexpr std::size_t kLeastSnapshotQuads = 8;
+
+    static std::size_t commonPrefix(const std::vector<DrawQuad>& a, const DrawQuad* b,
+                                    const unsigned* versions, std::size_t n);
+
+    // Clears to black (the bands beyond the port stay black), unless the first quad is an
+    // opaque upright fill that covers every pixel anyway (a screen's background colour layer).
+    void clearIfSeen(const DrawList& list, float sx, float sy, const SDL_Rect& into);
+
+    static bool samePort(const SDL_Rect& a, const SDL_Rect& b);
+
+    void takeSnapshot(const DrawList& list, std::size_t count, float sx, float sy);
+
+    // Draws a headless screen frame, from the snapshot when the frame begins as it does.
+    void drawFromSnapshot(const DrawList& list, float sx, float sy, const SDL_Rect& into);
+
+    bool sameAsLast(const DrawList& list, float sx, float sy, const SDL_Rect& p, int w,
+                    int h) const;
+
+    void remember(const DrawList& list, float sx, float sy, const SDL_Rect& p, int w, int h);
+
+    ~Impl();
+
+    int outputWidth() const;
+    int outputHeight() const;
+
+    SDL_Texture* textureFor(Texture* texture);
+
+    static bool allOpaque(const Image& image);
+
+    // An opaque texture drawn at full opacity replaces what is under it whatever the tint, so
+    // it is copied, not blended: the same pixels for much less work.
+    SDL_BlendMode blendModeFor(const DrawQuad& q) const;
+
+    std::function<void(void*)> releaserFor(Texture* texture);
+
+    // SDL takes the texture's blend mode (the renderer's draw mode for flat triangles) when the
+    // call is made, so it is set right before it. Triangles take tint and opacity from their
+    // vertex colours (SDL ignores the texture's modulation there, which the rectangle path sets).
+    void flush(SDL_Texture* texture, SDL_BlendMode mode);
+
+    // SDL compares corners exactly; any two neighbours in line may be taken for a rectangle
+    // (upright quads that reach here are mirrored, and a turn near a quarter can line up too).
+    static bool mayLookLikeARectangle(const SDL_Vertex* v);
+
+    // Design units (y up) to pixels (y down) of the port: x * sx, port height - y * sy. Nothing
+    // is drawn outside the port.
+    void draw(const DrawList& list, float sx, float sy, const SDL_Rect& into);
+
+    bool software = false;  // set by beginDrawing
+
+    void beginDrawing(const SDL_Rect& into);
+
+    void endDrawing();
+
+    // Asks for the pre-scaled copies these quads would be drawn from, as drawing them would,
+    // without drawing: quads whose pixels are already there (an unchanged frame, the part of a
+    // frame restored from a snapshot) keep their copies, made and dropped on the same frames as
+    // if they were drawn, so that later frames draw the same pixels either way.
+    void keepScaledCopies(const DrawQuad* first, const DrawQuad* last, float sx, float sy);
+
+    // Which turned quads of the range share their look with others (see TurnedCopies.h).
+    void countTurned(const DrawQuad* first, const DrawQuad* last, float sx, float sy);
+
+    bool directlyDrawable() const;
+
+    // A large turned quad no other quad shares its look with (the praise banner's rays) costs
+    // SDL's rasteriser several milliseconds: it is drawn here instead, the way SDL draws its
+    // two triangles (SoftBlend::turnedCopy). Smaller ones stay SDL's.
+    static constexpr float kLeastTurnedPixels = 4096;
+
+    bool turnedDirectly(const DrawQuad& q, float sx, float sy, float height);
+
+    // A blended copy of the image at its own size into our surface, cut at the port's edges.
+    void blendDirectly(const Image& image, const PixelRect& target, const Color4B& color);
+
+    void drawRange(const DrawQuad* first, const DrawQuad* last, float sx, float sy);
+
+    // The pixels of an upright quad whose edges all fall on pixel edges.
+    static std::optional<PixelRect> wholePixelRect(const DrawQuad& q, float sx, float sy,
+                                                   float height);
+
+    // A tile of one colour, kept for blended fills; made again when the colour changes.
+    SDL_Texture* fillTile = nullptr;
+    Color4B fillTileColor;
+    static constexpr int kFillTile = 64;
+
+    void blendedFill(const PixelRect& r, const Color4B& color, SDL_BlendMode mode);
+
+    // The rectangle path. A copy at its own size without tint or fading goes to SDL's fast
+    // blitter; a scaled one too when a pre-scaled copy of that size is kept. The rest (SDL would
+    // send it through its generic per-pixel loop) is written straight into our surface.
+    void copy(Texture* source, SDL_Texture* texture, SDL_BlendMode mode, const Color4B& color,
+              const UprightBlit& blit);
+
+    bool copyDirectly(Texture* source, SDL_BlendMode mode, const Color4B& color,
+                      const UprightBlit& blit);
+
+    Image read();
+};
+
+}  // namespace eng
