@@ -1,8 +1,9 @@
 #pragma once
 // A small HTTP server on 127.0.0.1 for tests that download: each path answers as it was told
-// (status and body, or a body cut off half-way by closing the connection), every request line's
-// path is logged, and any other path gets 404. It stops by itself when it goes out of scope;
-// each connection is served once and closed.
+// (status, body and headers, a body cut off half-way by closing the connection, or no answer at
+// all), every request line's path is logged, and any other path gets the fallback (404 unless
+// set). It stops by itself when it goes out of scope; each connection is served once, on a
+// thread of its own, and closed.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -18,15 +19,34 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
 
 struct HttpRoute {
+    HttpRoute() = default;
+    HttpRoute(int status_, std::string body_, std::optional<size_t> cutAfter_ = std::nullopt)
+        : status(status_), body(std::move(body_)), cutAfter(cutAfter_) {}
+    // A 302 to `location`.
+    static HttpRoute redirect(const std::string& location) {
+        HttpRoute r(302, "");
+        r.extraHeaders = "Location: " + location + "\r\n";
+        return r;
+    }
+    // Reads the request and never answers, until the server stops.
+    static HttpRoute silence() {
+        HttpRoute r;
+        r.silent = true;
+        return r;
+    }
+
     int status = 200;
     std::string body;
     // Announce the whole body but send only this many bytes of it, then close.
     std::optional<size_t> cutAfter;
+    std::string extraHeaders;  // whole lines, each ending in "\r\n"
+    bool silent = false;
 };
 
 class LocalHttpServer {
@@ -68,10 +88,16 @@ public:
     int port() const { return port_; }
     // The address of the server itself, without a path.
     std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string url(const std::string& path) const { return base() + path; }
 
     void route(const std::string& path, HttpRoute answer) {
         std::lock_guard<std::mutex> lock(mutex_);
         routes_[path] = std::move(answer);
+    }
+    // What a path without a route gets.
+    void fallback(HttpRoute answer) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        fallback_ = std::move(answer);
     }
 
     // Paths of the requests received, in order (path and query as on the request line).
@@ -79,6 +105,7 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return requests_;
     }
+    int requestsSeen() const { return static_cast<int>(requests().size()); }
 
 private:
     bool waitReadable(int fd) {
@@ -112,16 +139,24 @@ private:
         size_t space = request.find(' ');
         if (space != std::string::npos)
             path = request.substr(space + 1, request.find(' ', space + 1) - space - 1);
-        HttpRoute answer{404, "no such picture", std::nullopt};
+        HttpRoute answer;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             requests_.push_back(path);
-            if (auto found = routes_.find(path); found != routes_.end()) answer = found->second;
+            auto found = routes_.find(path);
+            answer = found != routes_.end() ? found->second : fallback_;
+        }
+        if (answer.silent) {
+            while (waitReadable(connection)) {
+                if (recv(connection, buffer, sizeof buffer, 0) <= 0) break;
+            }
+            close(connection);
+            return;
         }
         std::string text = "HTTP/1.1 " + std::to_string(answer.status) + " " +
-                           (answer.status == 200 ? "OK" : "Not OK") +
-                           "\r\nContent-Type: image/jpeg\r\nContent-Length: " +
-                           std::to_string(answer.body.size()) + "\r\nConnection: close\r\n\r\n";
+                           reason(answer.status) + "\r\nContent-Length: " +
+                           std::to_string(answer.body.size()) + "\r\nConnection: close\r\n" +
+                           answer.extraHeaders + "\r\n";
         size_t headerSize = text.size();
         text += answer.body;
         if (answer.cutAfter)
@@ -135,12 +170,23 @@ private:
         close(connection);
     }
 
+    static const char* reason(int status) {
+        switch (status) {
+            case 200: return "OK";
+            case 302: return "Found";
+            case 404: return "Not Found";
+            case 500: return "Internal Server Error";
+            default: return "Status";
+        }
+    }
+
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stopping_{false};
     std::thread acceptor_;
     mutable std::mutex mutex_;
     std::map<std::string, HttpRoute> routes_;
+    HttpRoute fallback_{404, "no such picture"};
     std::vector<std::string> requests_;
     std::vector<std::thread> connections_;
 };
