@@ -3,6 +3,8 @@
 // repository's content and sound off, a software renderer drawn into when a case asks for it,
 // and one frame (the director's step, plus the draw list when nothing draws).
 
+#include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -58,6 +60,22 @@ inline void frame(eng::DrawList& list) {
 inline void idleFrame(eng::DrawList& list, long mode) {
     if (mode == 2 && renderer()) renderer()->invalidateFrame();
     frame(list);
+}
+
+// The idle case of a board: `open` shows the board, then each iteration is one idle frame in
+// the mode of the case's argument; the quads counted when nothing is drawn.
+template <class Open>
+void idleBoardFrames(benchmark::State& state, Open open) {
+    open();
+    useRenderer(state.range(0) != 0);
+    eng::DrawList list;
+    for (auto _ : state) {
+        idleFrame(list, state.range(0));
+        benchmark::DoNotOptimize(list.size());
+    }
+    if (state.range(0) == 0) state.counters["quads"] = static_cast<double>(list.size());
+    useRenderer(false);
+    eng::Director::instance().reset();
 }
 
 }  // namespace benchsupport

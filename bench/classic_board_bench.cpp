@@ -89,16 +89,7 @@ eng::Vec2 holdSquareOverCorner(BriselPuzzleGameLayer* layer) {
 }
 
 void BM_IdleBoardFrame(benchmark::State& state) {
-    openBoard(false);
-    useRenderer(state.range(0) != 0);
-    eng::DrawList list;
-    for (auto _ : state) {
-        benchsupport::idleFrame(list, state.range(0));
-        benchmark::DoNotOptimize(list.size());
-    }
-    if (state.range(0) == 0) state.counters["quads"] = static_cast<double>(list.size());
-    useRenderer(false);
-    eng::Director::instance().reset();
+    benchsupport::idleBoardFrames(state, [] { openBoard(false); });
 }
 
 // `after` frames after the drop: 0 is the frame of the drop itself.

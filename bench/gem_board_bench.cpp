@@ -63,16 +63,7 @@ GemGameLayer* openBoard() {
 }
 
 void BM_GemIdleFrame(benchmark::State& state) {
-    openBoard();
-    useRenderer(state.range(0) != 0);
-    eng::DrawList list;
-    for (auto _ : state) {
-        benchsupport::idleFrame(list, state.range(0));
-        benchmark::DoNotOptimize(list.size());
-    }
-    if (state.range(0) == 0) state.counters["quads"] = static_cast<double>(list.size());
-    useRenderer(false);
-    eng::Director::instance().reset();
+    benchsupport::idleBoardFrames(state, [] { openBoard(); });
 }
 
 // `after` frames after the drop: 1 is the double clear, 62 the first blast's streak leaving

@@ -98,15 +98,7 @@ GameLayer* openBoard(Board kind) {
 }
 
 void BM_HexIdleFrame(benchmark::State& state) {
-    openBoard(Board::Idle);
-    useRenderer(state.range(0) != 0);
-    eng::DrawList list;
-    for (auto _ : state) {
-        benchsupport::idleFrame(list, state.range(0));
-        benchmark::DoNotOptimize(list.size());
-    }
-    useRenderer(false);
-    eng::Director::instance().reset();
+    benchsupport::idleBoardFrames(state, [] { openBoard(Board::Idle); });
 }
 
 // `after` frames after the drop of the single cell on the middle: 1 clears the first line, 61
