@@ -26,7 +26,7 @@ struct SelfLoop : Ref {
 
 // The call itself on a freed object is what the check is about: the undefined-behaviour
 // sanitizer's dynamic-type check would read the freed object at the call site first.
-__attribute__((no_sanitize("vptr"))) void releaseAgain(Ref* object) {
+[[maybe_unused]] __attribute__((no_sanitize("vptr"))) void releaseAgain(Ref* object) {
     object->release();
 }
 
