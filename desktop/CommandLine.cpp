@@ -44,7 +44,7 @@ constexpr OptionSpec kOptions[] = {
     {"--seed", Kind::Value},       {"--input", Kind::Value},      {"--trace", Kind::Value},
     {"--dump-state", Kind::Value}, {"--screenshot", Kind::Value}, {"--start", Kind::Value},
     {"--social-fixture", Kind::Value},  {"--social-endpoint", Kind::Value},
-    {"--autoplay", Kind::Value},
+    {"--autoplay", Kind::Value},   {"--renderer", Kind::Value},
 };
 
 const OptionSpec* findOption(const std::string& name) {
@@ -93,6 +93,16 @@ std::string apply(Options& o, const std::string& name, const std::string& value)
             o.start = BoardChoice::Hex;
         } else {
             return bad("classic, gem or hex");
+        }
+    } else if (name == "--renderer") {
+        if (value == "auto") {
+            o.renderer = eng::RendererPreference::Auto;
+        } else if (value == "software") {
+            o.renderer = eng::RendererPreference::Software;
+        } else if (value == "accelerated") {
+            o.renderer = eng::RendererPreference::Accelerated;
+        } else {
+            return bad("auto, software or accelerated");
         }
     } else if (name == "--social-endpoint") {
         if (!isPictureEndpoint(value)) return bad("an http:// or https:// address");
@@ -179,6 +189,9 @@ std::string usageText(const std::string& program) {
            "  --data-dir DIR           where the game stores its records\n"
            "                           (default $XDG_DATA_HOME/briselpuzzle)\n"
            "  --content DIR            content folder (default: found next to the program)\n"
+           "  --renderer auto|software|accelerated\n"
+           "                           how a window draws (default auto: the cheaper one\n"
+           "                           here, software when OpenGL is itself in software)\n"
            "  --help, -h               this text\n"
            "  --version                the program's version\n"
            "\n"

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/RendererChoice.h"
+
 namespace desktop {
 
 enum class BoardChoice { Classic = 0, Gem = 1, Hex = 2 };
@@ -27,6 +29,7 @@ struct Options {
     std::optional<BoardChoice> start;
     std::optional<std::string> socialFixture;   // folder of the social plug-in's answers
     std::optional<std::string> socialEndpoint;  // where profile pictures come from
+    eng::RendererPreference renderer = eng::RendererPreference::Auto;  // a window's; headless is software
     bool help = false;
     bool version = false;
 };

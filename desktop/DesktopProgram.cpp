@@ -141,7 +141,8 @@ bool Program::startSdl() {
     std::string reason;
     window_ = headless() ? DesktopWindow::openHeadless(options().width, options().height, reason)
                          : DesktopWindow::openWindow("Brisel Puzzle", options().width,
-                                                     options().height, reason);
+                                                     options().height, reason,
+                                                     options().renderer);
     if (!window_) {
         error(reason);
         return false;

@@ -13,7 +13,8 @@ DesktopWindow::~DesktopWindow() {
 }
 
 std::unique_ptr<DesktopWindow> DesktopWindow::openWindow(const std::string& title, int width,
-                                                         int height, std::string& error) {
+                                                         int height, std::string& error,
+                                                         eng::RendererPreference renderer) {
     std::unique_ptr<DesktopWindow> w(new DesktopWindow());
     w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -21,11 +22,12 @@ std::unique_ptr<DesktopWindow> DesktopWindow::openWindow(const std::string& titl
         error = std::string("cannot open the window: ") + SDL_GetError();
         return nullptr;
     }
-    w->renderer_ = eng::SdlRenderer::createForWindow(w->window_, true);
+    w->renderer_ = eng::SdlRenderer::createForWindow(w->window_, true, renderer);
     if (!w->renderer_) {
         // No accelerated vsync renderer here (virtual display, old driver): draw in software.
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-        w->renderer_ = eng::SdlRenderer::createForWindow(w->window_, false);
+        w->renderer_ = eng::SdlRenderer::createForWindow(w->window_, false,
+                                                         eng::RendererPreference::Software);
     }
     if (!w->renderer_) {
         error = std::string("cannot draw into the window: ") + SDL_GetError();

@@ -1,5 +1,6 @@
 #pragma once
-// The program's surface: a resizable high-density-aware SDL window with a vsync renderer, or,
+// The program's surface: a resizable high-density-aware SDL window with a vsync renderer (the
+// cheaper of SDL's software and accelerated ones unless the caller forces one), or,
 // headless, a software surface of the frame size. Either way the director's view gets the frame
 // size in drawable pixels.
 
@@ -18,8 +19,9 @@ public:
     ~DesktopWindow();
 
     // Null, with the reason in `error`, when SDL cannot give us a surface.
-    static std::unique_ptr<DesktopWindow> openWindow(const std::string& title, int width,
-                                                     int height, std::string& error);
+    static std::unique_ptr<DesktopWindow> openWindow(
+        const std::string& title, int width, int height, std::string& error,
+        eng::RendererPreference renderer = eng::RendererPreference::Auto);
     static std::unique_ptr<DesktopWindow> openHeadless(int width, int height, std::string& error);
 
     bool headless() const { return window_ == nullptr; }

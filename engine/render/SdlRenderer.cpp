@@ -139,23 +139,68 @@ SdlRenderer::SdlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 SdlRenderer::~SdlRenderer() = default;
 
-std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool vsync) {
+namespace {
+std::string rendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return {};
+    return info.name;
+}
+
+#ifdef _WIN32
+#define BRISEL_GL_CALL __stdcall
+#else
+#define BRISEL_GL_CALL
+#endif
+
+// The GL_RENDERER string of the current OpenGL context (the one SDL's OpenGL renderer just made).
+std::string glRendererString() {
+    using GetString = const unsigned char*(BRISEL_GL_CALL*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return {};
+    const unsigned char* text = getString(kGlRenderer);
+    return text ? reinterpret_cast<const char*>(text) : std::string();
+}
+
+SDL_Renderer* makeSoftwareRenderer(SDL_Window* window, Uint32 sync) {
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | sync);
+    if (!renderer && sync) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    return renderer;
+}
+}  // namespace
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool vsync,
+                                                          RendererPreference preference) {
     if (!window) {
         log("SdlRenderer: no window");
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
     impl->window = window;
-    Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    impl->renderer = SDL_CreateRenderer(window, -1, flags);
-    if (!impl->renderer) {
-        log("SdlRenderer: no accelerated renderer (%s); using the software one", SDL_GetError());
-        impl->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    const Uint32 sync = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    std::string acceleratedName;
+    std::string glRenderer;
+    if (preference != RendererPreference::Software) {
+        impl->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | sync);
+        if (!impl->renderer) log("SdlRenderer: no accelerated renderer (%s)", SDL_GetError());
+        acceleratedName = rendererName(impl->renderer);
+        if (acceleratedName.rfind("opengl", 0) == 0) glRenderer = glRendererString();
+    }
+    RendererChoice choice = chooseRenderer(preference, acceleratedName, glRenderer);
+    if (choice.software && acceleratedName != "software") {
+        if (impl->renderer) SDL_DestroyRenderer(impl->renderer);
+        impl->renderer = makeSoftwareRenderer(window, sync);
+        if (!impl->renderer && !acceleratedName.empty()) {
+            const std::string why = SDL_GetError();
+            impl->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | sync);
+            choice = {false, "the software renderer could not be made: " + why};
+        }
     }
     if (!impl->renderer) {
         log("SdlRenderer: cannot make a renderer: %s", SDL_GetError());
         return nullptr;
     }
+    log("%s", rendererLogLine(rendererName(impl->renderer), choice).c_str());
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(impl->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
         impl->scaled = std::make_unique<ScaledCopies>(impl->renderer);

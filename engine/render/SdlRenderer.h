@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/render/Renderer.h"
+#include "engine/render/RendererChoice.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -21,8 +22,10 @@ namespace eng {
 
 class SdlRenderer : public Renderer {
 public:
-    // Null, with a log line, when SDL cannot make the renderer.
-    static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, bool vsync);
+    // The renderer the preference asks for; Auto takes the cheaper one here (RendererChoice.h).
+    // Says which in the log ("renderer: ..."). Null, with a log line, when SDL cannot make one.
+    static std::unique_ptr<SdlRenderer> createForWindow(
+        SDL_Window* window, bool vsync, RendererPreference preference = RendererPreference::Auto);
     static std::unique_ptr<SdlRenderer> createHeadless(int width, int height);
     // Draws into a fresh software surface; needs no window and no renderer instance.
     static Image renderOffscreen(const DrawList& list, const Size& area, int width, int height,

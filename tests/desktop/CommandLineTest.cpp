@@ -16,6 +16,7 @@ TEST(CommandLine, DefaultsWithoutArguments) {
     EXPECT_FALSE(r.options.seed);
     EXPECT_FALSE(r.options.start);
     EXPECT_FALSE(r.options.autoplay);
+    EXPECT_EQ(r.options.renderer, eng::RendererPreference::Auto);
 }
 
 TEST(CommandLine, EveryOptionInBothSpellings) {
@@ -24,12 +25,14 @@ TEST(CommandLine, EveryOptionInBothSpellings) {
         "zh",         "--data-dir",   "/tmp/d", "--content", "/c",        "--seed",
         "4294967295", "--input",      "in.txt", "--trace",   "t.log",     "--dump-state",
         "out.json",   "--screenshot", "s.png",  "--start",   "hex",       "--social-fixture",
-        "/fx",        "--social-endpoint", "http://127.0.0.1:8080/", "--autoplay", "7"};
+        "/fx",        "--social-endpoint", "http://127.0.0.1:8080/", "--autoplay", "7",
+        "--renderer", "software"};
     const std::vector<std::string> joined{
         "--headless",        "--frames=120",          "--size=1080x2248",   "--lang=zh",
         "--data-dir=/tmp/d", "--content=/c",          "--seed=4294967295",  "--input=in.txt",
         "--trace=t.log",     "--dump-state=out.json", "--screenshot=s.png", "--start=hex",
-        "--social-fixture=/fx", "--social-endpoint=http://127.0.0.1:8080/", "--autoplay=7"};
+        "--social-fixture=/fx", "--social-endpoint=http://127.0.0.1:8080/", "--autoplay=7",
+        "--renderer=software"};
     for (const auto& args : {separate, joined}) {
         ParseResult r = parseCommandLine(args);
         ASSERT_TRUE(r.ok()) << r.error;
@@ -50,6 +53,25 @@ TEST(CommandLine, EveryOptionInBothSpellings) {
         EXPECT_EQ(o.socialFixture, "/fx");
         EXPECT_EQ(o.socialEndpoint, "http://127.0.0.1:8080") << "the picture path is appended";
         EXPECT_EQ(o.autoplay, 7u);
+        EXPECT_EQ(o.renderer, eng::RendererPreference::Software);
+    }
+}
+
+TEST(CommandLine, RendererChoices) {
+    struct Case {
+        const char* value;
+        eng::RendererPreference preference;
+    };
+    for (const Case& c : {Case{"auto", eng::RendererPreference::Auto},
+                          Case{"software", eng::RendererPreference::Software},
+                          Case{"accelerated", eng::RendererPreference::Accelerated}}) {
+        // After another value, so that a choice left at its default is caught too.
+        ParseResult r = parseCommandLine(
+            {"--renderer", c.preference == eng::RendererPreference::Software ? "accelerated"
+                                                                             : "software",
+             "--renderer", c.value});
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.options.renderer, c.preference) << c.value;
     }
 }
 
@@ -77,7 +99,7 @@ TEST(CommandLine, HelpAndVersion) {
     for (const char* option :
          {"--headless", "--frames", "--size", "--lang", "--data-dir", "--content", "--seed",
           "--input", "--trace", "--dump-state", "--screenshot", "--start", "--autoplay", "--help",
-          "--version", "--social-fixture", "--social-endpoint"}) {
+          "--version", "--social-fixture", "--social-endpoint", "--renderer"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option << " missing from --help";
     }
 }
@@ -104,6 +126,10 @@ TEST(CommandLine, BadArgumentsAreNamedInTheError) {
         {{"--seed", "-3"}, "-3"},
         {{"--seed", "4294967296"}, "4294967296"},
         {{"--start", "tetris"}, "tetris"},
+        {{"--renderer", "opengl"}, "opengl"},
+        {{"--renderer", "Software"}, "Software"},
+        {{"--renderer="}, "--renderer"},
+        {{"--renderer"}, "--renderer"},
         {{"--autoplay", "-1"}, "-1"},
         {{"--autoplay", "x"}, "x"},
         {{"--autoplay"}, "--autoplay"},

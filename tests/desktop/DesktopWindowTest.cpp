@@ -5,6 +5,7 @@
 
 #include "desktop/DesktopWindow.h"
 #include "desktop/InputTranslator.h"
+#include "engine/core/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
 #include "engine/render/DrawList.h"
@@ -125,6 +126,61 @@ TEST_F(DesktopWindowTest, AfterAResizeAClickLandsOnWhatIsDrawnUnderIt) {
         release.type = SDL_MOUSEBUTTONUP;
         translator.translate(release, metrics, view_);
     }
+}
+
+// In a real window (a display is needed: under Xvfb in CI), each choice gives the renderer it
+// names, says so in one log line, and draws. Auto may replace an OpenGL renderer it made by a
+// software one on the same window, which must still draw.
+TEST_F(DesktopWindowTest, RendererChoiceIsObeyedAndLogged) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
+    struct Case {
+        eng::RendererPreference preference;
+        const char* name;
+    };
+    const Case cases[] = {{eng::RendererPreference::Software, "software"},
+                          {eng::RendererPreference::Accelerated, "accelerated"},
+                          {eng::RendererPreference::Auto, "auto"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> lines;
+        eng::LogSink old = eng::setLogSink([&](const std::string& line) {
+            if (line.rfind("renderer: ", 0) == 0) lines.push_back(line);
+        });
+        std::string error;
+        auto window = DesktopWindow::openWindow("test", 90, 160, error, c.preference);
+        eng::setLogSink(old);
+        ASSERT_NE(window, nullptr) << error;
+        SDL_RendererInfo info;
+        ASSERT_EQ(SDL_GetRendererInfo(window->renderer().sdlRenderer(), &info), 0);
+        const std::string name = info.name;
+        ASSERT_EQ(lines.size(), 1u) << "one line saying which renderer";
+        EXPECT_EQ(lines[0].rfind("renderer: " + name + " (", 0), 0u) << lines[0];
+        if (c.preference == eng::RendererPreference::Software) {
+            EXPECT_EQ(name, "software");
+            EXPECT_EQ(lines[0], "renderer: software (forced)");
+        } else if (c.preference == eng::RendererPreference::Accelerated) {
+            if (name == "software") {
+                EXPECT_NE(lines[0].find("no accelerated renderer"), std::string::npos) << lines[0];
+            } else {
+                EXPECT_EQ(lines[0], "renderer: " + name + " (forced)");
+            }
+        } else {
+            EXPECT_EQ(name == "software",
+                      lines[0].find("software rasteriser") != std::string::npos ||
+                          lines[0].find("no accelerated renderer") != std::string::npos)
+                << lines[0];
+        }
+
+        applyFrameSize(window->frameWidth(), window->frameHeight());
+        eng::DrawList list;
+        eng::DrawQuad quad;
+        quad.size = eng::Size(720, 1280);
+        quad.color = eng::Color4B(0, 0, 255, 255);
+        list.add(quad);
+        window->renderer().renderFrame(list, director().getOpenGLView());
+        EXPECT_EQ(window->renderer().readPixel(45, 80), eng::Color4B(0, 0, 255, 255));
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace
