@@ -31,6 +31,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 constexpr int kFrames = 1200;
+constexpr int kKilledRunFrames = 10 * kFrames;
 
 const std::map<std::string, size_t> kRecordSizes{
     {"data", 20}, {"matrixdata", 780}, {"gemmatrixdata", 432}};
@@ -127,12 +128,13 @@ protected:
         return n;
     }
 
-    // A killed run is given three times the frames of the whole one, so that its kill, drawn
-    // within the whole run's length, comes before its end even when it runs faster.
+    // A killed run is given ten times the frames of the whole one, so that its kill, drawn
+    // within the whole run's length, comes before its end even when it runs much faster (the
+    // first run may have shared a slow machine with other tests).
     scenario::RunOptions playing(unsigned playSeed, std::optional<std::chrono::milliseconds> kill,
                                  int frames) {
         std::vector<std::string> input;
-        for (int f = 45; f < 3 * kFrames; f += 45) {
+        for (int f = 45; f < kKilledRunFrames; f += 45) {
             input.push_back(std::to_string(f) + " background");
             input.push_back(std::to_string(f + 2) + " foreground");
         }
@@ -172,7 +174,7 @@ TEST_F(CrashLoopTest, EveryKillLeavesAWholeStoreOfFlushedRecordsThatTheNextStart
         const unsigned playSeed = seed * 1000 + i;
         std::chrono::milliseconds at(std::uniform_int_distribution<long>(
             20, std::max<long>(40, wholeRun.count()))(random));
-        scenario::RunResult r = runner.run(playing(playSeed, at, 3 * kFrames));
+        scenario::RunResult r = runner.run(playing(playSeed, at, kKilledRunFrames));
         if (r.killed) ++killedRuns;
         if (!r.traceEvents("store-flush").empty()) ++afterAFlush;
         ASSERT_TRUE(r.killed || r.ok()) << r.describe();
@@ -194,7 +196,7 @@ TEST_F(CrashLoopTest, EveryKillLeavesAWholeStoreOfFlushedRecordsThatTheNextStart
                 // same store, flushes that value next.
                 scenario::ProgramRunner again;
                 scenario::ProgramRunner::copyStoreFiles(saved, again.dataDir());
-                scenario::RunResult replay = again.run(playing(playSeed, std::nullopt, 3 * kFrames));
+                scenario::RunResult replay = again.run(playing(playSeed, std::nullopt, kKilledRunFrames));
                 known = flushedValues(replay)[key].count(hex) > 0;
             }
             EXPECT_TRUE(known) << key << " holds bytes the game never flushed: " << hex;
