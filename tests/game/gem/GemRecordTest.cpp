@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/gem/GemBoardFixture.h"
+#include "support/SavedScoreCases.h"
 
 namespace {
 
@@ -64,23 +65,8 @@ TEST_F(GemRecordTest, WaitingPiecesComeBackFromTheLeftAndGoBackWithEmptySlotsAft
 
 TEST_F(GemRecordTest, SavedScoreIsKeptInRangeAndPlacementsStopAtTheCeiling) {
     // A saved score is brought into range; points added stop at the ceiling.
-    struct Case {
-        int saved;
-        int loaded;
-    };
-    const Case cases[] = {
-        {INT_MIN, 0},
-        {-1, 0},
-        {0, 0},
-        {1234, 1234},
-        {kScoreCeiling - 1, kScoreCeiling - 1},
-        {kScoreCeiling, kScoreCeiling},
-        {kScoreCeiling + 1, kScoreCeiling},
-        {INT_MAX - 5, kScoreCeiling},
-        {INT_MAX, kScoreCeiling},
-    };
     const PieceId single{0, 0};
-    for (const Case& c : cases) {
+    for (const testing_support::SavedScoreCase& c : testing_support::kSavedScoreCases) {
         SCOPED_TRACE(c.saved);
         start(emptyGrid(), {single, single, single}, c.saved);
         EXPECT_EQ(board.score(), c.loaded);

@@ -12,6 +12,7 @@
 
 #include "boards/hex/HexBoard.h"
 #include "game/hex/HexBoardFixture.h"
+#include "support/SavedScoreCases.h"
 
 namespace {
 
@@ -196,22 +197,7 @@ TEST_F(HexRecordTest, LoadReadsTheHexagonalSlotsAndQueuesNothing) {
 
 TEST_F(HexRecordTest, SavedScoreIsKeptInRangeAndPlacementsStopAtTheCeiling) {
     // A saved score is brought into range; points added stop at the ceiling.
-    struct Case {
-        int saved;
-        int loaded;
-    };
-    const Case cases[] = {
-        {INT_MIN, 0},
-        {-1, 0},
-        {0, 0},
-        {1234, 1234},
-        {kScoreCeiling - 1, kScoreCeiling - 1},
-        {kScoreCeiling, kScoreCeiling},
-        {kScoreCeiling + 1, kScoreCeiling},
-        {INT_MAX - 5, kScoreCeiling},
-        {INT_MAX, kScoreCeiling},
-    };
-    for (const Case& c : cases) {
+    for (const testing_support::SavedScoreCase& c : testing_support::kSavedScoreCases) {
         SCOPED_TRACE(c.saved);
         start(emptyGrid(), {kSingle, kSingle, kSingle}, c.saved);
         EXPECT_EQ(board.score(), c.loaded);

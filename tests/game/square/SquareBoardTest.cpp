@@ -19,6 +19,7 @@
 #include "boards/square/SquareBoard.h"
 #include "state/BoardRecord.h"
 #include "state/SavedRecords.h"
+#include "support/SavedScoreCases.h"
 #include "tests/support/ScriptedRandom.h"
 
 namespace {
@@ -604,22 +605,7 @@ TEST_F(SquareBoardTest, LoadReadsCellsScoreAndPieces) {
 
 TEST_F(SquareBoardTest, SavedScoreIsKeptInRangeAndPlacementsStopAtTheCeiling) {
     // A saved score is brought into range; points added stop at the ceiling.
-    struct Case {
-        int saved;
-        int loaded;
-    };
-    const Case cases[] = {
-        {INT_MIN, 0},
-        {-1, 0},
-        {0, 0},
-        {1234, 1234},
-        {kScoreCeiling - 1, kScoreCeiling - 1},
-        {kScoreCeiling, kScoreCeiling},
-        {kScoreCeiling + 1, kScoreCeiling},
-        {INT_MAX - 5, kScoreCeiling},
-        {INT_MAX, kScoreCeiling},
-    };
-    for (const Case& c : cases) {
+    for (const testing_support::SavedScoreCase& c : testing_support::kSavedScoreCases) {
         SCOPED_TRACE(c.saved);
         start(emptyGrid(), {PieceId{0, 0}, PieceId{0, 0}, PieceId{0, 0}}, c.saved);
         EXPECT_EQ(board.score(), c.loaded);
