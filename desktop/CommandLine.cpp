@@ -175,6 +175,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             return result;
         }
     }
+    // The random player's seed also deals the pieces unless --seed says otherwise, so that the
+    // same --autoplay seed plays the same game.
+    Options& o = result.options;
+    if (o.autoplay && !o.seed) o.seed = o.autoplay;
     return result;
 }
 
@@ -207,7 +211,8 @@ std::string usageText(const std::string& program) {
            "  --social-fixture DIR     play a logged-in social plug-in that answers each\n"
            "                           request with DIR/<code>.json\n"
            "  --social-endpoint URL    fetch profile pictures from URL/<id>/picture?type=square\n"
-           "  --autoplay S             a random player (seed S) plays every board in turn:\n"
+           "  --autoplay S             a random player (seed S, also the game's seed unless\n"
+           "                           --seed is given) plays every board in turn:\n"
            "                           drags pieces, answers the screens, pauses, leaves\n";
 }
 

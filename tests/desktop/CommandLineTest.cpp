@@ -160,5 +160,24 @@ TEST(CommandLine, LaterOptionWins) {
     EXPECT_EQ(r.options.lang, "en");
 }
 
+TEST(CommandLine, TheRandomPlayersSeedDealsThePiecesUnlessASeedIsGiven) {
+    struct Case {
+        std::vector<std::string> args;
+        unsigned seed;
+    };
+    const Case cases[] = {
+        {{"--autoplay", "7"}, 7u},
+        {{"--autoplay", "7", "--seed", "3"}, 3u},
+        {{"--seed", "3", "--autoplay", "7"}, 3u},
+        {{"--seed", "0", "--autoplay", "7"}, 0u},
+    };
+    for (const Case& c : cases) {
+        ParseResult r = parseCommandLine(c.args);
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.options.seed, c.seed) << c.args.size() << " arguments";
+        EXPECT_EQ(r.options.autoplay, 7u);
+    }
+}
+
 }  // namespace
 }  // namespace desktop
