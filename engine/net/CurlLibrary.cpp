@@ -1,0 +1,80 @@
+#include "engine/net/CurlLibrary.h"
+
+#include <dlfcn.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "engine/core/Log.h"
+
+namespace eng {
+
+namespace {
+
+template <typename Function>
+bool find(void* handle, const char* name, Function& into, std::string& problem) {
+    void* symbol = dlsym(handle, name);
+    if (!symbol) {
+        problem = std::string("no function ") + name;
+        return false;
+    }
+    into = reinterpret_cast<Function>(symbol);
+    return true;
+}
+
+}  // namespace
+
+bool loadCurlApi(const char* library, CurlApi& api, std::string& problem) {
+    // Kept open for the rest of the run: the worker's transfers and curl's own threads use it.
+    void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* reason = dlerror();
+        problem = reason ? reason : std::string("cannot open ") + library;
+        return false;
+    }
+    CurlApi found;
+    bool ok = find(handle, "curl_global_init", found.global_init, problem) &&
+              find(handle, "curl_easy_strerror", found.easy_strerror, problem) &&
+              find(handle, "curl_easy_init", found.easy_init, problem) &&
+              find(handle, "curl_easy_setopt", found.easy_setopt, problem) &&
+              find(handle, "curl_easy_getinfo", found.easy_getinfo, problem) &&
+              find(handle, "curl_easy_cleanup", found.easy_cleanup, problem) &&
+              find(handle, "curl_multi_init", found.multi_init, problem) &&
+              find(handle, "curl_multi_add_handle", found.multi_add_handle, problem) &&
+              find(handle, "curl_multi_remove_handle", found.multi_remove_handle, problem) &&
+              find(handle, "curl_multi_perform", found.multi_perform, problem) &&
+              find(handle, "curl_multi_info_read", found.multi_info_read, problem) &&
+              find(handle, "curl_multi_poll", found.multi_poll, problem) &&
+              find(handle, "curl_multi_wakeup", found.multi_wakeup, problem) &&
+              find(handle, "curl_multi_cleanup", found.multi_cleanup, problem);
+    if (!ok) {
+        problem = std::string(library) + ": " + problem;
+        dlclose(handle);
+        return false;
+    }
+    api = found;
+    return true;
+}
+
+const CurlApi* curlApi(const char* library) {
+    static std::mutex mutex;
+    // One entry per name asked for, null when it could not be had; never removed.
+    static std::map<std::string, std::unique_ptr<CurlApi>> opened;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto known = opened.find(library);
+    if (known != opened.end()) return known->second.get();
+
+    auto api = std::make_unique<CurlApi>();
+    std::string problem;
+    if (!loadCurlApi(library, *api, problem)) {
+        log("HttpClient: cannot load libcurl (%s); every request will fail", problem.c_str());
+        api.reset();
+    } else if (CURLcode code = api->global_init(CURL_GLOBAL_DEFAULT); code != CURLE_OK) {
+        // curl_global_init is not thread-safe in every libcurl: it runs here, once, under the lock.
+        log("HttpClient: curl_global_init: %s", api->easy_strerror(code));
+    }
+    return opened.emplace(library, std::move(api)).first->second.get();
+}
+
+}  // namespace eng
