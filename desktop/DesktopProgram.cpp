@@ -325,6 +325,9 @@ int Program::run() {
     app_ = std::make_unique<AppDelegate>();
     if (options().socialEndpoint) app_->socialClient().setGraphEndpoint(*options().socialEndpoint);
     app_->initGLContextAttrs();
+    // A board asked for on the command line fades in from an empty scene: the menu it would
+    // leave at once is not built, nor its images decoded, before the first frame.
+    if (options().start) app_->setOpensOnMenu(false);
     app_->applicationDidFinishLaunching();
     traceSceneChange();
     host_->reportSocialLogin();

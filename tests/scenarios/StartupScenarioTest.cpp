@@ -191,6 +191,30 @@ TEST(StartupScenario, EveryBoardEitherOpensOrIsRefusedCleanly) {
     }
 }
 
+// A board asked for at launch does not build the menu it would leave at once: it fades in from an
+// empty scene, at the frame it would come in from the menu (the middle of the 0.36 s fade), and
+// its sounds play at the menu's effects volume; the menu's music never starts.
+TEST(StartupScenario, ABoardAskedForAtLaunchFadesInFromAnEmptySceneNotTheMenu) {
+    for (const char* board : {"classic", "gem", "hex"}) {
+        SCOPED_TRACE(board);
+        ProgramRunner runner;
+        RunResult r = runner.run({.frames = 20, .args = {"--start", board, "--seed", "11"}});
+        if (r.exitStatus == 3) continue;
+        ASSERT_TRUE(r.ok()) << r.describe();
+        EXPECT_EQ(r.sceneChanges(), (std::vector<std::string>{"none", board}));
+        auto scenes = r.traceEvents("scene");
+        ASSERT_EQ(scenes.size(), 2u);
+        EXPECT_EQ(scenes[1]["frame"], 11);
+        for (const auto& music : r.traceEvents("music")) EXPECT_NE(music["file"], "bg1.mp3");
+        std::vector<double> effects;
+        for (const auto& volume : r.traceEvents("volume")) {
+            if (volume["which"] == "effects") effects.push_back(volume["value"].get<double>());
+        }
+        ASSERT_FALSE(effects.empty());
+        EXPECT_DOUBLE_EQ(effects.front(), 0.6);
+    }
+}
+
 TEST(StartupScenario, SameSeedAndInputReplayExactly) {
     const std::vector<std::string> input = {"20 down 360 200", "22 move 360 600", "24 up 360 600"};
     nlohmann::json dumps[2];
