@@ -19,13 +19,25 @@ void copyRows(const SDL_Surface& surface, Image& image, bool rgb) {
             std::memcpy(out, source, w * 4);
             continue;
         }
+        // Four bytes read for each pixel of three (R, G, B and the next pixel's R), the fourth
+        // made opaque: one load and one store a pixel. The last pixel of a row is read by bytes,
+        // since its fourth may lie past the surface's memory.
         const uint8_t* in = source;
-        for (std::size_t x = 0; x < w; ++x, in += 3) {
-            out[x * 4] = in[0];
-            out[x * 4 + 1] = in[1];
-            out[x * 4 + 2] = in[2];
-            out[x * 4 + 3] = 255;
+        for (std::size_t x = 0; x + 1 < w; ++x, in += 3) {
+            uint32_t pixel;
+            std::memcpy(&pixel, in, 4);
+            if constexpr (SDL_BYTEORDER == SDL_LIL_ENDIAN) {
+                pixel |= 0xFF000000u;
+            } else {
+                pixel |= 0x000000FFu;
+            }
+            std::memcpy(out + x * 4, &pixel, 4);
         }
+        uint8_t* last = out + (w - 1) * 4;
+        last[0] = in[0];
+        last[1] = in[1];
+        last[2] = in[2];
+        last[3] = 255;
     }
 }
 
