@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "engine/core/KeepRandomSequence.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -28,6 +29,9 @@ bool openWith(OutputFormat& output) {
 }  // namespace
 
 bool openAudioDevice(OutputFormat& output, std::string& driver) {
+    // A sound server's client library seeds rand() when it connects; the game's sequence (a
+    // --seed's pieces) goes on as if it had not, whenever the device is opened.
+    KeepRandomSequence keep;
     if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
         log("AudioEngine: no MP3 decoder: %s", Mix_GetError());
     if (!openWith(output)) {

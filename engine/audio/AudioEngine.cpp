@@ -97,7 +97,34 @@ bool AudioEngine::isAvailable() {
     return ensureOpen();
 }
 
+void AudioEngine::deferOpening() {
+    if (device_ == DeviceState::Closed && !deferred_) deferred_ = std::make_unique<Held>();
+}
+
+void AudioEngine::openDeferred() {
+    if (!deferred_) return;
+    std::unique_ptr<Held> held = std::move(deferred_);
+    if (!ensureOpen()) return;
+    // Played as asked, but not reported again: the listener heard every request when it was made.
+    auto listener = std::move(listener_);
+    listener_ = nullptr;
+    if (held->music) {
+        playBackgroundMusic(held->musicFile, held->musicLoop);
+        if (held->musicPaused) Mix_PauseMusic();
+    }
+    for (const HeldEffect& e : held->effects) {
+        AudioEvent event = makeEvent(AudioEventKind::Effect, e.file, e.loop);
+        event.pitch = e.pitch;
+        event.pan = e.pan;
+        event.gain = e.gain;
+        startEffect(e.file, event, e.id);
+    }
+    if (held->effectsPaused) Mix_Pause(-1);
+    listener_ = std::move(listener);
+}
+
 void AudioEngine::shutdown() {
+    deferred_.reset();
     if (device_ == DeviceState::Open) {
         Mix_HaltMusic();
         if (music_) Mix_FreeMusic(music_);
@@ -137,7 +164,7 @@ std::string AudioEngine::resolve(const std::string& file, const char* what) {
 // --- music ---
 
 void AudioEngine::preloadBackgroundMusic(const std::string& file) {
-    if (!ensureOpen()) return;
+    if (deferred_ || !ensureOpen()) return;
     std::string path = resolve(file, "music");
     if (path.empty() || (music_ && path == musicPath_)) return;
     Mix_Music* loaded = Mix_LoadMUS(path.c_str());
@@ -155,7 +182,13 @@ void AudioEngine::preloadBackgroundMusic(const std::string& file) {
 
 void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     AudioEvent event = makeEvent(AudioEventKind::Music, file, loop);
-    if (ensureOpen()) {
+    if (deferred_) {
+        event.audible = !resolve(file, "music").empty();
+        deferred_->music = event.audible;
+        deferred_->musicFile = file;
+        deferred_->musicLoop = loop;
+        deferred_->musicPaused = false;
+    } else if (ensureOpen()) {
         std::string path = FileUtils::instance().fullPathForFilename(file);
         if (!music_ || path.empty() || path != musicPath_) preloadBackgroundMusic(file);
         if (music_ && path == musicPath_) {
@@ -172,20 +205,24 @@ void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
 void AudioEngine::stopBackgroundMusic() {
     // The music stays loaded, so playing it again needs no decoding.
     if (device_ == DeviceState::Open) Mix_HaltMusic();
+    if (deferred_) deferred_->music = false;
     report(makeEvent(AudioEventKind::MusicStop));
 }
 
 void AudioEngine::pauseBackgroundMusic() {
     if (device_ == DeviceState::Open) Mix_PauseMusic();
+    if (deferred_) deferred_->musicPaused = true;
     report(makeEvent(AudioEventKind::MusicPause));
 }
 
 void AudioEngine::resumeBackgroundMusic() {
     if (device_ == DeviceState::Open) Mix_ResumeMusic();
+    if (deferred_) deferred_->musicPaused = false;
     report(makeEvent(AudioEventKind::MusicResume));
 }
 
 bool AudioEngine::isBackgroundMusicPlaying() const {
+    if (deferred_) return deferred_->music && !deferred_->musicPaused;
     return device_ == DeviceState::Open && Mix_PlayingMusic() && !Mix_PausedMusic();
 }
 
@@ -200,7 +237,7 @@ void AudioEngine::setBackgroundMusicVolume(float volume) {
 // --- effects ---
 
 void AudioEngine::preloadEffect(const std::string& file) {
-    if (!ensureOpen()) return;
+    if (deferred_ || !ensureOpen()) return;
     std::string path = resolve(file, "sound");
     if (path.empty()) return;
     std::string problem;
@@ -222,37 +259,47 @@ int AudioEngine::playEffect(const std::string& file, bool loop, float pitch, flo
     event.gain = clampOr(gain, 0.0f, 1.0f, 1.0f);
     event.id = -1;
 
-    Mix_Chunk* chunk = nullptr;
-    if (ensureOpen()) {
-        std::string path = resolve(file, "sound");
-        std::string problem;
-        if (!path.empty()) chunk = sounds_->get(path, event.pitch, problem);
-        if (!path.empty() && !chunk)
-            reportOnce(path, "cannot decode sound " + path + ": " + problem);
-    }
-    if (chunk) {
-        int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-        if (channel < 0) {
-            // Every channel busy: the oldest effect gives way to the new one.
-            int oldest = Mix_GroupOldest(-1);
-            if (oldest >= 0) {
-                Mix_HaltChannel(oldest);
-                channel = Mix_PlayChannel(oldest, chunk, loop ? -1 : 0);
-            }
-        }
-        if (channel >= 0) {
-            channels_[channel] = Playing{nextEffectId_++, event.gain};
-            applyChannelVolume(channel);
-            // Panning stays on a channel until changed, so every start sets it (centre included).
-            auto left = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f - event.pan)));
-            auto right = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f + event.pan)));
-            Mix_SetPanning(channel, left, right);
-            event.id = channels_[channel].id;
+    if (deferred_) {
+        if (!resolve(file, "sound").empty()) {
+            event.id = nextEffectId_++;
             event.audible = true;
+            deferred_->effects.push_back(
+                HeldEffect{event.id, file, loop, event.pitch, event.pan, event.gain});
         }
+    } else if (ensureOpen()) {
+        startEffect(file, event, 0);
     }
     report(event);
     return event.id;
+}
+
+bool AudioEngine::startEffect(const std::string& file, AudioEvent& event, int id) {
+    Mix_Chunk* chunk = nullptr;
+    std::string path = resolve(file, "sound");
+    std::string problem;
+    if (!path.empty()) chunk = sounds_->get(path, event.pitch, problem);
+    if (!path.empty() && !chunk) reportOnce(path, "cannot decode sound " + path + ": " + problem);
+    if (!chunk) return false;
+    const bool loop = event.loop;
+    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (channel < 0) {
+        // Every channel busy: the oldest effect gives way to the new one.
+        int oldest = Mix_GroupOldest(-1);
+        if (oldest >= 0) {
+            Mix_HaltChannel(oldest);
+            channel = Mix_PlayChannel(oldest, chunk, loop ? -1 : 0);
+        }
+    }
+    if (channel < 0) return false;
+    channels_[channel] = Playing{id > 0 ? id : nextEffectId_++, event.gain};
+    applyChannelVolume(channel);
+    // Panning stays on a channel until changed, so every start sets it (centre included).
+    auto left = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f - event.pan)));
+    auto right = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f + event.pan)));
+    Mix_SetPanning(channel, left, right);
+    event.id = channels_[channel].id;
+    event.audible = true;
+    return true;
 }
 
 void AudioEngine::applyChannelVolume(int channel) {
@@ -267,6 +314,7 @@ void AudioEngine::stopEffect(int id) {
             if (playing.id == id) Mix_HaltChannel(channel);
         }
     }
+    if (deferred_) std::erase_if(deferred_->effects, [id](const HeldEffect& e) { return e.id == id; });
     AudioEvent event = makeEvent(AudioEventKind::EffectStop);
     event.id = id;
     report(event);
@@ -274,16 +322,19 @@ void AudioEngine::stopEffect(int id) {
 
 void AudioEngine::pauseAllEffects() {
     if (device_ == DeviceState::Open) Mix_Pause(-1);
+    if (deferred_) deferred_->effectsPaused = true;
     report(makeEvent(AudioEventKind::EffectsPause));
 }
 
 void AudioEngine::resumeAllEffects() {
     if (device_ == DeviceState::Open) Mix_Resume(-1);
+    if (deferred_) deferred_->effectsPaused = false;
     report(makeEvent(AudioEventKind::EffectsResume));
 }
 
 void AudioEngine::stopAllEffects() {
     if (device_ == DeviceState::Open) Mix_HaltChannel(-1);
+    if (deferred_) deferred_->effects.clear();
     report(makeEvent(AudioEventKind::EffectsStop));
 }
 
