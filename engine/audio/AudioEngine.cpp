@@ -1,12 +1,12 @@
 #include "engine/audio/AudioEngine.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/MixerLibrary.h"
 #include "engine/audio/SoundCache.h"
 #include "engine/core/Log.h"
 #include "engine/storage/FileUtils.h"
@@ -88,8 +88,8 @@ bool AudioEngine::ensureOpen() {
     }
     device_ = DeviceState::Open;
     sounds_ = std::make_unique<SoundCache>(output);
-    Mix_VolumeMusic(mixVolume(musicVolume_));
-    Mix_Volume(-1, mixVolume(effectsVolume_));
+    mixer().VolumeMusic(mixVolume(musicVolume_));
+    mixer().Volume(-1, mixVolume(effectsVolume_));
     return true;
 }
 
@@ -110,7 +110,7 @@ void AudioEngine::openDeferred() {
     listener_ = nullptr;
     if (held->music) {
         playBackgroundMusic(held->musicFile, held->musicLoop);
-        if (held->musicPaused) Mix_PauseMusic();
+        if (held->musicPaused) mixer().PauseMusic();
     }
     for (const HeldEffect& e : held->effects) {
         AudioEvent event = makeEvent(AudioEventKind::Effect, e.file, e.loop);
@@ -119,15 +119,15 @@ void AudioEngine::openDeferred() {
         event.gain = e.gain;
         startEffect(e.file, event, e.id);
     }
-    if (held->effectsPaused) Mix_Pause(-1);
+    if (held->effectsPaused) mixer().Pause(-1);
     listener_ = std::move(listener);
 }
 
 void AudioEngine::shutdown() {
     deferred_.reset();
     if (device_ == DeviceState::Open) {
-        Mix_HaltMusic();
-        if (music_) Mix_FreeMusic(music_);
+        mixer().HaltMusic();
+        if (music_) mixer().FreeMusic(music_);
         sounds_.reset();
         closeAudioDevice();
     }
@@ -167,14 +167,14 @@ void AudioEngine::preloadBackgroundMusic(const std::string& file) {
     if (deferred_ || !ensureOpen()) return;
     std::string path = resolve(file, "music");
     if (path.empty() || (music_ && path == musicPath_)) return;
-    Mix_Music* loaded = Mix_LoadMUS(path.c_str());
+    Mix_Music* loaded = mixer().LoadMUS(path.c_str());
     if (!loaded) {
         reportOnce(path, "cannot decode music " + path + ": " + Mix_GetError());
         return;
     }
     if (music_) {
-        Mix_HaltMusic();
-        Mix_FreeMusic(music_);
+        mixer().HaltMusic();
+        mixer().FreeMusic(music_);
     }
     music_ = loaded;
     musicPath_ = path;
@@ -192,7 +192,7 @@ void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
         std::string path = FileUtils::instance().fullPathForFilename(file);
         if (!music_ || path.empty() || path != musicPath_) preloadBackgroundMusic(file);
         if (music_ && path == musicPath_) {
-            if (Mix_PlayMusic(music_, loop ? -1 : 0) == 0) {
+            if (mixer().PlayMusic(music_, loop ? -1 : 0) == 0) {
                 event.audible = true;
             } else {
                 reportOnce(path, "cannot play music " + path + ": " + Mix_GetError());
@@ -204,31 +204,31 @@ void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
 
 void AudioEngine::stopBackgroundMusic() {
     // The music stays loaded, so playing it again needs no decoding.
-    if (device_ == DeviceState::Open) Mix_HaltMusic();
+    if (device_ == DeviceState::Open) mixer().HaltMusic();
     if (deferred_) deferred_->music = false;
     report(makeEvent(AudioEventKind::MusicStop));
 }
 
 void AudioEngine::pauseBackgroundMusic() {
-    if (device_ == DeviceState::Open) Mix_PauseMusic();
+    if (device_ == DeviceState::Open) mixer().PauseMusic();
     if (deferred_) deferred_->musicPaused = true;
     report(makeEvent(AudioEventKind::MusicPause));
 }
 
 void AudioEngine::resumeBackgroundMusic() {
-    if (device_ == DeviceState::Open) Mix_ResumeMusic();
+    if (device_ == DeviceState::Open) mixer().ResumeMusic();
     if (deferred_) deferred_->musicPaused = false;
     report(makeEvent(AudioEventKind::MusicResume));
 }
 
 bool AudioEngine::isBackgroundMusicPlaying() const {
     if (deferred_) return deferred_->music && !deferred_->musicPaused;
-    return device_ == DeviceState::Open && Mix_PlayingMusic() && !Mix_PausedMusic();
+    return device_ == DeviceState::Open && mixer().PlayingMusic() && !mixer().PausedMusic();
 }
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
     musicVolume_ = clampOr(volume, 0.0f, 1.0f, musicVolume_);
-    if (device_ == DeviceState::Open) Mix_VolumeMusic(mixVolume(musicVolume_));
+    if (device_ == DeviceState::Open) mixer().VolumeMusic(mixVolume(musicVolume_));
     AudioEvent event = makeEvent(AudioEventKind::MusicVolume);
     event.value = musicVolume_;
     report(event);
@@ -281,13 +281,13 @@ bool AudioEngine::startEffect(const std::string& file, AudioEvent& event, int id
     if (!path.empty() && !chunk) reportOnce(path, "cannot decode sound " + path + ": " + problem);
     if (!chunk) return false;
     const bool loop = event.loop;
-    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    int channel = mixer().PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0) {
         // Every channel busy: the oldest effect gives way to the new one.
-        int oldest = Mix_GroupOldest(-1);
+        int oldest = mixer().GroupOldest(-1);
         if (oldest >= 0) {
-            Mix_HaltChannel(oldest);
-            channel = Mix_PlayChannel(oldest, chunk, loop ? -1 : 0);
+            mixer().HaltChannel(oldest);
+            channel = mixer().PlayChannel(oldest, chunk, loop ? -1 : 0);
         }
     }
     if (channel < 0) return false;
@@ -296,7 +296,7 @@ bool AudioEngine::startEffect(const std::string& file, AudioEvent& event, int id
     // Panning stays on a channel until changed, so every start sets it (centre included).
     auto left = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f - event.pan)));
     auto right = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f + event.pan)));
-    Mix_SetPanning(channel, left, right);
+    mixer().SetPanning(channel, left, right);
     event.id = channels_[channel].id;
     event.audible = true;
     return true;
@@ -305,13 +305,13 @@ bool AudioEngine::startEffect(const std::string& file, AudioEvent& event, int id
 void AudioEngine::applyChannelVolume(int channel) {
     auto found = channels_.find(channel);
     float gain = found == channels_.end() ? 1.0f : found->second.gain;
-    Mix_Volume(channel, mixVolume(effectsVolume_ * gain));
+    mixer().Volume(channel, mixVolume(effectsVolume_ * gain));
 }
 
 void AudioEngine::stopEffect(int id) {
     if (device_ == DeviceState::Open) {
         for (const auto& [channel, playing] : channels_) {
-            if (playing.id == id) Mix_HaltChannel(channel);
+            if (playing.id == id) mixer().HaltChannel(channel);
         }
     }
     if (deferred_) std::erase_if(deferred_->effects, [id](const HeldEffect& e) { return e.id == id; });
@@ -321,19 +321,19 @@ void AudioEngine::stopEffect(int id) {
 }
 
 void AudioEngine::pauseAllEffects() {
-    if (device_ == DeviceState::Open) Mix_Pause(-1);
+    if (device_ == DeviceState::Open) mixer().Pause(-1);
     if (deferred_) deferred_->effectsPaused = true;
     report(makeEvent(AudioEventKind::EffectsPause));
 }
 
 void AudioEngine::resumeAllEffects() {
-    if (device_ == DeviceState::Open) Mix_Resume(-1);
+    if (device_ == DeviceState::Open) mixer().Resume(-1);
     if (deferred_) deferred_->effectsPaused = false;
     report(makeEvent(AudioEventKind::EffectsResume));
 }
 
 void AudioEngine::stopAllEffects() {
-    if (device_ == DeviceState::Open) Mix_HaltChannel(-1);
+    if (device_ == DeviceState::Open) mixer().HaltChannel(-1);
     if (deferred_) deferred_->effects.clear();
     report(makeEvent(AudioEventKind::EffectsStop));
 }
@@ -342,7 +342,7 @@ void AudioEngine::setEffectsVolume(float volume) {
     effectsVolume_ = clampOr(volume, 0.0f, 1.0f, effectsVolume_);
     if (device_ == DeviceState::Open) {
         // Each channel keeps its effect's own gain under the new volume.
-        for (int channel = 0, count = Mix_AllocateChannels(-1); channel < count; ++channel)
+        for (int channel = 0, count = mixer().AllocateChannels(-1); channel < count; ++channel)
             applyChannelVolume(channel);
     }
     AudioEvent event = makeEvent(AudioEventKind::EffectsVolume);

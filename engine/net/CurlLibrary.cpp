@@ -7,47 +7,29 @@
 #include <mutex>
 
 #include "engine/core/Log.h"
+#include "engine/core/SharedLibrary.h"
 
 namespace eng {
 
-namespace {
-
-template <typename Function>
-bool find(void* handle, const char* name, Function& into, std::string& problem) {
-    void* symbol = dlsym(handle, name);
-    if (!symbol) {
-        problem = std::string("no function ") + name;
-        return false;
-    }
-    into = reinterpret_cast<Function>(symbol);
-    return true;
-}
-
-}  // namespace
-
 bool loadCurlApi(const char* library, CurlApi& api, std::string& problem) {
     // Kept open for the rest of the run: the worker's transfers and curl's own threads use it.
-    void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* reason = dlerror();
-        problem = reason ? reason : std::string("cannot open ") + library;
-        return false;
-    }
+    void* handle = openSharedLibrary(library, problem);
+    if (!handle) return false;
     CurlApi found;
-    bool ok = find(handle, "curl_global_init", found.global_init, problem) &&
-              find(handle, "curl_easy_strerror", found.easy_strerror, problem) &&
-              find(handle, "curl_easy_init", found.easy_init, problem) &&
-              find(handle, "curl_easy_setopt", found.easy_setopt, problem) &&
-              find(handle, "curl_easy_getinfo", found.easy_getinfo, problem) &&
-              find(handle, "curl_easy_cleanup", found.easy_cleanup, problem) &&
-              find(handle, "curl_multi_init", found.multi_init, problem) &&
-              find(handle, "curl_multi_add_handle", found.multi_add_handle, problem) &&
-              find(handle, "curl_multi_remove_handle", found.multi_remove_handle, problem) &&
-              find(handle, "curl_multi_perform", found.multi_perform, problem) &&
-              find(handle, "curl_multi_info_read", found.multi_info_read, problem) &&
-              find(handle, "curl_multi_poll", found.multi_poll, problem) &&
-              find(handle, "curl_multi_wakeup", found.multi_wakeup, problem) &&
-              find(handle, "curl_multi_cleanup", found.multi_cleanup, problem);
+    bool ok = findFunction(handle, "curl_global_init", found.global_init, problem) &&
+              findFunction(handle, "curl_easy_strerror", found.easy_strerror, problem) &&
+              findFunction(handle, "curl_easy_init", found.easy_init, problem) &&
+              findFunction(handle, "curl_easy_setopt", found.easy_setopt, problem) &&
+              findFunction(handle, "curl_easy_getinfo", found.easy_getinfo, problem) &&
+              findFunction(handle, "curl_easy_cleanup", found.easy_cleanup, problem) &&
+              findFunction(handle, "curl_multi_init", found.multi_init, problem) &&
+              findFunction(handle, "curl_multi_add_handle", found.multi_add_handle, problem) &&
+              findFunction(handle, "curl_multi_remove_handle", found.multi_remove_handle, problem) &&
+              findFunction(handle, "curl_multi_perform", found.multi_perform, problem) &&
+              findFunction(handle, "curl_multi_info_read", found.multi_info_read, problem) &&
+              findFunction(handle, "curl_multi_poll", found.multi_poll, problem) &&
+              findFunction(handle, "curl_multi_wakeup", found.multi_wakeup, problem) &&
+              findFunction(handle, "curl_multi_cleanup", found.multi_cleanup, problem);
     if (!ok) {
         problem = std::string(library) + ": " + problem;
         dlclose(handle);
