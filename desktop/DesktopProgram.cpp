@@ -363,8 +363,9 @@ int Program::run() {
     }
     for (int frame = 0; !limited || frame < *options().frames; ++frame) {
         trace_.setFrame(frame);
-        // The first frame has been presented.
-        if (frame == 1) eng::AudioEngine::instance().openDeferred();
+        // The first frame has been presented (a window that rested may count past frame 1 at
+        // once); after the opening this does nothing.
+        if (frame > 0) eng::AudioEngine::instance().openDeferred();
         for (const InputEvent& e : queue_.take(frame)) {
             applyScripted(e);
             if (quitRequested_) break;

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "scenarios/ProgramRunner.h"
@@ -213,6 +215,30 @@ TEST(StartupScenario, ABoardAskedForAtLaunchFadesInFromAnEmptySceneNotTheMenu) {
         ASSERT_FALSE(effects.empty());
         EXPECT_DOUBLE_EQ(effects.front(), 0.6);
     }
+}
+
+// The audio device opens after the first frame; the menu's music, asked for before it, is still
+// heard. SDL's disk driver writes what the program plays to a file: in a window (headless runs
+// are silent by design) the music's samples are there.
+TEST(StartupScenario, TheMenusMusicPlaysThoughTheDeviceOpensAfterTheFirstFrame) {
+    ProgramRunner runner;
+    const std::string played = runner.dataDir() + "/played.raw";
+    RunResult r = runner.run({.frames = 60,
+                              .headless = false,
+                              .env = {{"SDL_VIDEODRIVER", "offscreen"},
+                                      {"SDL_AUDIODRIVER", "disk"},
+                                      {"SDL_DISKAUDIOFILE", played},
+                                      {"SDL_DISKAUDIODELAY", "0"},
+                                      {"ASAN_OPTIONS", "detect_leaks=0"}}});
+    ASSERT_TRUE(r.ok()) << r.describe();
+    auto music = r.traceEvents("music");
+    ASSERT_FALSE(music.empty());
+    EXPECT_EQ(music[0]["frame"], 0);
+    std::ifstream in(played, std::ios::binary);
+    ASSERT_TRUE(in) << "the audio device never opened";
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto heard = std::count_if(bytes.begin(), bytes.end(), [](char b) { return b != 0; });
+    EXPECT_GT(heard, 10000) << bytes.size() << " bytes written, nearly all silence";
 }
 
 TEST(StartupScenario, SameSeedAndInputReplayExactly) {
