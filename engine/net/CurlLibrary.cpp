@@ -40,9 +40,11 @@ bool loadCurlApi(const char* library, CurlApi& api, std::string& problem) {
 }
 
 const CurlApi* curlApi(const char* library) {
-    static std::mutex mutex;
-    // One entry per name asked for, null when it could not be had; never removed.
-    static std::map<std::string, std::unique_ptr<CurlApi>> opened;
+    // One entry per name asked for, null when it could not be had; never removed, and never
+    // destroyed: the HTTP client, made before the first table, is destroyed after it at exit and
+    // its worker still calls into the table then.
+    static std::mutex& mutex = *new std::mutex;
+    static auto& opened = *new std::map<std::string, std::unique_ptr<CurlApi>>;
     std::lock_guard<std::mutex> lock(mutex);
     auto known = opened.find(library);
     if (known != opened.end()) return known->second.get();
