@@ -64,7 +64,11 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${BRISEL_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://play.google.com/store/apps/details?id=com.Velmora.briselpuzzle")
-# Depends: worked out by dpkg-shlibdeps from the libraries the program links.
+# Depends: worked out by dpkg-shlibdeps from the libraries the program links, and the packages of
+# the two it opens itself, which dpkg-shlibdeps cannot see: libcurl.so.4 at its first HTTP
+# transfer (engine/net/CurlLibrary.h), SDL_mixer when the audio device opens
+# (engine/audio/MixerLibrary.h).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4, libsdl2-mixer-2.0-0")
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebianGamesDir.cmake)
 include(CPack)

@@ -317,14 +317,19 @@ int Program::run() {
 
     if (options().seed) setFixedRandomSeed(*options().seed);
 
-    // The sound server's client library seeds the C library's generator when it connects; the
-    // device is opened before the launch seeds it, so a --seed deals the same pieces with or
-    // without a sound server.
-    eng::AudioEngine::instance().isAvailable();
+    // The audio device opens after the first frame: opening it (and, headless, closing it again,
+    // which waits for the audio thread) kept the first frame waiting. What the launch and the
+    // first frame ask to play is kept and plays then. The sound server's reseeding of rand() on
+    // connecting is kept out of the game's sequence (AudioDevice), so a --seed deals the same
+    // pieces either way.
+    eng::AudioEngine::instance().deferOpening();
 
     app_ = std::make_unique<AppDelegate>();
     if (options().socialEndpoint) app_->socialClient().setGraphEndpoint(*options().socialEndpoint);
     app_->initGLContextAttrs();
+    // A board asked for on the command line fades in from an empty scene: the menu it would
+    // leave at once is not built, nor its images decoded, before the first frame.
+    if (options().start) app_->setOpensOnMenu(false);
     app_->applicationDidFinishLaunching();
     traceSceneChange();
     host_->reportSocialLogin();
@@ -358,6 +363,9 @@ int Program::run() {
     }
     for (int frame = 0; !limited || frame < *options().frames; ++frame) {
         trace_.setFrame(frame);
+        // The first frame has been presented (a window that rested may count past frame 1 at
+        // once); after the opening this does nothing.
+        if (frame > 0) eng::AudioEngine::instance().openDeferred();
         for (const InputEvent& e : queue_.take(frame)) {
             applyScripted(e);
             if (quitRequested_) break;

@@ -1,8 +1,9 @@
 #include "engine/audio/AudioDevice.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
+#include "engine/audio/MixerLibrary.h"
+#include "engine/core/KeepRandomSequence.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -12,9 +13,9 @@ namespace {
 constexpr int kMixChannels = 16;
 
 bool openMixer(OutputFormat& output) {
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return false;
-    Mix_QuerySpec(&output.frequency, &output.format, &output.channels);
-    Mix_AllocateChannels(kMixChannels);
+    if (mixer().OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return false;
+    mixer().QuerySpec(&output.frequency, &output.format, &output.channels);
+    mixer().AllocateChannels(kMixChannels);
     return true;
 }
 
@@ -28,7 +29,11 @@ bool openWith(OutputFormat& output) {
 }  // namespace
 
 bool openAudioDevice(OutputFormat& output, std::string& driver) {
-    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
+    // A sound server's client library seeds rand() when it connects; the game's sequence (a
+    // --seed's pieces) goes on as if it had not, whenever the device is opened.
+    KeepRandomSequence keep;
+    if (!mixerApi()) return false;  // it said why
+    if ((mixer().Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
         log("AudioEngine: no MP3 decoder: %s", Mix_GetError());
     if (!openWith(output)) {
         log("AudioEngine: no audio device (%s); continuing silently on the dummy driver",
@@ -37,7 +42,7 @@ bool openAudioDevice(OutputFormat& output, std::string& driver) {
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         if (!openWith(output)) {
             log("AudioEngine: cannot open even the dummy audio driver: %s", SDL_GetError());
-            Mix_Quit();
+            mixer().Quit();
             return false;
         }
     }
@@ -47,8 +52,8 @@ bool openAudioDevice(OutputFormat& output, std::string& driver) {
 }
 
 void closeAudioDevice() {
-    Mix_CloseAudio();
-    Mix_Quit();
+    mixer().CloseAudio();
+    mixer().Quit();
     if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 

@@ -13,7 +13,8 @@ struct OutputFormat {
     int channels = 0;
 };
 
-// True when the mixer is open (on a real device or the dummy driver); logs what it chose.
+// True when the mixer is open (on a real device or the dummy driver); logs what it chose. Opens
+// SDL_mixer itself on the first call (MixerLibrary.h); false without it.
 bool openAudioDevice(OutputFormat& output, std::string& driver);
 void closeAudioDevice();
 

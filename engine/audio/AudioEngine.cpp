@@ -1,12 +1,12 @@
 #include "engine/audio/AudioEngine.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/MixerLibrary.h"
 #include "engine/audio/SoundCache.h"
 #include "engine/core/Log.h"
 #include "engine/storage/FileUtils.h"
@@ -88,8 +88,8 @@ bool AudioEngine::ensureOpen() {
     }
     device_ = DeviceState::Open;
     sounds_ = std::make_unique<SoundCache>(output);
-    Mix_VolumeMusic(mixVolume(musicVolume_));
-    Mix_Volume(-1, mixVolume(effectsVolume_));
+    mixer().VolumeMusic(mixVolume(musicVolume_));
+    mixer().Volume(-1, mixVolume(effectsVolume_));
     return true;
 }
 
@@ -97,10 +97,37 @@ bool AudioEngine::isAvailable() {
     return ensureOpen();
 }
 
+void AudioEngine::deferOpening() {
+    if (device_ == DeviceState::Closed && !deferred_) deferred_ = std::make_unique<Held>();
+}
+
+void AudioEngine::openDeferred() {
+    if (!deferred_) return;
+    std::unique_ptr<Held> held = std::move(deferred_);
+    if (!ensureOpen()) return;
+    // Played as asked, but not reported again: the listener heard every request when it was made.
+    auto listener = std::move(listener_);
+    listener_ = nullptr;
+    if (held->music) {
+        playBackgroundMusic(held->musicFile, held->musicLoop);
+        if (held->musicPaused) mixer().PauseMusic();
+    }
+    for (const HeldEffect& e : held->effects) {
+        AudioEvent event = makeEvent(AudioEventKind::Effect, e.file, e.loop);
+        event.pitch = e.pitch;
+        event.pan = e.pan;
+        event.gain = e.gain;
+        startEffect(e.file, event, e.id);
+    }
+    if (held->effectsPaused) mixer().Pause(-1);
+    listener_ = std::move(listener);
+}
+
 void AudioEngine::shutdown() {
+    deferred_.reset();
     if (device_ == DeviceState::Open) {
-        Mix_HaltMusic();
-        if (music_) Mix_FreeMusic(music_);
+        mixer().HaltMusic();
+        if (music_) mixer().FreeMusic(music_);
         sounds_.reset();
         closeAudioDevice();
     }
@@ -137,17 +164,17 @@ std::string AudioEngine::resolve(const std::string& file, const char* what) {
 // --- music ---
 
 void AudioEngine::preloadBackgroundMusic(const std::string& file) {
-    if (!ensureOpen()) return;
+    if (deferred_ || !ensureOpen()) return;
     std::string path = resolve(file, "music");
     if (path.empty() || (music_ && path == musicPath_)) return;
-    Mix_Music* loaded = Mix_LoadMUS(path.c_str());
+    Mix_Music* loaded = mixer().LoadMUS(path.c_str());
     if (!loaded) {
         reportOnce(path, "cannot decode music " + path + ": " + Mix_GetError());
         return;
     }
     if (music_) {
-        Mix_HaltMusic();
-        Mix_FreeMusic(music_);
+        mixer().HaltMusic();
+        mixer().FreeMusic(music_);
     }
     music_ = loaded;
     musicPath_ = path;
@@ -155,11 +182,17 @@ void AudioEngine::preloadBackgroundMusic(const std::string& file) {
 
 void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     AudioEvent event = makeEvent(AudioEventKind::Music, file, loop);
-    if (ensureOpen()) {
+    if (deferred_) {
+        event.audible = !resolve(file, "music").empty();
+        deferred_->music = event.audible;
+        deferred_->musicFile = file;
+        deferred_->musicLoop = loop;
+        deferred_->musicPaused = false;
+    } else if (ensureOpen()) {
         std::string path = FileUtils::instance().fullPathForFilename(file);
         if (!music_ || path.empty() || path != musicPath_) preloadBackgroundMusic(file);
         if (music_ && path == musicPath_) {
-            if (Mix_PlayMusic(music_, loop ? -1 : 0) == 0) {
+            if (mixer().PlayMusic(music_, loop ? -1 : 0) == 0) {
                 event.audible = true;
             } else {
                 reportOnce(path, "cannot play music " + path + ": " + Mix_GetError());
@@ -171,27 +204,31 @@ void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
 
 void AudioEngine::stopBackgroundMusic() {
     // The music stays loaded, so playing it again needs no decoding.
-    if (device_ == DeviceState::Open) Mix_HaltMusic();
+    if (device_ == DeviceState::Open) mixer().HaltMusic();
+    if (deferred_) deferred_->music = false;
     report(makeEvent(AudioEventKind::MusicStop));
 }
 
 void AudioEngine::pauseBackgroundMusic() {
-    if (device_ == DeviceState::Open) Mix_PauseMusic();
+    if (device_ == DeviceState::Open) mixer().PauseMusic();
+    if (deferred_) deferred_->musicPaused = true;
     report(makeEvent(AudioEventKind::MusicPause));
 }
 
 void AudioEngine::resumeBackgroundMusic() {
-    if (device_ == DeviceState::Open) Mix_ResumeMusic();
+    if (device_ == DeviceState::Open) mixer().ResumeMusic();
+    if (deferred_) deferred_->musicPaused = false;
     report(makeEvent(AudioEventKind::MusicResume));
 }
 
 bool AudioEngine::isBackgroundMusicPlaying() const {
-    return device_ == DeviceState::Open && Mix_PlayingMusic() && !Mix_PausedMusic();
+    if (deferred_) return deferred_->music && !deferred_->musicPaused;
+    return device_ == DeviceState::Open && mixer().PlayingMusic() && !mixer().PausedMusic();
 }
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
     musicVolume_ = clampOr(volume, 0.0f, 1.0f, musicVolume_);
-    if (device_ == DeviceState::Open) Mix_VolumeMusic(mixVolume(musicVolume_));
+    if (device_ == DeviceState::Open) mixer().VolumeMusic(mixVolume(musicVolume_));
     AudioEvent event = makeEvent(AudioEventKind::MusicVolume);
     event.value = musicVolume_;
     report(event);
@@ -200,7 +237,7 @@ void AudioEngine::setBackgroundMusicVolume(float volume) {
 // --- effects ---
 
 void AudioEngine::preloadEffect(const std::string& file) {
-    if (!ensureOpen()) return;
+    if (deferred_ || !ensureOpen()) return;
     std::string path = resolve(file, "sound");
     if (path.empty()) return;
     std::string problem;
@@ -222,68 +259,82 @@ int AudioEngine::playEffect(const std::string& file, bool loop, float pitch, flo
     event.gain = clampOr(gain, 0.0f, 1.0f, 1.0f);
     event.id = -1;
 
-    Mix_Chunk* chunk = nullptr;
-    if (ensureOpen()) {
-        std::string path = resolve(file, "sound");
-        std::string problem;
-        if (!path.empty()) chunk = sounds_->get(path, event.pitch, problem);
-        if (!path.empty() && !chunk)
-            reportOnce(path, "cannot decode sound " + path + ": " + problem);
-    }
-    if (chunk) {
-        int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-        if (channel < 0) {
-            // Every channel busy: the oldest effect gives way to the new one.
-            int oldest = Mix_GroupOldest(-1);
-            if (oldest >= 0) {
-                Mix_HaltChannel(oldest);
-                channel = Mix_PlayChannel(oldest, chunk, loop ? -1 : 0);
-            }
-        }
-        if (channel >= 0) {
-            channels_[channel] = Playing{nextEffectId_++, event.gain};
-            applyChannelVolume(channel);
-            // Panning stays on a channel until changed, so every start sets it (centre included).
-            auto left = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f - event.pan)));
-            auto right = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f + event.pan)));
-            Mix_SetPanning(channel, left, right);
-            event.id = channels_[channel].id;
+    if (deferred_) {
+        if (!resolve(file, "sound").empty()) {
+            event.id = nextEffectId_++;
             event.audible = true;
+            deferred_->effects.push_back(
+                HeldEffect{event.id, file, loop, event.pitch, event.pan, event.gain});
         }
+    } else if (ensureOpen()) {
+        startEffect(file, event, 0);
     }
     report(event);
     return event.id;
 }
 
+bool AudioEngine::startEffect(const std::string& file, AudioEvent& event, int id) {
+    Mix_Chunk* chunk = nullptr;
+    std::string path = resolve(file, "sound");
+    std::string problem;
+    if (!path.empty()) chunk = sounds_->get(path, event.pitch, problem);
+    if (!path.empty() && !chunk) reportOnce(path, "cannot decode sound " + path + ": " + problem);
+    if (!chunk) return false;
+    const bool loop = event.loop;
+    int channel = mixer().PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (channel < 0) {
+        // Every channel busy: the oldest effect gives way to the new one.
+        int oldest = mixer().GroupOldest(-1);
+        if (oldest >= 0) {
+            mixer().HaltChannel(oldest);
+            channel = mixer().PlayChannel(oldest, chunk, loop ? -1 : 0);
+        }
+    }
+    if (channel < 0) return false;
+    channels_[channel] = Playing{id > 0 ? id : nextEffectId_++, event.gain};
+    applyChannelVolume(channel);
+    // Panning stays on a channel until changed, so every start sets it (centre included).
+    auto left = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f - event.pan)));
+    auto right = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f + event.pan)));
+    mixer().SetPanning(channel, left, right);
+    event.id = channels_[channel].id;
+    event.audible = true;
+    return true;
+}
+
 void AudioEngine::applyChannelVolume(int channel) {
     auto found = channels_.find(channel);
     float gain = found == channels_.end() ? 1.0f : found->second.gain;
-    Mix_Volume(channel, mixVolume(effectsVolume_ * gain));
+    mixer().Volume(channel, mixVolume(effectsVolume_ * gain));
 }
 
 void AudioEngine::stopEffect(int id) {
     if (device_ == DeviceState::Open) {
         for (const auto& [channel, playing] : channels_) {
-            if (playing.id == id) Mix_HaltChannel(channel);
+            if (playing.id == id) mixer().HaltChannel(channel);
         }
     }
+    if (deferred_) std::erase_if(deferred_->effects, [id](const HeldEffect& e) { return e.id == id; });
     AudioEvent event = makeEvent(AudioEventKind::EffectStop);
     event.id = id;
     report(event);
 }
 
 void AudioEngine::pauseAllEffects() {
-    if (device_ == DeviceState::Open) Mix_Pause(-1);
+    if (device_ == DeviceState::Open) mixer().Pause(-1);
+    if (deferred_) deferred_->effectsPaused = true;
     report(makeEvent(AudioEventKind::EffectsPause));
 }
 
 void AudioEngine::resumeAllEffects() {
-    if (device_ == DeviceState::Open) Mix_Resume(-1);
+    if (device_ == DeviceState::Open) mixer().Resume(-1);
+    if (deferred_) deferred_->effectsPaused = false;
     report(makeEvent(AudioEventKind::EffectsResume));
 }
 
 void AudioEngine::stopAllEffects() {
-    if (device_ == DeviceState::Open) Mix_HaltChannel(-1);
+    if (device_ == DeviceState::Open) mixer().HaltChannel(-1);
+    if (deferred_) deferred_->effects.clear();
     report(makeEvent(AudioEventKind::EffectsStop));
 }
 
@@ -291,7 +342,7 @@ void AudioEngine::setEffectsVolume(float volume) {
     effectsVolume_ = clampOr(volume, 0.0f, 1.0f, effectsVolume_);
     if (device_ == DeviceState::Open) {
         // Each channel keeps its effect's own gain under the new volume.
-        for (int channel = 0, count = Mix_AllocateChannels(-1); channel < count; ++channel)
+        for (int channel = 0, count = mixer().AllocateChannels(-1); channel < count; ++channel)
             applyChannelVolume(channel);
     }
     AudioEvent event = makeEvent(AudioEventKind::EffectsVolume);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioEvent.h"
 
@@ -53,9 +54,19 @@ public:
 
     // Whether a device (real or dummy) is open; opened on first use.
     bool isAvailable();
+    // Puts off opening the device until openDeferred(), for a program that opens audio after its
+    // first frame: requests made meanwhile are reported as usual, as played when their file is
+    // found, and kept: the music asked for last (paused or not), the effects not stopped, the
+    // volumes. None is lost.
+    void deferOpening();
+    // Opens the device that deferOpening() put off and plays what was kept, as it was asked, the
+    // effects with the ids they were given. Nothing is reported again. Does nothing otherwise.
+    void openDeferred();
+    bool isOpeningDeferred() const { return deferred_ != nullptr; }
     // SDL's name of the driver in use ("dummy" when silent); empty while closed.
     const std::string& driverName() const { return driver_; }
-    // Stops everything, frees the decoded data and closes the device (the next call reopens).
+    // Stops everything, frees the decoded data and closes the device (the next call reopens);
+    // what a deferred opening kept is dropped, and the next call opens at once.
     void shutdown();
     // For tests: shutdown(), and then as newly made: no listener, both volumes 1, effect ids
     // from 1 again, and no file's problem logged yet.
@@ -68,6 +79,9 @@ private:
     void reportOnce(const std::string& file, const std::string& problem);
     void report(const AudioEvent& event);
     void applyChannelVolume(int channel);
+    // Starts an effect on a free (or the oldest) channel under `id` (0: the next id); false when
+    // it could not be played.
+    bool startEffect(const std::string& file, AudioEvent& event, int id);
 
     struct Playing {
         int id;
@@ -86,6 +100,23 @@ private:
     std::map<int, Playing> channels_;  // channel -> the effect last started on it
     std::set<std::string> reported_;   // files whose problem was logged already
     std::function<void(const AudioEvent&)> listener_;
+
+    // What was asked while the opening is deferred; null otherwise.
+    struct HeldEffect {
+        int id;
+        std::string file;
+        bool loop;
+        float pitch, pan, gain;
+    };
+    struct Held {
+        bool music = false;  // a music to start
+        std::string musicFile;
+        bool musicLoop = false;
+        bool musicPaused = false;
+        std::vector<HeldEffect> effects;
+        bool effectsPaused = false;
+    };
+    std::unique_ptr<Held> deferred_;
 };
 
 }  // namespace eng

@@ -1,10 +1,10 @@
 #include "engine/audio/SoundCache.h"
 
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/MixerLibrary.h"
 #include "engine/audio/PitchShift.h"
 
 namespace eng {
@@ -19,7 +19,7 @@ Mix_Chunk* SoundCache::get(const std::string& path, float pitch, std::string& pr
     if (found != entries_.end()) return found->second.chunk;
 
     if (key == 100) {
-        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        Mix_Chunk* chunk = mixer().LoadWAV(path.c_str());
         if (!chunk) {
             problem = Mix_GetError();
             return nullptr;
@@ -40,7 +40,7 @@ Mix_Chunk* SoundCache::get(const std::string& path, float pitch, std::string& pr
                                      output_.channels, key / 100.0);
     if (entry.samples.empty()) return original;
     auto& stored = entries_[{path, key}] = std::move(entry);
-    stored.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(stored.samples.data()),
+    stored.chunk = mixer().QuickLoad_RAW(reinterpret_cast<Uint8*>(stored.samples.data()),
                                      static_cast<Uint32>(stored.samples.size() * sizeof(int16_t)));
     if (!stored.chunk) {
         entries_.erase({path, key});
@@ -51,10 +51,10 @@ Mix_Chunk* SoundCache::get(const std::string& path, float pitch, std::string& pr
 
 void SoundCache::release(Entry& entry) {
     if (!entry.chunk) return;
-    for (int channel = 0, count = Mix_AllocateChannels(-1); channel < count; ++channel) {
-        if (Mix_GetChunk(channel) == entry.chunk) Mix_HaltChannel(channel);
+    for (int channel = 0, count = mixer().AllocateChannels(-1); channel < count; ++channel) {
+        if (mixer().GetChunk(channel) == entry.chunk) mixer().HaltChannel(channel);
     }
-    Mix_FreeChunk(entry.chunk);
+    mixer().FreeChunk(entry.chunk);
     entry.chunk = nullptr;
 }
 
@@ -71,7 +71,7 @@ void SoundCache::unload(const std::string& path) {
 }
 
 void SoundCache::clear() {
-    Mix_HaltChannel(-1);
+    mixer().HaltChannel(-1);
     for (auto& [key, entry] : entries_) release(entry);
     entries_.clear();
 }

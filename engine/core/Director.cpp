@@ -156,10 +156,17 @@ void Director::step(float dt) {
             renderer_->renderFrame(*frameList_, view_.get());
         }
         ++frameCount_;
+        std::vector<std::function<void()>> presented;
+        presented.swap(afterFrame_);
+        for (auto& task : presented) postToMainThread(std::move(task));
     }
     inStep_ = false;
     if (ended_) tearDownRunningScene();
     AutoreleasePool::instance().drain();
+}
+
+void Director::afterNextFrame(std::function<void()> task) {
+    if (task) afterFrame_.push_back(std::move(task));
 }
 
 double Director::timeUntilDue() const {
@@ -282,6 +289,7 @@ void Director::reset() {
     frameCount_ = 0;
     deltaTime_ = 0;
     frameList_->clear();
+    afterFrame_.clear();
     AutoreleasePool::instance().drain();
 }
 

@@ -18,7 +18,9 @@
 // when the fade ends.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Geometry.h"
 #include "engine/core/RefPtr.h"
@@ -76,6 +78,11 @@ public:
     bool hasEnded() const { return ended_; }
 
     void step(float dt);
+    // Runs `task` once the next frame has been drawn and presented: it is handed to the
+    // main-thread queue then, and runs at the start of the frame after, before its input. For
+    // work the first frame must not wait for or share the processor with (preloading). Dropped
+    // by reset().
+    void afterNextFrame(std::function<void()> task);
     // Seconds until stepping could change anything: 0 while something moves or waits to run
     // (an action, a busy per-frame update, a due callback, queued input, a posted task, a scene
     // change or fade); else the time to the nearest timer, infinity when none. While it is more
@@ -128,6 +135,7 @@ private:
     bool inStep_ = false;
     std::uint64_t frameCount_ = 0;
     float deltaTime_ = 0;
+    std::vector<std::function<void()>> afterFrame_;
 };
 
 }  // namespace eng

@@ -1,7 +1,9 @@
 #pragma once
 // The thread that runs HTTP transfers with libcurl's multi interface, so that a slow server
 // does not hold up the others. It knows nothing of requests or call-backs: jobs come in as plain
-// values and results go out through a function called on the worker thread.
+// values and results go out through a function called on the worker thread. libcurl is opened
+// when the first worker is made (CurlLibrary.h); without it every job fails at once, as a network
+// failure would.
 
 #include <chrono>
 #include <functional>
@@ -11,6 +13,8 @@
 #include <vector>
 
 namespace eng {
+
+struct CurlApi;
 
 struct HttpJob {
     unsigned long long id = 0;
@@ -31,7 +35,8 @@ class CurlWorker {
 public:
     using Finished = std::function<void(HttpResult&& result)>;
 
-    explicit CurlWorker(Finished finished);
+    // `library`: the file to open instead of libcurl's (null: kCurlLibraryName).
+    explicit CurlWorker(Finished finished, const char* library = nullptr);
     // Cancels the transfers under way and joins the thread.
     ~CurlWorker();
     CurlWorker(const CurlWorker&) = delete;
@@ -43,6 +48,7 @@ private:
     void run();
 
     Finished finished_;
+    const CurlApi* curl_ = nullptr;  // null: libcurl could not be had
     void* multi_ = nullptr;  // CURLM*, kept out of this header
     std::mutex mutex_;
     std::vector<HttpJob> queue_;

@@ -3,11 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 
+#include "engine/render/ImageFromSurface.h"
 #include "engine/render/ImageHeader.h"
 
 namespace eng {
@@ -44,30 +44,6 @@ void initImageLibrary() {
     std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
 }
 
-std::optional<Image> fromSurface(SDL_Surface* loaded) {
-    if (!loaded) return std::nullopt;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return std::nullopt;
-    if (rgba->w <= 0 || rgba->h <= 0) {
-        SDL_FreeSurface(rgba);
-        return std::nullopt;
-    }
-    Image image;
-    image.width = rgba->w;
-    image.height = rgba->h;
-    image.pixels.resize(std::size_t(image.width) * image.height * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < image.height; ++y) {
-        std::memcpy(&image.pixels[std::size_t(y) * image.width * 4],
-                    static_cast<const uint8_t*>(rgba->pixels) + std::size_t(y) * rgba->pitch,
-                    std::size_t(image.width) * 4);
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return image;
-}
-
 // A surface that borrows the image's pixels.
 SDL_Surface* wrap(const Image& image) {
     return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()),
@@ -100,7 +76,7 @@ std::optional<Image> decodeImageData(const void* data, std::size_t size, std::st
     initImageLibrary();
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
     if (!rw) return fail(SDL_GetError());
-    std::optional<Image> image = fromSurface(IMG_Load_RW(rw, 1));
+    std::optional<Image> image = imageFromSurface(IMG_Load_RW(rw, 1));
     if (!image) return fail(std::string("cannot be decoded: ") + IMG_GetError());
     return image;
 }

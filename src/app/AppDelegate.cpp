@@ -70,7 +70,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     setResourceSearchPath();
     game_->initGame();
 
-    director.runWithScene(createFirstScene(*game_));
+    director.runWithScene(opensOnMenu_ ? createFirstScene(*game_) : createBlankFirstScene());
     return true;
 }
 

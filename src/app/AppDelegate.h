@@ -18,6 +18,9 @@ public:
 
     void initGLContextAttrs() override;
     bool applicationDidFinishLaunching() override;
+    // False before the launch: it opens on an empty scene rather than the main menu, for a board
+    // started at once (startBoard) to fade in from. True unless set.
+    void setOpensOnMenu(bool menu) { opensOnMenu_ = menu; }
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
 
@@ -47,6 +50,7 @@ private:
     std::unique_ptr<GameManage> game_;
     eng::RefPtr<FacebookMgr> social_;
     bool shutDown_ = false;
+    bool opensOnMenu_ = true;
 };
 
 // Called by the app's Java part (static native VelmoraJavaBridge.callFunctionQuit()): ends the

@@ -86,6 +86,11 @@ eng::Scene* createFirstScene(GameManage& game) {
     return scene;
 }
 
+eng::Scene* createBlankFirstScene() {
+    BriselPuzzleMainMenuLayer::applyEffectsVolume();
+    return eng::Scene::create();
+}
+
 void returnToMenu(GameManage& game) {
     showScene(createFirstScene(game));
 }

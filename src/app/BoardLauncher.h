@@ -20,5 +20,11 @@ bool startBoard(GameManage& game, int mode);
 // The scene the app opens on: the main menu, in a scene named "menu".
 eng::Scene* createFirstScene(GameManage& game);
 
+// The scene a launch straight into a board opens on instead (the desktop's --start): an empty,
+// unnamed scene for the board to fade in from, at the menu's effects volume. Nothing of the menu
+// is built or decoded, nor its music started; the board comes in on the same frame as it would
+// from the menu.
+eng::Scene* createBlankFirstScene();
+
 // A new main menu through the 0.36 s fade: every way back from a board.
 void returnToMenu(GameManage& game);

@@ -40,6 +40,10 @@ BriselPuzzleMainMenuLayer::~BriselPuzzleMainMenuLayer() {
     if (social_) social_->unRegisterEventListener(this);
 }
 
+void BriselPuzzleMainMenuLayer::applyEffectsVolume() {
+    eng::AudioEngine::instance().setEffectsVolume(kEffectsVolume);
+}
+
 std::string BriselPuzzleMainMenuLayer::captionImage(int board) {
     return "modewz0" + std::to_string(board) + ".png";
 }
@@ -99,7 +103,7 @@ bool BriselPuzzleMainMenuLayer::init() {
 
     BriselPuzzleGlobalPlatform::playAd(false);
     game_.playMusic("bg1.mp3", true);
-    eng::AudioEngine::instance().setEffectsVolume(kEffectsVolume);
+    applyEffectsVolume();
 
     // Buttons, drawn above, are asked first; every other touch ends at the menu.
     auto* touches = eng::EventListenerTouchOneByOne::create();

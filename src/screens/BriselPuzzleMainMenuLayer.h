@@ -44,6 +44,10 @@ public:
     void loginRequestInfo();
 
     // Image names of board i (1 classic, 2 gem, 3 hexagonal).
+    // The effects volume the menu plays at, set whenever a menu is made; a launch straight into
+    // a board, which makes no menu, sets it too.
+    static void applyEffectsVolume();
+
     static std::string captionImage(int board);
     static std::string buttonImage(int board, bool selected);
 

@@ -4,6 +4,7 @@
 
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/core/Director.h"
 #include "engine/storage/KeyValueStore.h"
 #include "state/AsynAddImage.h"
 
@@ -23,17 +24,19 @@ GameManage::GameManage(eng::KeyValueStore& store) : store_(store) {}
 
 void GameManage::initGame() {
     loadSwitches();
-
-    AsynAddImage* queue = AsynAddImage::getInstance();
-    for (const char* image : kPreloadImages) {
-        queue->addImage(image, AsynAddImage::PixelFormat::Automatic);
-    }
-    queue->startLoad();
-
-    // Nobody waits for these: the first screens are built while they load.
-    for (const char* animation : kPreloadAnimations) {
-        eng::ArmatureDataManager::instance().addArmatureFileInfoAsync(animation);
-    }
+    // After the first frame is presented, so that the first frame neither waits for the worker
+    // nor shares the processor with it. Nobody waits for these: the screens load what they show
+    // themselves, and find these in the caches once loaded.
+    eng::Director::instance().afterNextFrame([] {
+        AsynAddImage* queue = AsynAddImage::getInstance();
+        for (const char* image : kPreloadImages) {
+            queue->addImage(image, AsynAddImage::PixelFormat::Automatic);
+        }
+        queue->startLoad();
+        for (const char* animation : kPreloadAnimations) {
+            eng::ArmatureDataManager::instance().addArmatureFileInfoAsync(animation);
+        }
+    });
 }
 
 void GameManage::loadSwitches() {

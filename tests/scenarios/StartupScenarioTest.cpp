@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "scenarios/ProgramRunner.h"
@@ -189,6 +191,54 @@ TEST(StartupScenario, EveryBoardEitherOpensOrIsRefusedCleanly) {
         EXPECT_EQ(r.dump["board"]["score"], 0);
         EXPECT_FALSE(r.dump["board"]["pieces"].empty());
     }
+}
+
+// A board asked for at launch does not build the menu it would leave at once: it fades in from an
+// empty scene, at the frame it would come in from the menu (the middle of the 0.36 s fade), and
+// its sounds play at the menu's effects volume; the menu's music never starts.
+TEST(StartupScenario, ABoardAskedForAtLaunchFadesInFromAnEmptySceneNotTheMenu) {
+    for (const char* board : {"classic", "gem", "hex"}) {
+        SCOPED_TRACE(board);
+        ProgramRunner runner;
+        RunResult r = runner.run({.frames = 20, .args = {"--start", board, "--seed", "11"}});
+        if (r.exitStatus == 3) continue;
+        ASSERT_TRUE(r.ok()) << r.describe();
+        EXPECT_EQ(r.sceneChanges(), (std::vector<std::string>{"none", board}));
+        auto scenes = r.traceEvents("scene");
+        ASSERT_EQ(scenes.size(), 2u);
+        EXPECT_EQ(scenes[1]["frame"], 11);
+        for (const auto& music : r.traceEvents("music")) EXPECT_NE(music["file"], "bg1.mp3");
+        std::vector<double> effects;
+        for (const auto& volume : r.traceEvents("volume")) {
+            if (volume["which"] == "effects") effects.push_back(volume["value"].get<double>());
+        }
+        ASSERT_FALSE(effects.empty());
+        EXPECT_DOUBLE_EQ(effects.front(), 0.6);
+    }
+}
+
+// The audio device opens after the first frame; the menu's music, asked for before it, is still
+// heard. SDL's disk driver writes what the program plays to a file: in a window (headless runs
+// are silent by design) the music's samples are there.
+TEST(StartupScenario, TheMenusMusicPlaysThoughTheDeviceOpensAfterTheFirstFrame) {
+    ProgramRunner runner;
+    const std::string played = runner.dataDir() + "/played.raw";
+    RunResult r = runner.run({.frames = 60,
+                              .headless = false,
+                              .env = {{"SDL_VIDEODRIVER", "offscreen"},
+                                      {"SDL_AUDIODRIVER", "disk"},
+                                      {"SDL_DISKAUDIOFILE", played},
+                                      {"SDL_DISKAUDIODELAY", "0"},
+                                      {"ASAN_OPTIONS", "detect_leaks=0"}}});
+    ASSERT_TRUE(r.ok()) << r.describe();
+    auto music = r.traceEvents("music");
+    ASSERT_FALSE(music.empty());
+    EXPECT_EQ(music[0]["frame"], 0);
+    std::ifstream in(played, std::ios::binary);
+    ASSERT_TRUE(in) << "the audio device never opened";
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto heard = std::count_if(bytes.begin(), bytes.end(), [](char b) { return b != 0; });
+    EXPECT_GT(heard, 10000) << bytes.size() << " bytes written, nearly all silence";
 }
 
 TEST(StartupScenario, SameSeedAndInputReplayExactly) {

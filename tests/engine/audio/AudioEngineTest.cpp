@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SoundCache.h"
@@ -271,5 +272,82 @@ TEST_F(AudioEngineTest, WithoutADeviceTheDummyDriverStillDecodes) {
         setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     } else {
         unsetenv("SDL_AUDIODRIVER");
+    }
+}
+
+// A program that opens audio after its first frame: what was asked before is reported at once,
+// kept, and played when the device opens, the stopped effects and missing files excepted.
+TEST_F(AudioEngineTest, ADeferredOpeningPlaysWhatWasAskedMeanwhileWhenItOpens) {
+    audio().shutdown();
+    audio().deferOpening();
+    ASSERT_TRUE(audio().isOpeningDeferred());
+    audio().playBackgroundMusic("beep.wav", true);
+    const int kept = audio().playEffect("beep.wav", true, 1.0f, 0.0f, 0.5f);
+    const int stopped = audio().playEffect("beep.wav", true);
+    audio().stopEffect(stopped);
+    const int missing = audio().playEffect("absent.wav");
+    audio().setEffectsVolume(0.5f);
+
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the device opened before it was asked to";
+    EXPECT_TRUE(audio().isBackgroundMusicPlaying());
+    ASSERT_EQ(events_.size(), 6u);
+    EXPECT_TRUE(events_[0].audible);
+    EXPECT_GT(kept, 0);
+    EXPECT_EQ(events_[1].id, kept);
+    EXPECT_TRUE(events_[1].audible);
+    EXPECT_NE(stopped, kept);
+    EXPECT_EQ(missing, -1);
+    EXPECT_FALSE(events_[4].audible);
+
+    audio().openDeferred();
+    EXPECT_FALSE(audio().isOpeningDeferred());
+    EXPECT_EQ(events_.size(), 6u) << "a kept request was reported again";
+    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    for (int c = 0; c < Mix_AllocateChannels(-1); ++c) {
+        if (Mix_Playing(c)) {
+            EXPECT_EQ(Mix_Volume(c, -1), MIX_MAX_VOLUME / 4);
+        }
+    }
+    // The effect plays under the id it was given when asked for.
+    audio().stopEffect(kept);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    // Later requests play at once.
+    EXPECT_GT(audio().playEffect("beep.wav", true), kept);
+    EXPECT_EQ(Mix_Playing(-1), 1);
+}
+
+// Pauses and stops asked for before the device opens hold when it does.
+TEST_F(AudioEngineTest, ADeferredOpeningKeepsPausesAndStops) {
+    struct Case {
+        const char* name;
+        std::function<void()> then;
+        bool musicPlaying, musicPaused;
+        int effectsPlaying, effectsPaused;
+    };
+    const Case cases[] = {
+        {"paused", [] { audio().pauseBackgroundMusic(); audio().pauseAllEffects(); }, true, true, 1, 1},
+        {"paused and resumed",
+         [] {
+             audio().pauseBackgroundMusic();
+             audio().pauseAllEffects();
+             audio().resumeBackgroundMusic();
+             audio().resumeAllEffects();
+         },
+         true, false, 1, 0},
+        {"stopped", [] { audio().stopBackgroundMusic(); audio().stopAllEffects(); }, false, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        audio().shutdown();
+        audio().deferOpening();
+        audio().playBackgroundMusic("beep.wav", true);
+        audio().playEffect("beep.wav", true);
+        c.then();
+        audio().openDeferred();
+        EXPECT_EQ(Mix_PlayingMusic() != 0, c.musicPlaying);
+        EXPECT_EQ(Mix_PausedMusic() != 0, c.musicPaused);
+        EXPECT_EQ(Mix_Playing(-1), c.effectsPlaying);
+        EXPECT_EQ(Mix_Paused(-1), c.effectsPaused);
     }
 }

@@ -181,6 +181,33 @@ TEST_F(FrameTest, OneFrameRunsTasksInputUpdatesActionsThenDraws) {
     EXPECT_EQ(director().getFrameCount(), 1u);
 }
 
+// Work put off past a frame: not in that frame, before or after its drawing, but first thing in
+// the frame after it; put off during a frame, past that frame; dropped by a reset.
+TEST_F(FrameTest, WorkAfterTheNextFrameRunsAtTheStartOfTheFrameAfterIt) {
+    std::string order;
+    RecordingRenderer renderer(&order);
+    director().setRenderer(&renderer);
+    Scene* scene = Scene::create();
+    director().runWithScene(scene);
+    director().afterNextFrame([&] { order += "later;"; });
+    scene->scheduleOnce([&](float) {
+        order += "update;";
+        director().afterNextFrame([&] { order += "later from the frame;"; });
+    }, 0, "once");
+    frames(1);
+    EXPECT_EQ(order, "update;draw;");
+    frames(1);
+    EXPECT_EQ(order, "update;draw;later;later from the frame;draw;");
+    // Nothing left for later frames.
+    frames(1);
+    EXPECT_EQ(order, "update;draw;later;later from the frame;draw;draw;");
+
+    director().afterNextFrame([&] { order += "dropped;"; });
+    director().reset();
+    frames(2);
+    EXPECT_EQ(order.find("dropped"), std::string::npos);
+}
+
 TEST_F(FrameTest, StoppedDirectorOnlyRunsMainThreadTasks) {
     std::string order;
     RecordingRenderer renderer(&order);

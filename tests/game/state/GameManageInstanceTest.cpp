@@ -1,5 +1,5 @@
-// The game state's start-up work: switches from the store, the praise images queued in order and
-// the six animations loading in the background.
+// The game state's start-up work: switches from the store, and once the first frame is presented
+// the praise images queued in order and the six animations loading in the background.
 
 #include <chrono>
 #include <thread>
@@ -58,6 +58,13 @@ TEST_F(GameManageInstance, StartUpReadsSwitchesAndPreloadsImagesAndAnimations) {
     EXPECT_FALSE(game().SoundOn);
     EXPECT_TRUE(game().MusicOn);
     AsynAddImage* queue = AsynAddImage::getInstance();
+    // Nothing loads before the first frame is presented, nor during it; the next frame starts it.
+    EXPECT_FALSE(queue->isLoading());
+    EXPECT_TRUE(queue->queuedPaths().empty());
+    eng::Director::instance().step(1.0f / 60.0f);
+    EXPECT_FALSE(queue->isLoading());
+    EXPECT_FALSE(animationsLoaded());
+    eng::Director::instance().step(1.0f / 60.0f);
     EXPECT_TRUE(queue->isLoading());
     EXPECT_EQ(queue->queuedPaths(),
               (std::vector<std::string>{"fk_2.png", "fk_3.png", "fk_4.png", "fk_5.png"}));

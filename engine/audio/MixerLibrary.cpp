@@ -1,0 +1,42 @@
+#include "engine/audio/MixerLibrary.h"
+
+#include <dlfcn.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/SharedLibrary.h"
+
+namespace eng {
+
+bool loadMixerApi(const char* library, MixerApi& api, std::string& problem) {
+    void* handle = openSharedLibrary(library, problem);
+    if (!handle) return false;
+    MixerApi found;
+    bool ok = true;
+#define BRISEL_MIXER_FIND(name) ok = ok && findFunction(handle, "Mix_" #name, found.name, problem);
+    BRISEL_MIXER_FUNCTIONS(BRISEL_MIXER_FIND)
+#undef BRISEL_MIXER_FIND
+    if (!ok) {
+        problem = std::string(library) + ": " + problem;
+        dlclose(handle);
+        return false;
+    }
+    api = found;
+    return true;
+}
+
+const MixerApi* mixerApi() {
+    static const MixerApi* const table = [] {
+        static MixerApi api;
+        std::string problem;
+        if (loadMixerApi(kMixerLibraryName, api, problem)) return &api;
+        log("AudioEngine: cannot load SDL_mixer (%s); no sound this run", problem.c_str());
+        return static_cast<MixerApi*>(nullptr);
+    }();
+    return table;
+}
+
+const MixerApi& mixer() {
+    return *mixerApi();
+}
+
+}  // namespace eng
