@@ -14,6 +14,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 
 namespace eng {
 
@@ -160,6 +161,10 @@ void Director::step(float dt) {
     inStep_ = false;
     if (ended_) tearDownRunningScene();
     AutoreleasePool::instance().drain();
+    if (sceneChanged_) {
+        sceneChanged_ = false;
+        TextureCache::instance().removeUnusedTextures();
+    }
 }
 
 double Director::timeUntilDue() const {
@@ -240,6 +245,7 @@ void Director::switchTo(RefPtr<Scene> next, bool finishNow) {
         // Freed when the frame ends, not in the middle of it.
         old->retain();
         old->autorelease();
+        sceneChanged_ = true;
     }
     runningScene_ = std::move(next);
     if (runningScene_) {
@@ -279,6 +285,7 @@ void Director::reset() {
     animationInterval_ = 1.0 / 60.0;
     animating_ = true;
     ended_ = false;
+    sceneChanged_ = false;
     frameCount_ = 0;
     deltaTime_ = 0;
     frameList_->clear();
