@@ -44,8 +44,33 @@ void initImageLibrary() {
     std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
 }
 
+// Straight into the image's pixels: a decoded background is 6 MB, and converting it to a new
+// surface first and copying that kept three copies of it at once. SDL_ConvertPixels blits as
+// SDL_ConvertSurfaceFormat does; images with a palette or a colour key (which that turns into
+// alpha) go the long way.
+std::optional<Image> convertDirectly(SDL_Surface* loaded) {
+    if (SDL_ISPIXELFORMAT_INDEXED(loaded->format->format) || SDL_HasColorKey(loaded) ||
+        SDL_MUSTLOCK(loaded) || loaded->w <= 0 || loaded->h <= 0) {
+        return std::nullopt;
+    }
+    Image image;
+    image.width = loaded->w;
+    image.height = loaded->h;
+    image.pixels.resize(std::size_t(image.width) * image.height * 4);
+    if (SDL_ConvertPixels(image.width, image.height, loaded->format->format, loaded->pixels,
+                          loaded->pitch, SDL_PIXELFORMAT_RGBA32, image.pixels.data(),
+                          image.width * 4) != 0) {
+        return std::nullopt;
+    }
+    return image;
+}
+
 std::optional<Image> fromSurface(SDL_Surface* loaded) {
     if (!loaded) return std::nullopt;
+    if (std::optional<Image> image = convertDirectly(loaded)) {
+        SDL_FreeSurface(loaded);
+        return image;
+    }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (!rgba) return std::nullopt;

@@ -26,8 +26,8 @@ ScaledCopies::~ScaledCopies() {
 SDL_Texture* ScaledCopies::find(Texture* texture, const PixelRect& source, int w, int h) {
     if (!texture || w <= 0 || h <= 0) return nullptr;
     const Key key{texture, source, w, h};
-    if (auto old = entries_.find(key); old != entries_.end() &&
-                                       old->second.version != texture->getVersion()) {
+    if (auto old = entries_.find(key);
+        old != entries_.end() && old->second.version != texture->getVersion()) {
         forget(texture);  // new pixels, or another texture at the same address
     }
     auto [it, added] = entries_.try_emplace(key);

@@ -43,8 +43,7 @@ int SdlRenderer::Impl::outputHeight() const {
 SdlRenderer::Impl::Backing& SdlRenderer::Impl::backingFor(Texture* texture) {
     auto [it, added] = backings.try_emplace(texture);
     if (added) {
-        texture->setBackendHandle(this, nullptr, 0,
-                                  [this, texture](void*) { release(texture); });
+        texture->setBackendHandle(this, nullptr, 0, [this, texture](void*) { release(texture); });
     }
     return it->second;
 }

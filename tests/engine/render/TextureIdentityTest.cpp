@@ -57,8 +57,7 @@ const DrawKind kKinds[] = {
          list.add(quadOf(t, 40, 110, 2, 30));
          return list;
      }},
-    {"turned, large",
-     [](Texture* t) { return oneQuad(quadOf(t, 60, 60, 6, 20)); }},
+    {"turned, large", [](Texture* t) { return oneQuad(quadOf(t, 60, 60, 6, 20)); }},
 };
 
 TEST(TextureIdentityTest, ATextureMadeWhereADeadOneWasIsDrawnWithItsOwnPixels) {
