@@ -59,6 +59,7 @@ void SdlRenderer::Impl::keepScaledCopies(const DrawQuad* first, const DrawQuad* 
         auto blit = uprightBlitFor(*q, sx, sy, height);
         if (!blit || blit->target.w <= 0 || blit->target.h <= 0) continue;
         if (blit->source.w == blit->target.w && blit->source.h == blit->target.h) continue;
+        backingFor(q->texture);  // its scaled copies go when it does
         scaled->find(q->texture, blit->source, blit->target.w, blit->target.h);
     }
 }
