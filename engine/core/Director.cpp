@@ -14,6 +14,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 
 namespace eng {
 
@@ -163,6 +164,10 @@ void Director::step(float dt) {
     inStep_ = false;
     if (ended_) tearDownRunningScene();
     AutoreleasePool::instance().drain();
+    if (sceneChanged_) {
+        sceneChanged_ = false;
+        TextureCache::instance().removeUnusedTextures();
+    }
 }
 
 void Director::afterNextFrame(std::function<void()> task) {
@@ -247,6 +252,7 @@ void Director::switchTo(RefPtr<Scene> next, bool finishNow) {
         // Freed when the frame ends, not in the middle of it.
         old->retain();
         old->autorelease();
+        sceneChanged_ = true;
     }
     runningScene_ = std::move(next);
     if (runningScene_) {
@@ -286,6 +292,7 @@ void Director::reset() {
     animationInterval_ = 1.0 / 60.0;
     animating_ = true;
     ended_ = false;
+    sceneChanged_ = false;
     frameCount_ = 0;
     deltaTime_ = 0;
     frameList_->clear();

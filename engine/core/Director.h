@@ -7,7 +7,9 @@
 //   3. per-frame updates and keyed callbacks, then actions,
 //   4. scene changes and transitions advance,
 //   5. draw the running scene if a renderer is set,
-//   6. drain the auto-release pool.
+//   6. drain the auto-release pool; when the scene changed, the old one is freed by then, and
+//      the textures that nothing but the texture cache still holds are released (a screen
+//      shown again decodes its images again).
 // While stopped (stopAnimation) only 1 and 6 happen; queued input waits.
 //
 // replaceScene switches at step 4 of the next frame (or of the current one when called during
@@ -133,6 +135,7 @@ private:
     bool animating_ = true;
     bool ended_ = false;
     bool inStep_ = false;
+    bool sceneChanged_ = false;  // since the last release of unused textures
     std::uint64_t frameCount_ = 0;
     float deltaTime_ = 0;
     std::vector<std::function<void()>> afterFrame_;

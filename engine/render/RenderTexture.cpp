@@ -45,6 +45,7 @@ bool RenderTexture::init(int width, int height) {
 void RenderTexture::begin(const Color4B& clear) {
     clear_ = clear;
     list_.clear();
+    listTextures_.clear();
     flattened_ = Image();
     drawing_ = true;
 }
@@ -70,6 +71,11 @@ void RenderTexture::end() {
         return;
     }
     drawing_ = false;
+    for (const DrawQuad& q : list_.quads()) {
+        if (q.texture && (listTextures_.empty() || listTextures_.back().get() != q.texture)) {
+            listTextures_.emplace_back(q.texture);
+        }
+    }
     image_ = render(clear_);
     flattened_ = Image();
     if (image_.empty()) {

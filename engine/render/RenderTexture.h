@@ -76,6 +76,9 @@ private:
     int height_ = 0;
     Color4B clear_;
     DrawList list_;  // kept after end(): a picture without alpha is drawn again from it
+    // The textures list_ draws, held while it is kept: the scene they came from may be gone
+    // (and its images released) by the time the picture is saved.
+    std::vector<RefPtr<Texture>> listTextures_;
     bool drawing_ = false;
     Image image_;
     Image flattened_;

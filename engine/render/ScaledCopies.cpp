@@ -25,8 +25,14 @@ ScaledCopies::~ScaledCopies() {
 
 SDL_Texture* ScaledCopies::find(Texture* texture, const PixelRect& source, int w, int h) {
     if (!texture || w <= 0 || h <= 0) return nullptr;
-    auto [it, added] = entries_.try_emplace(Key{texture, source, w, h});
+    const Key key{texture, source, w, h};
+    if (auto old = entries_.find(key);
+        old != entries_.end() && old->second.version != texture->getVersion()) {
+        forget(texture);  // new pixels, or another texture at the same address
+    }
+    auto [it, added] = entries_.try_emplace(key);
     Entry& entry = it->second;
+    entry.version = texture->getVersion();
     entry.lastFrame = frame_;
     if (added || entry.copy || entry.failed) return entry.copy;
     std::int64_t size = std::int64_t(w) * h;

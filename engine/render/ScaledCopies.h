@@ -25,7 +25,8 @@ public:
     ScaledCopies& operator=(const ScaledCopies&) = delete;
 
     // `source` of the texture's pixels scaled to w x h, or null: not asked for before, too big to
-    // keep, or SDL failed (the caller scales while copying then).
+    // keep, or SDL failed (the caller scales while copying then). New pixels (another version)
+    // start again as never asked for.
     SDL_Texture* find(Texture* texture, const PixelRect& source, int w, int h);
     // Drops every copy of the texture: its pixels changed or it is going away.
     void forget(Texture* texture);
@@ -51,6 +52,7 @@ private:
         SDL_Texture* copy = nullptr;  // null: asked for once so far, or failed
         bool failed = false;          // SDL could not make it: not tried again
         std::uint64_t lastFrame = 0;
+        unsigned version = 0;  // of the texture's pixels it was asked for
     };
     SDL_Texture* make(Texture* texture, const PixelRect& source, int w, int h);
 

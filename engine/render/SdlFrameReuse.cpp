@@ -62,6 +62,13 @@ void SdlRenderer::Impl::takeSnapshot(const DrawList& list, std::size_t count, fl
     snap.valid = true;
 }
 
+void SdlRenderer::Impl::dropSnapshot() {
+    snap.valid = false;
+    snap.quads.clear();
+    snap.versions.clear();
+    snap.textures.clear();
+}
+
 void SdlRenderer::Impl::drawFromSnapshot(const DrawList& list, float sx, float sy,
                                          const SDL_Rect& into) {
     const auto& quads = list.quads();
@@ -86,7 +93,7 @@ void SdlRenderer::Impl::drawFromSnapshot(const DrawList& list, float sx, float s
     std::size_t at = stable;
     if (snap.valid && !usable && kept >= kLeastSnapshotQuads) at = std::min(at, kept);
     if (!usable) {
-        snap.valid = false;
+        dropSnapshot();
         clearIfSeen(list, sx, sy, into);
     }
     beginDrawing(into);

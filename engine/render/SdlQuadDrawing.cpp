@@ -59,7 +59,7 @@ void SdlRenderer::Impl::keepScaledCopies(const DrawQuad* first, const DrawQuad* 
         auto blit = uprightBlitFor(*q, sx, sy, height);
         if (!blit || blit->target.w <= 0 || blit->target.h <= 0) continue;
         if (blit->source.w == blit->target.w && blit->source.h == blit->target.h) continue;
-        if (!textureFor(q->texture)) continue;
+        backingFor(q->texture);  // its scaled copies go when it does
         scaled->find(q->texture, blit->source, blit->target.w, blit->target.h);
     }
 }
@@ -182,19 +182,13 @@ void SdlRenderer::Impl::drawRange(const DrawQuad* first, const DrawQuad* last, f
             q.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
         float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
         if (q.texture) {
-            if (q.texture != batchSource) {
-                texture = textureFor(q.texture);
-                if (!texture) continue;
-            } else {
-                texture = batchTexture;
-            }
             mode = blendModeFor(q);
             if (software) {
                 if (auto blit = uprightBlitFor(q, sx, sy, height)) {
                     flush(batchTexture, batchMode);
                     batchTexture = nullptr;
                     batchSource = nullptr;
-                    copy(q.texture, texture, mode, q.color, *blit);
+                    copy(q.texture, mode, q.color, *blit);
                     continue;
                 }
             }
@@ -218,6 +212,12 @@ void SdlRenderer::Impl::drawRange(const DrawQuad* first, const DrawQuad* last, f
                 batchTexture = nullptr;
                 batchSource = nullptr;
                 continue;
+            }
+            if (q.texture != batchSource) {
+                texture = textureFor(q.texture);
+                if (!texture) continue;
+            } else {
+                texture = batchTexture;
             }
             float tw = float(q.texture->getWidth());
             float th = float(q.texture->getHeight());
@@ -311,12 +311,14 @@ void SdlRenderer::Impl::blendedFill(const PixelRect& r, const Color4B& color, SD
     }
 }
 
-void SdlRenderer::Impl::copy(Texture* source, SDL_Texture* texture, SDL_BlendMode mode,
-                             const Color4B& color, const UprightBlit& blit) {
+void SdlRenderer::Impl::copy(Texture* source, SDL_BlendMode mode, const Color4B& color,
+                             const UprightBlit& blit) {
     if (blit.target.w <= 0 || blit.target.h <= 0) return;
+    backingFor(source);  // its scaled copies go when it does
     const bool modulated = color != Color4B(255, 255, 255, 255);
     bool resized = blit.source.w != blit.target.w || blit.source.h != blit.target.h;
     SDL_Rect from{blit.source.x, blit.source.y, blit.source.w, blit.source.h};
+    SDL_Texture* texture = nullptr;
     if (scaled && resized && !modulated) {
         if (SDL_Texture* copy = scaled->find(source, blit.source, blit.target.w, blit.target.h)) {
             texture = copy;
@@ -325,6 +327,11 @@ void SdlRenderer::Impl::copy(Texture* source, SDL_Texture* texture, SDL_BlendMod
         }
     }
     if ((modulated || resized) && copyDirectly(source, mode, color, blit)) return;
+    if (!texture) {
+        if (!modulated && !resized && blitDirectly(source, mode, blit)) return;
+        texture = textureFor(source);
+        if (!texture) return;
+    }
     SDL_SetTextureBlendMode(texture, mode);
     SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(texture, color.a);
@@ -346,6 +353,31 @@ bool SdlRenderer::Impl::copyDirectly(Texture* source, SDL_BlendMode mode, const 
     PixelTarget out{pixels + clip.y * surface->pitch + clip.x * 4, clip.w, clip.h, surface->pitch};
     soft.copy(source->getImage(), blit.source, blit.target, color, mode != SDL_BLENDMODE_NONE, out,
               mode == SDL_BLENDMODE_ADD);
+    return true;
+}
+
+bool SdlRenderer::Impl::blitDirectly(Texture* source, SDL_BlendMode mode, const UprightBlit& blit) {
+    if (!directlyDrawable()) return false;
+    // SDL cuts a source reaching past the image without moving the target (a scaled copy
+    // then): left to SDL.
+    const PixelRect& s = blit.source;
+    if (s.x < 0 || s.y < 0 || s.x + s.w > source->getWidth() || s.y + s.h > source->getHeight()) {
+        return false;
+    }
+    SDL_Surface* from = pixelsFor(source);
+    if (!from) return false;
+    SDL_RenderFlush(renderer);  // what SDL still holds must land first
+    SDL_SetSurfaceBlendMode(from, mode);
+    SDL_SetSurfaceColorMod(from, 255, 255, 255);
+    SDL_SetSurfaceAlphaMod(from, 255);
+    // As the software renderer does: cut at the port, the target moved by the port's corner.
+    SDL_Rect clipWas;
+    SDL_GetClipRect(surface, &clipWas);
+    SDL_SetClipRect(surface, &port);
+    SDL_Rect part{s.x, s.y, s.w, s.h};
+    SDL_Rect to{blit.target.x + port.x, blit.target.y + port.y, blit.target.w, blit.target.h};
+    SDL_BlitSurface(from, &part, surface, &to);
+    SDL_SetClipRect(surface, &clipWas);
     return true;
 }
 

@@ -18,13 +18,12 @@ SdlRenderer::Impl::~Impl() {
     scaled.reset();
     turned.reset();
     if (fillTile) SDL_DestroyTexture(fillTile);
-    for (auto& [t, opaque] : attached) {
-        if (auto* handle = static_cast<SDL_Texture*>(t->getBackendHandle(this))) {
-            SDL_DestroyTexture(handle);
-        }
+    for (auto& [t, backing] : backings) {
+        if (backing.texture) SDL_DestroyTexture(backing.texture);
+        if (backing.pixels) SDL_FreeSurface(backing.pixels);
         t->detachBackend(this);
     }
-    attached.clear();
+    backings.clear();
     if (renderer) SDL_DestroyRenderer(renderer);
     if (surface) SDL_FreeSurface(surface);
 }
@@ -41,23 +40,38 @@ int SdlRenderer::Impl::outputHeight() const {
     return h;
 }
 
+SdlRenderer::Impl::Backing& SdlRenderer::Impl::backingFor(Texture* texture) {
+    auto [it, added] = backings.try_emplace(texture);
+    if (added) {
+        texture->setBackendHandle(this, nullptr, 0, [this, texture](void*) { release(texture); });
+    }
+    return it->second;
+}
+
+void SdlRenderer::Impl::release(Texture* texture) {
+    if (scaled) scaled->forget(texture);
+    auto it = backings.find(texture);
+    if (it == backings.end()) return;
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    if (it->second.pixels) SDL_FreeSurface(it->second.pixels);
+    backings.erase(it);
+}
+
 SDL_Texture* SdlRenderer::Impl::textureFor(Texture* texture) {
-    auto* handle = static_cast<SDL_Texture*>(texture->getBackendHandle(this));
-    if (handle && texture->getBackendVersion(this) == texture->getVersion()) return handle;
+    Backing& backing = backingFor(texture);
+    SDL_Texture*& handle = backing.texture;
+    if (handle && backing.textureVersion == texture->getVersion()) return handle;
     const Image& image = texture->getImage();
     if (handle) {
         int w = 0, h = 0;
         SDL_QueryTexture(handle, nullptr, nullptr, &w, &h);
-        if (scaled) scaled->forget(texture);
         if (w == image.width && h == image.height) {
             SDL_UpdateTexture(handle, nullptr, image.pixels.data(), image.width * 4);
-            attached[texture] = allOpaque(image);
-            texture->setBackendHandle(this, handle, texture->getVersion(), releaserFor(texture));
+            backing.textureVersion = texture->getVersion();
             return handle;
         }
         SDL_DestroyTexture(handle);
-        texture->detachBackend(this);
-        attached.erase(texture);
+        handle = nullptr;
     }
     handle = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                image.width, image.height);
@@ -68,31 +82,26 @@ SDL_Texture* SdlRenderer::Impl::textureFor(Texture* texture) {
     }
     SDL_UpdateTexture(handle, nullptr, image.pixels.data(), image.width * 4);
     SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
-    texture->setBackendHandle(this, handle, texture->getVersion(), releaserFor(texture));
-    attached[texture] = allOpaque(image);
+    backing.textureVersion = texture->getVersion();
     return handle;
 }
 
-bool SdlRenderer::Impl::allOpaque(const Image& image) {
-    for (std::size_t i = 3; i < image.pixels.size(); i += 4) {
-        if (image.pixels[i] != 255) return false;
-    }
-    return true;
+SDL_Surface* SdlRenderer::Impl::pixelsFor(Texture* texture) {
+    Backing& backing = backingFor(texture);
+    if (backing.pixels && backing.pixelsVersion == texture->getVersion()) return backing.pixels;
+    if (backing.pixels) SDL_FreeSurface(backing.pixels);
+    const Image& image = texture->getImage();
+    backing.pixels = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(image.pixels.data()), image.width, image.height, 32,
+        image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    backing.pixelsVersion = texture->getVersion();
+    return backing.pixels;
 }
 
 SDL_BlendMode SdlRenderer::Impl::blendModeFor(const DrawQuad& q) const {
     if (q.blend == BlendMode::Additive) return SDL_BLENDMODE_ADD;
     if (q.color.a != 255) return SDL_BLENDMODE_BLEND;
-    auto it = attached.find(q.texture);
-    return it != attached.end() && it->second ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-}
-
-std::function<void(void*)> SdlRenderer::Impl::releaserFor(Texture* texture) {
-    return [this, texture](void* handle) {
-        if (scaled) scaled->forget(texture);
-        SDL_DestroyTexture(static_cast<SDL_Texture*>(handle));
-        attached.erase(texture);
-    };
+    return q.texture->isOpaque() ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
 }
 
 Image SdlRenderer::Impl::read() {
@@ -265,7 +274,7 @@ void SdlRenderer::renderFrame(const DrawList& list, const View* view) {
 
 void SdlRenderer::invalidateFrame() {
     impl_->drawNext = true;
-    impl_->snap.valid = false;
+    impl_->dropSnapshot();
 }
 
 std::uint64_t SdlRenderer::framesDrawn() const {

@@ -35,8 +35,21 @@ struct SdlRenderer::Impl {
     SDL_Window* window = nullptr;
     SDL_Surface* surface = nullptr;  // owned, headless only
     SDL_Renderer* renderer = nullptr;
-    // Every texture with an SDL copy made here, and whether all its pixels are opaque.
-    std::unordered_map<Texture*, bool> attached;
+    // What this renderer keeps of a texture it drew. The SDL texture, a copy of the pixels,
+    // is made only when SDL itself draws from it (triangles; every quad on a window). On our
+    // own surface an upright copy at its own size is blitted from a surface over the texture's
+    // own pixels instead, and scaled, tinted or faded copies are written from those pixels too,
+    // so most images are held once, not twice.
+    struct Backing {
+        SDL_Texture* texture = nullptr;
+        unsigned textureVersion = 0;
+        SDL_Surface* pixels = nullptr;  // borrows the texture's pixels
+        unsigned pixelsVersion = 0;
+    };
+    std::unordered_map<Texture*, Backing> backings;
+    // The texture's entry; the first call asks the texture to tell us when it dies.
+    Backing& backingFor(Texture* texture);
+    void release(Texture* texture);
     // Software renderer only.
     std::unique_ptr<ScaledCopies> scaled;
     // Our own surface only: turned quads of a frame that share a turn, drawn from one image.
@@ -93,6 +106,8 @@ struct SdlRenderer::Impl {
     static bool samePort(const SDL_Rect& a, const SDL_Rect& b);
 
     void takeSnapshot(const DrawList& list, std::size_t count, float sx, float sy);
+    // Lets go of a snapshot no longer usable, and of its textures (a screen gone keeps none).
+    void dropSnapshot();
 
     // Draws a headless screen frame, from the snapshot when the frame begins as it does.
     void drawFromSnapshot(const DrawList& list, float sx, float sy, const SDL_Rect& into);
@@ -108,14 +123,12 @@ struct SdlRenderer::Impl {
     int outputHeight() const;
 
     SDL_Texture* textureFor(Texture* texture);
-
-    static bool allOpaque(const Image& image);
+    // Null when the surface cannot be made.
+    SDL_Surface* pixelsFor(Texture* texture);
 
     // An opaque texture drawn at full opacity replaces what is under it whatever the tint, so
     // it is copied, not blended: the same pixels for much less work.
     SDL_BlendMode blendModeFor(const DrawQuad& q) const;
-
-    std::function<void(void*)> releaserFor(Texture* texture);
 
     // SDL takes the texture's blend mode (the renderer's draw mode for flat triangles) when the
     // call is made, so it is set right before it. Triangles take tint and opacity from their
@@ -173,8 +186,12 @@ struct SdlRenderer::Impl {
     // The rectangle path. A copy at its own size without tint or fading goes to SDL's fast
     // blitter; a scaled one too when a pre-scaled copy of that size is kept. The rest (SDL would
     // send it through its generic per-pixel loop) is written straight into our surface.
-    void copy(Texture* source, SDL_Texture* texture, SDL_BlendMode mode, const Color4B& color,
-              const UprightBlit& blit);
+    void copy(Texture* source, SDL_BlendMode mode, const Color4B& color, const UprightBlit& blit);
+
+    // An unmodulated copy at its own size onto our surface, blitted from the texture's own
+    // pixels as SDL's software renderer blits from its copy of them: the same blitter, so the
+    // same pixels. False when it cannot be done so (the caller goes through SDL).
+    bool blitDirectly(Texture* source, SDL_BlendMode mode, const UprightBlit& blit);
 
     bool copyDirectly(Texture* source, SDL_BlendMode mode, const Color4B& color,
                       const UprightBlit& blit);

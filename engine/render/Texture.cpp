@@ -1,14 +1,23 @@
 #include "engine/render/Texture.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace eng {
+
+namespace {
+unsigned nextVersion() {
+    static std::atomic<unsigned> last{0};
+    return ++last;
+}
+}  // namespace
 
 Texture* Texture::create(Image image, const std::string& path) {
     if (image.empty()) return nullptr;
     auto* texture = new Texture();
     texture->image_ = std::move(image);
     texture->path_ = path;
+    texture->version_ = nextVersion();
     texture->autorelease();
     return texture;
 }
@@ -23,7 +32,21 @@ Texture::~Texture() {
 
 void Texture::setImage(Image image) {
     image_ = std::move(image);
-    ++version_;
+    version_ = nextVersion();
+    opaque_ = -1;
+}
+
+bool Texture::isOpaque() const {
+    if (opaque_ < 0) {
+        opaque_ = 1;
+        for (std::size_t i = 3; i < image_.pixels.size(); i += 4) {
+            if (image_.pixels[i] != 255) {
+                opaque_ = 0;
+                break;
+            }
+        }
+    }
+    return opaque_ == 1;
 }
 
 void* Texture::getBackendHandle(const void* owner) const {

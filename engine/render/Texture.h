@@ -30,8 +30,12 @@ public:
 
     // Replaces the pixels; renderers upload them again on the next draw.
     void setImage(Image image);
-    // Grows with every setImage.
+    // Which pixels these are. Grows with every setImage, and no two textures ever share one:
+    // caches that know a texture by its address also compare this, so a texture made later at
+    // the address of one that died is never taken for it.
     unsigned getVersion() const { return version_; }
+    // Whether every pixel has alpha 255 (worked out once per version).
+    bool isOpaque() const;
 
     // Renderer attachments, one per renderer (owner).
     void* getBackendHandle(const void* owner) const;
@@ -52,6 +56,7 @@ private:
     Image image_;
     std::string path_;
     unsigned version_ = 0;
+    mutable int opaque_ = -1;  // -1: not worked out yet for this version
     std::vector<Attachment> attachments_;
 };
 

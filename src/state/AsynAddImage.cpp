@@ -19,7 +19,8 @@ void AsynAddImage::startLoad() {
     requestCurrent();
 }
 
-void AsynAddImage::onLoad(eng::Texture* /*texture*/) {
+void AsynAddImage::onLoad(eng::Texture* texture) {
+    if (texture) warmed_.emplace_back(texture);
     // A failed load is answered like any other: go on with the next path.
     ++currentIndex_;
     if (currentIndex_ < static_cast<int>(imagePaths_.size())) {

@@ -1,14 +1,15 @@
 #pragma once
 // Warms the texture cache in the background: loads a list of images one after another, each
-// request issued only when the previous one has been answered. Nobody waits for the end.
+// request issued only when the previous one has been answered. Nobody waits for the end. What
+// was warmed is held for the rest of the run, so that the texture cache's release of images no
+// screen uses (at each scene change) does not drop it before a screen shows it.
 
 #include <string>
 #include <vector>
 
 #include "engine/core/Node.h"
-namespace eng {
-class Texture;
-}
+#include "engine/core/RefPtr.h"
+#include "engine/render/Texture.h"
 
 class AsynAddImage : public eng::Node {
 public:
@@ -38,4 +39,5 @@ private:
     int currentIndex_ = 0;
     std::vector<std::string> imagePaths_;
     bool loading_ = false;
+    std::vector<eng::RefPtr<eng::Texture>> warmed_;
 };

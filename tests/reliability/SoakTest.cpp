@@ -2,10 +2,13 @@
 // for BRISEL_SOAK_FRAMES frames (default ten minutes of game time, three in the sanitizer build;
 // scripts/reliability --full plays 216000, an hour). The program ends normally; in the sanitizer
 // build the leak checker then finds nothing (it would end the program with an error), and in the
-// normal build the resident memory after the warm-up never grows by 5 % or more. The warm-up is
-// the first minute of game time, or the first third of the run when that is longer: the first
-// cleared lines and finished games (in minutes 1 to 3 of the default run) load their sounds,
-// images and animations once, about 8 % more, and from then on memory stays flat.
+// normal build the resident memory does not creep up after the warm-up. The warm-up is the first
+// minute of game time, or the first third of the run when that is longer: the first cleared
+// lines and finished games (in minutes 1 to 3 of the default run) load their sounds and
+// animations once. A screen left behind takes its images with it, so memory goes up and down
+// with the screen shown (41 to 65 MB in the default run); what a leak raises is the floor it
+// comes back to. The lowest sample of the last half after the warm-up may not be 5 % or more
+// above the lowest of the first half.
 
 #include <gtest/gtest.h>
 
@@ -69,23 +72,28 @@ TEST(SoakTest, AutoplayOnEveryBoardLeaksNothingAndMemoryStaysFlat) {
         std::cout << "; no leak reported\n";
         return;
     }
-    // Each sample knows the frame the game was at from the trace being written.
+    // Each sample knows the frame the game was at from the trace being written. The shut-down
+    // (at the last frame) only gives memory back: its samples are left out.
     const unsigned warmUp = std::max(kMinute, frames / 3);
-    auto after = std::find_if(r.memory.begin(), r.memory.end(),
-                              [&](const auto& s) { return s.frame >= static_cast<int>(warmUp); });
-    ASSERT_NE(after, r.memory.end()) << "no memory sample after the warm-up";
+    const int middle = static_cast<int>(warmUp + (frames - warmUp) / 2);
     long early = r.memory.front().residentKb;
+    long firstFloor = 0, lastFloor = 0;
+    int firstCount = 0, lastCount = 0;
     for (const auto& s : r.memory) {
         if (s.frame >= 0 && s.frame <= static_cast<int>(kMinute)) early = s.residentKb;
+        if (s.frame < static_cast<int>(warmUp) || s.frame >= static_cast<int>(frames) - 1) continue;
+        long& floor = s.frame < middle ? firstFloor : lastFloor;
+        int& count = s.frame < middle ? firstCount : lastCount;
+        floor = count++ == 0 ? s.residentKb : std::min(floor, s.residentKb);
     }
-    const long base = after->residentKb;
-    long peak = base;
-    // The last samples may fall in the shut-down, which only gives memory back.
-    for (auto it = after; it != r.memory.end(); ++it) peak = std::max(peak, it->residentKb);
-    const double growth = 100.0 * static_cast<double>(peak - base) / static_cast<double>(base);
-    std::cout << "; resident memory " << early / 1024 << " MB at the first minute, " << base / 1024
-              << " MB after the warm-up (" << warmUp / 60 << " s), at most " << peak / 1024
-              << " MB later (+" << growth << " %), " << r.memory.size() << " samples\n";
+    ASSERT_GT(firstCount, 0) << "no memory sample in the first half after the warm-up";
+    ASSERT_GT(lastCount, 0) << "no memory sample in the last half after the warm-up";
+    const double growth =
+        100.0 * static_cast<double>(lastFloor - firstFloor) / static_cast<double>(firstFloor);
+    std::cout << "; resident memory " << early / 1024 << " MB at the first minute; after the "
+              << "warm-up (" << warmUp / 60 << " s) at least " << firstFloor / 1024
+              << " MB in the first half, " << lastFloor / 1024 << " MB in the last (+" << growth
+              << " %), " << r.memory.size() << " samples\n";
     EXPECT_LT(growth, 5.0);
 }
 

@@ -5,13 +5,17 @@
 #include <fstream>
 #include <memory>
 
+#include "engine/core/AutoreleasePool.h"
 #include "engine/core/DirectorFixture.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/RefPtr.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Sprite.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/storage/FileUtils.h"
 
 namespace eng {
@@ -115,6 +119,29 @@ TEST_F(RenderTextureTest, WritesPngAndJpegFilesThatDecodeToThePicture) {
         EXPECT_EQ(magic[1], 0xD8);
         EXPECT_EQ(magic[2], 0xFF);
     }
+}
+
+// A picture saved without alpha is drawn again from what was visited: the images in it must
+// still be there when the scene they came from is gone and its textures released.
+TEST_F(RenderTextureTest, FlatCopyAfterTheSceneWentDrawsItsImages) {
+    RefPtr<RenderTexture> target = RenderTexture::create(60, 40);
+    ASSERT_TRUE(target);
+    {
+        RefPtr<Node> shown = Node::create();
+        Sprite* block =
+            Sprite::createWithTexture(Texture::create(Image(20, 20, Color4B(0, 0, 255, 255))));
+        block->setPosition(30, 20);
+        shown->addChild(block);
+        target->begin(Color4B(0, 0, 0, 0));
+        target->visit(shown.get());
+        target->end();
+    }
+    AutoreleasePool::instance().drain();  // the node, the sprite and (unless held) the texture
+    ASSERT_TRUE(target->saveToFile("flat.png", ImageFormat::PNG, false));
+    auto flat = decodeImageFile(writable("flat.png"));
+    ASSERT_TRUE(flat);
+    EXPECT_EQ(flat->pixelAt(30, 20), Color4B(0, 0, 255, 255));
+    EXPECT_EQ(flat->pixelAt(5, 5), Color4B(0, 0, 0, 255));
 }
 
 TEST_F(RenderTextureTest, CallbackComesOnALaterFrameWithTheCompleteFile) {

@@ -11,6 +11,8 @@
 
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Sprite.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 #include "state/AsynAddImage.h"
@@ -133,6 +135,30 @@ TEST_F(ImageQueue, ImagesAddedWhileLoadingAreDroppedAndTheQueueCanRunAgain) {
     queue().startLoad();
     drain();
     EXPECT_NE(eng::TextureCache::instance().getTextureForKey(late), nullptr);
+}
+
+// A scene change releases the images nothing but the cache holds; the warmed ones are held by
+// the queue, so a board still finds them without decoding them in the middle of play.
+TEST_F(ImageQueue, WarmedImagesOutliveASceneChange) {
+    std::string warmed = makeImage("fk_2.png");
+    std::string shown = makeImage("shown.png");
+    queue().addImage(warmed.c_str(), AsynAddImage::PixelFormat::Automatic);
+    queue().startLoad();
+    drain();
+
+    auto& director = eng::Director::instance();
+    eng::Scene* first = eng::Scene::create();
+    first->addChild(eng::Sprite::create(shown));
+    director.runWithScene(first);
+    director.step(1.0f / 60.0f);
+    ASSERT_NE(eng::TextureCache::instance().getTextureForKey(shown), nullptr);
+
+    director.replaceScene(eng::Scene::create());
+    director.step(1.0f / 60.0f);
+    EXPECT_EQ(eng::TextureCache::instance().getTextureForKey(shown), nullptr)
+        << "the old scene's image is still held";
+    EXPECT_NE(eng::TextureCache::instance().getTextureForKey(warmed), nullptr);
+    director.reset();
 }
 
 }  // namespace
