@@ -266,6 +266,7 @@ void SdlRenderer::renderFrame(const DrawList& list, const View* view) {
 void SdlRenderer::invalidateFrame() {
     impl_->drawNext = true;
     impl_->snap.valid = false;
+    impl_->shallow.drop();
 }
 
 std::uint64_t SdlRenderer::framesDrawn() const {

@@ -79,7 +79,16 @@ struct SdlRenderer::Impl {
         float sx = 1, sy = 1;
         SDL_Rect port{0, 0, 0, 0};
         bool valid = false;
+
+        // Drawn the same way (geometry and surface size) and its quads begin the list; `kept`
+        // gets how many of them do.
+        bool fits(const DrawList& list, float x, float y, const SDL_Rect& into,
+                  std::size_t bytes, std::size_t* kept) const;
+        void drop();
     } snap;
+    // The snapshot the current one was taken on top of (fewer quads): when the still part of a
+    // frame changes only above it, the frame starts from this one instead of from nothing.
+    Snapshot shallow;
     // Fewer quads than this in common are not worth a copy of the surface.
     static constexpr std::size_t kLeastSnapshotQuads = 8;
 
