@@ -62,14 +62,12 @@ void SdlRenderer::Impl::takeSnapshot(const DrawList& list, std::size_t count, fl
     snap.valid = true;
 }
 
-bool SdlRenderer::Impl::Snapshot::fits(const DrawList& list, float x, float y,
-                                       const SDL_Rect& into, std::size_t bytes,
-                                       std::size_t* kept) const {
+bool SdlRenderer::Impl::Snapshot::fits(const DrawList& list, float x, float y, const SDL_Rect& into,
+                                       std::size_t bytes, std::size_t* kept) const {
     const bool sameGeometry =
         valid && x == sx && y == sy && samePort(into, port) && pixels.size() == bytes;
-    const std::size_t n = sameGeometry ? commonPrefix(list.quads(), quads.data(), versions.data(),
-                                                      quads.size())
-                                       : 0;
+    const std::size_t n =
+        sameGeometry ? commonPrefix(list.quads(), quads.data(), versions.data(), quads.size()) : 0;
     if (kept) *kept = n;
     return sameGeometry && n == quads.size();
 }

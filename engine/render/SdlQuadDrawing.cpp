@@ -45,6 +45,7 @@ void SdlRenderer::Impl::beginDrawing(const SDL_Rect& into) {
 void SdlRenderer::Impl::endDrawing() {
     if (scaled) scaled->endFrame();
     if (turned) turned->endFrame();
+    frameScaled.endFrame();
     // Reading pixels back goes by the viewport too: the whole output again.
     SDL_RenderSetViewport(renderer, nullptr);
 }
@@ -344,8 +345,16 @@ bool SdlRenderer::Impl::copyDirectly(Texture* source, SDL_BlendMode mode, const 
     if (!SDL_IntersectRect(&port, &whole, &clip)) return true;
     auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
     PixelTarget out{pixels + clip.y * surface->pitch + clip.x * 4, clip.w, clip.h, surface->pitch};
-    soft.copy(source->getImage(), blit.source, blit.target, color, mode != SDL_BLENDMODE_NONE, out,
-              mode == SDL_BLENDMODE_ADD);
+    const bool blend = mode != SDL_BLENDMODE_NONE, additive = mode == SDL_BLENDMODE_ADD;
+    if (blit.source.w != blit.target.w || blit.source.h != blit.target.h) {
+        if (const Image* image =
+                frameScaled.find(source, blit.source, blit.target.w, blit.target.h, soft)) {
+            soft.copy(*image, PixelRect{0, 0, blit.target.w, blit.target.h}, blit.target, color,
+                      blend, out, additive);
+            return true;
+        }
+    }
+    soft.copy(source->getImage(), blit.source, blit.target, color, blend, out, additive);
     return true;
 }
 

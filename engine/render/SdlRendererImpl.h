@@ -17,6 +17,7 @@
 #include "engine/core/RefPtr.h"
 #include "engine/core/View.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/FrameScaledImages.h"
 #include "engine/render/ScaledCopies.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/SoftBlend.h"
@@ -45,6 +46,8 @@ struct SdlRenderer::Impl {
     std::vector<bool> turnedKeyed;
     // Our own surface only: tinted, faded or scaled copies are written into it directly.
     SoftBlend soft;
+    // Our own surface only: the images that several scaled copies of a frame share.
+    FrameScaledImages frameScaled;
     // A screen's frame has no transparency: blending leaves the surface's alpha slightly below
     // 255 in places (SDL's fast blitters round it down), which must not make a screenshot
     // see-through. Off-screen images keep their alpha.
@@ -82,8 +85,8 @@ struct SdlRenderer::Impl {
 
         // Drawn the same way (geometry and surface size) and its quads begin the list; `kept`
         // gets how many of them do.
-        bool fits(const DrawList& list, float x, float y, const SDL_Rect& into,
-                  std::size_t bytes, std::size_t* kept) const;
+        bool fits(const DrawList& list, float x, float y, const SDL_Rect& into, std::size_t bytes,
+                  std::size_t* kept) const;
         void drop();
     } snap;
     // The snapshot the current one was taken on top of (fewer quads): when the still part of a

@@ -21,6 +21,17 @@ inline std::uint32_t div255(std::uint32_t x) {
     return (x + 1 + (x >> 8)) >> 8;
 }
 
+// The 16.16 step through `from` texels for `to` output pixels, and the texel of output pixel
+// `i` (counted from the unclipped edge): half a step in, as SDL's scaling blitter takes them.
+inline std::uint64_t stepFor(int from, int to) {
+    return (std::uint64_t(from) << 16) / std::uint64_t(to);
+}
+
+inline std::uint64_t texelFor(std::uint64_t step, std::int64_t i, int size) {
+    const std::uint64_t t = (step / 2 + std::uint64_t(i) * step) >> 16;
+    return std::min<std::uint64_t>(t, std::uint64_t(size - 1));
+}
+
 // Modulation, premultiplication and blending as one formula: with a texel alpha of 0 or 255
 // it gives what is there or the texel exactly, so no pixel needs a case of its own.
 void blendRow(const std::uint8_t* s, std::uint8_t* d, std::size_t n, const Color4B& m) {
@@ -196,48 +207,79 @@ void SoftBlend::copy(const Image& image, const PixelRect& source, const PixelRec
 
     // Steps through the source as SDL's scaling blitter takes them, counted from the unclipped
     // target so a quad cut by the edge of the output keeps its texels where they were.
-    const std::uint64_t stepX = (std::uint64_t(source.w) << 16) / std::uint64_t(target.w);
-    const std::uint64_t stepY = (std::uint64_t(source.h) << 16) / std::uint64_t(target.h);
+    const std::uint64_t stepX = stepFor(source.w, target.w);
+    const std::uint64_t stepY = stepFor(source.h, target.h);
     const std::size_t n = std::size_t(x1 - x0);
-    columns_.resize(n);
-    for (std::int64_t x = x0; x < x1; ++x) {
-        std::uint64_t sx = (stepX / 2 + std::uint64_t(x - target.x) * stepX) >> 16;
-        sx = std::min<std::uint64_t>(sx, source.w - 1);
-        columns_[std::size_t(x - x0)] = std::uint32_t((source.x + sx) * 4);
-    }
-    row_.resize(n * 4);
     const std::size_t rowBytes = std::size_t(image.width) * 4;
+    // At its own width a row's texels lie side by side in the image: no gathering.
+    const bool ownWidth = source.w == target.w;
+    if (!ownWidth) {
+        columns_.resize(n);
+        for (std::int64_t x = x0; x < x1; ++x) {
+            columns_[std::size_t(x - x0)] =
+                std::uint32_t((source.x + texelFor(stepX, x - target.x, source.w)) * 4);
+        }
+        row_.resize(n * 4);
+    }
     std::uint64_t gathered = ~std::uint64_t(0);
+    const std::uint8_t* texelRow = nullptr;
     for (std::int64_t y = y0; y < y1; ++y) {
-        std::uint64_t sy = (stepY / 2 + std::uint64_t(y - target.y) * stepY) >> 16;
-        sy = std::min<std::uint64_t>(sy, source.h - 1);
-        if (sy != gathered) {  // rows of a grown image repeat
-            const std::uint8_t* row = image.pixels.data() + (source.y + sy) * rowBytes;
+        const std::uint64_t sy = texelFor(stepY, y - target.y, source.h);
+        const std::uint8_t* row = image.pixels.data() + (source.y + sy) * rowBytes;
+        if (ownWidth) {
+            texelRow = row + std::size_t(source.x + (x0 - target.x)) * 4;
+        } else if (sy != gathered) {  // rows of a grown image repeat
             for (std::size_t i = 0; i < n; ++i) std::memcpy(&row_[i * 4], row + columns_[i], 4);
             gathered = sy;
+            texelRow = row_.data();
         }
         std::uint8_t* d = out.pixels + std::size_t(y) * out.pitch + std::size_t(x0) * 4;
         if (!blend) {
-            replaceRow(row_.data(), d, n, color);
+            replaceRow(texelRow, d, n, color);
             continue;
         }
         if (additive) {
             std::size_t added = 0;
 #if defined(__SSE2__)
-            if (!forceBaseline_) added = addRowSse2(row_.data(), d, n, color);
+            if (!forceBaseline_) added = addRowSse2(texelRow, d, n, color);
 #endif
-            addRow(row_.data() + added * 4, d + added * 4, n - added, color);
+            addRow(texelRow + added * 4, d + added * 4, n - added, color);
             continue;
         }
         std::size_t done = 0;
 #if defined(BRISEL_SOFTBLEND_AVX2)
-        if (haveAvx2 && !forceBaseline_) done = blendRowAvx2(row_.data(), d, n, color);
+        if (haveAvx2 && !forceBaseline_) done = blendRowAvx2(texelRow, d, n, color);
 #endif
 #if defined(__SSE2__)
-        done += blendRowSse2(row_.data() + done * 4, d + done * 4, n - done, color);
+        done += blendRowSse2(texelRow + done * 4, d + done * 4, n - done, color);
 #endif
-        blendRow(row_.data() + done * 4, d + done * 4, n - done, color);
+        blendRow(texelRow + done * 4, d + done * 4, n - done, color);
     }
+}
+
+bool SoftBlend::scale(const Image& image, const PixelRect& source, int w, int h, Image& out) {
+    if (source.w <= 0 || source.h <= 0 || w <= 0 || h <= 0 || source.x < 0 || source.y < 0 ||
+        source.x + source.w > image.width || source.y + source.h > image.height ||
+        image.pixels.size() < std::size_t(image.width) * image.height * 4) {
+        return false;
+    }
+    const std::uint64_t stepX = stepFor(source.w, w), stepY = stepFor(source.h, h);
+    out.width = w;
+    out.height = h;
+    out.pixels.resize(std::size_t(w) * std::size_t(h) * 4);
+    columns_.resize(std::size_t(w));
+    for (int x = 0; x < w; ++x) {
+        columns_[std::size_t(x)] = std::uint32_t((source.x + texelFor(stepX, x, source.w)) * 4);
+    }
+    const std::size_t rowBytes = std::size_t(image.width) * 4;
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row =
+            image.pixels.data() + (source.y + texelFor(stepY, y, source.h)) * rowBytes;
+        std::uint8_t* d = out.pixels.data() + std::size_t(y) * std::size_t(w) * 4;
+        for (int x = 0; x < w; ++x)
+            std::memcpy(d + std::size_t(x) * 4, row + columns_[std::size_t(x)], 4);
+    }
+    return true;
 }
 
 }  // namespace eng
