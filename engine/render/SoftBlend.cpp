@@ -137,6 +137,21 @@ std::size_t blendRowSse2(const std::uint8_t* s, std::uint8_t* d, std::size_t n, 
     }
     return i;
 }
+
+// The last pixels of a row, fewer than four, through the four-pixel formula by way of a buffer
+// (the padding texels are clear, and what they give is thrown away): the same arithmetic as
+// the one-channel-at-a-time loop, several times cheaper.
+template <std::size_t (*Row)(const std::uint8_t*, std::uint8_t*, std::size_t, const Color4B&)>
+std::size_t tailSse2(const std::uint8_t* s, std::uint8_t* d, std::size_t n, const Color4B& m) {
+    if (n == 0 || n >= 4) return 0;
+    alignas(16) std::uint8_t src[16] = {};
+    alignas(16) std::uint8_t dst[16] = {};
+    std::memcpy(src, s, n * 4);
+    std::memcpy(dst, d, n * 4);
+    Row(src, dst, 4, m);
+    std::memcpy(d, dst, n * 4);
+    return n;
+}
 #endif
 
 #if defined(BRISEL_SOFTBLEND_AVX2)
@@ -241,7 +256,11 @@ void SoftBlend::copy(const Image& image, const PixelRect& source, const PixelRec
         if (additive) {
             std::size_t added = 0;
 #if defined(__SSE2__)
-            if (!forceBaseline_) added = addRowSse2(texelRow, d, n, color);
+            if (!forceBaseline_) {
+                added = addRowSse2(texelRow, d, n, color);
+                added +=
+                    tailSse2<addRowSse2>(texelRow + added * 4, d + added * 4, n - added, color);
+            }
 #endif
             addRow(texelRow + added * 4, d + added * 4, n - added, color);
             continue;
@@ -252,6 +271,9 @@ void SoftBlend::copy(const Image& image, const PixelRect& source, const PixelRec
 #endif
 #if defined(__SSE2__)
         done += blendRowSse2(texelRow + done * 4, d + done * 4, n - done, color);
+        if (!forceBaseline_) {
+            done += tailSse2<blendRowSse2>(texelRow + done * 4, d + done * 4, n - done, color);
+        }
 #endif
         blendRow(texelRow + done * 4, d + done * 4, n - done, color);
     }
@@ -285,6 +307,43 @@ bool SoftBlend::scale(const Image& image, const PixelRect& source, int w, int h,
 }  // namespace eng
 
 namespace eng {
+
+namespace {
+
+// A numerator divided by a positive divisor as C++ divides (towards zero), kept up to date as
+// the numerator grows by a fixed step: an addition and a comparison instead of a division, as
+// long as the numerator stays at or above zero (where towards zero is down).
+struct Quotient {
+    std::int64_t num = 0, q = 0, r = 0;
+    static Quotient of(std::int64_t num, std::int64_t divisor) {
+        return Quotient{num, num / divisor, num % divisor};
+    }
+};
+
+class Stepper {
+public:
+    Stepper(std::int64_t step, std::int64_t divisor) : step_(step) {
+        q_ = step / divisor;
+        r_ = step % divisor;
+        if (r_ < 0) r_ += divisor, --q_;  // rounded down, 0 <= r_ < divisor
+    }
+    void next(Quotient& x, std::int64_t divisor) const {
+        const std::int64_t num = x.num + step_;
+        if (x.num < 0 || num < 0) {
+            x = Quotient::of(num, divisor);
+            return;
+        }
+        x.num = num;
+        x.q += q_;
+        x.r += r_;
+        if (x.r >= divisor) x.r -= divisor, ++x.q;
+    }
+
+private:
+    std::int64_t step_, q_, r_;
+};
+
+}  // namespace
 
 void SoftBlend::turnedCopy(const Image& image, const float corners[8], const float texels[8],
                            const Color4B& color, const PixelTarget& out) {
@@ -341,10 +400,17 @@ void SoftBlend::turnedCopy(const Image& image, const float corners[8], const flo
         maxY = std::min<std::int64_t>(maxY, out.height - 1);
         if (minX > maxX || minY > maxY) continue;
         row_.resize(std::size_t(maxX - minX + 1) * 4);
+        // The texel coordinates' numerators grow by a fixed step from pixel to pixel along a
+        // row; their quotients by the area follow it without a division per pixel (exact while
+        // the numerators are not negative, where dividing rounds down; elsewhere divided).
+        const std::int64_t du = 2 * (ex[0] * su[0] + ex[1] * su[1] + ex[2] * su[2]);
+        const std::int64_t dv = 2 * (ex[0] * sv[0] + ex[1] * sv[1] + ex[2] * sv[2]);
+        const Stepper stepU(du, area), stepV(dv, area);
         for (std::int64_t y = minY; y <= maxY; ++y) {
             const std::int64_t cyy = 2 * y + 1;
             std::size_t n = 0;
             std::int64_t start = -1;
+            Quotient u{}, v{};
             for (std::int64_t x = minX; x <= maxX; ++x) {
                 const std::int64_t cxx = 2 * x + 1;
                 std::int64_t w[3];
@@ -357,13 +423,18 @@ void SoftBlend::turnedCopy(const Image& image, const float corners[8], const flo
                     if (n > 0) break;  // a triangle meets a row in one run
                     continue;
                 }
-                if (n == 0) start = x;
-                std::int64_t u = (w[0] * su[0] + w[1] * su[1] + w[2] * su[2]) / area;
-                std::int64_t v = (w[0] * sv[0] + w[1] * sv[1] + w[2] * sv[2]) / area;
-                u = std::clamp<std::int64_t>(u, 0, image.width - 1);
-                v = std::clamp<std::int64_t>(v, 0, image.height - 1);
+                if (n == 0) {
+                    start = x;
+                    u = Quotient::of(w[0] * su[0] + w[1] * su[1] + w[2] * su[2], area);
+                    v = Quotient::of(w[0] * sv[0] + w[1] * sv[1] + w[2] * sv[2], area);
+                } else {
+                    stepU.next(u, area);
+                    stepV.next(v, area);
+                }
+                const std::int64_t tu = std::clamp<std::int64_t>(u.q, 0, image.width - 1);
+                const std::int64_t tv = std::clamp<std::int64_t>(v.q, 0, image.height - 1);
                 std::memcpy(&row_[n * 4],
-                            image.pixels.data() + std::size_t(v) * rowBytes + std::size_t(u) * 4,
+                            image.pixels.data() + std::size_t(tv) * rowBytes + std::size_t(tu) * 4,
                             4);
                 ++n;
             }
@@ -375,6 +446,10 @@ void SoftBlend::turnedCopy(const Image& image, const float corners[8], const flo
 #endif
 #if defined(__SSE2__)
             done += blendRowSse2(row_.data() + done * 4, dst + done * 4, n - done, color);
+            if (!forceBaseline_) {
+                done +=
+                    tailSse2<blendRowSse2>(row_.data() + done * 4, dst + done * 4, n - done, color);
+            }
 #endif
             blendRow(row_.data() + done * 4, dst + done * 4, n - done, color);
         }
