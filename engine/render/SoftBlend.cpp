@@ -343,6 +343,27 @@ private:
     std::int64_t step_, q_, r_;
 };
 
+// Division rounded down and up, for a positive divisor.
+inline std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    return a / b - (a % b != 0 && a < 0 ? 1 : 0);
+}
+
+inline std::int64_t ceilDiv(std::int64_t a, std::int64_t b) {
+    return -floorDiv(-a, b);
+}
+
+// Narrows [lo, hi] to the pixels x of a row whose doubled centre 2x + 1 passes an edge:
+// ex * (2x + 1) + c >= 0. False when no pixel of the row does.
+inline bool narrowRun(std::int64_t ex, std::int64_t c, std::int64_t& lo, std::int64_t& hi) {
+    if (ex == 0) return c >= 0;
+    if (ex > 0) {
+        lo = std::max(lo, ceilDiv(ceilDiv(-c, ex) - 1, 2));
+    } else {
+        hi = std::min(hi, floorDiv(floorDiv(c, -ex) - 1, 2));
+    }
+    return true;
+}
+
 }  // namespace
 
 void SoftBlend::turnedCopy(const Image& image, const float corners[8], const float texels[8],
@@ -408,37 +429,32 @@ void SoftBlend::turnedCopy(const Image& image, const float corners[8], const flo
         const Stepper stepU(du, area), stepV(dv, area);
         for (std::int64_t y = minY; y <= maxY; ++y) {
             const std::int64_t cyy = 2 * y + 1;
-            std::size_t n = 0;
-            std::int64_t start = -1;
-            Quotient u{}, v{};
-            for (std::int64_t x = minX; x <= maxX; ++x) {
-                const std::int64_t cxx = 2 * x + 1;
-                std::int64_t w[3];
-                bool inside = true;
-                for (int k = 0; k < 3 && inside; ++k) {
-                    w[k] = ex[k] * cxx + ey[k] * cyy + e0[k];
-                    inside = w[k] + bias[k] >= 0;
-                }
-                if (!inside) {
-                    if (n > 0) break;  // a triangle meets a row in one run
-                    continue;
-                }
-                if (n == 0) {
-                    start = x;
-                    u = Quotient::of(w[0] * su[0] + w[1] * su[1] + w[2] * su[2], area);
-                    v = Quotient::of(w[0] * sv[0] + w[1] * sv[1] + w[2] * sv[2], area);
-                } else {
+            // The run of pixels whose centres pass all three edges (a triangle meets a row in
+            // one run), worked out from the edge functions instead of tried pixel by pixel.
+            std::int64_t lo = minX, hi = maxX;
+            bool any = true;
+            for (int k = 0; k < 3 && any; ++k) {
+                any = narrowRun(ex[k], ey[k] * cyy + e0[k] + bias[k], lo, hi);
+            }
+            if (!any || lo > hi) continue;
+            const std::int64_t start = lo;
+            const std::int64_t cxx = 2 * start + 1;
+            std::int64_t w[3];
+            for (int k = 0; k < 3; ++k) w[k] = ex[k] * cxx + ey[k] * cyy + e0[k];
+            Quotient u = Quotient::of(w[0] * su[0] + w[1] * su[1] + w[2] * su[2], area);
+            Quotient v = Quotient::of(w[0] * sv[0] + w[1] * sv[1] + w[2] * sv[2], area);
+            const std::size_t n = std::size_t(hi - lo + 1);
+            for (std::size_t i = 0; i < n; ++i) {
+                if (i > 0) {
                     stepU.next(u, area);
                     stepV.next(v, area);
                 }
                 const std::int64_t tu = std::clamp<std::int64_t>(u.q, 0, image.width - 1);
                 const std::int64_t tv = std::clamp<std::int64_t>(v.q, 0, image.height - 1);
-                std::memcpy(&row_[n * 4],
+                std::memcpy(&row_[i * 4],
                             image.pixels.data() + std::size_t(tv) * rowBytes + std::size_t(tu) * 4,
                             4);
-                ++n;
             }
-            if (n == 0) continue;
             std::uint8_t* dst = out.pixels + std::size_t(y) * out.pitch + std::size_t(start) * 4;
             std::size_t done = 0;
 #if defined(BRISEL_SOFTBLEND_AVX2)
