@@ -1,5 +1,6 @@
 #include "engine/render/FrameScaledImages.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/render/SoftBlend.h"
@@ -18,11 +19,11 @@ std::size_t FrameScaledImages::KeyHash::operator()(const Key& k) const {
 const Image* FrameScaledImages::find(Texture* texture, const PixelRect& source, int w, int h,
                                      SoftBlend& soft) {
     if (!texture || w <= 0 || h <= 0) return nullptr;
-    auto [it, added] = entries_.try_emplace(Key{texture, source, w, h});
-    Entry& entry = it->second;
-    if (added) return nullptr;  // one quad of this size so far: not worth an image
+    Entry& entry = entries_[Key{texture, source, w, h}];
+    ++entry.asked;
     if (entry.slot >= 0) return &images_[std::size_t(entry.slot)];
-    if (entry.tried) return nullptr;
+    // One quad of this size so far: not worth an image.
+    if (entry.tried || std::max(entry.expected, entry.asked) < 2) return nullptr;
     entry.tried = true;
     const std::int64_t size = std::int64_t(w) * h;
     if (pixels_ + size > kPixelBudget) return nullptr;
@@ -32,6 +33,10 @@ const Image* FrameScaledImages::find(Texture* texture, const PixelRect& source, 
     entry.slot = int(used_++);
     pixels_ += size;
     return &image;
+}
+
+void FrameScaledImages::expect(Texture* texture, const PixelRect& source, int w, int h) {
+    if (texture && w > 0 && h > 0) ++entries_[Key{texture, source, w, h}].expected;
 }
 
 void FrameScaledImages::endFrame() {

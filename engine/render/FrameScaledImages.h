@@ -2,10 +2,10 @@
 // Scaled images shared by the copies of one frame. The bursts of a clear start together, so a
 // frame draws each of their images at a few sizes, several quads at each, every one faded: such
 // a copy cannot come from a pre-scaled copy kept across frames (ScaledCopies, unmodulated only)
-// and gathering its texels again for every quad was most of the busy frames' drawing. The
-// second quad of a frame that asks for an image rectangle at a size has it scaled once; it and
-// the later ones blend from that at its own size (the same texels, so the same pixels). The
-// images are forgotten at the end of the frame.
+// and gathering its texels again for every quad was most of the busy frames' drawing. When two
+// or more quads of a frame ask for an image rectangle at one size (announced before drawing, or
+// found asking), it is scaled once and they blend from that at its own size: the same texels,
+// so the same pixels. The images are forgotten at the end of the frame.
 
 #include <cstdint>
 #include <unordered_map>
@@ -21,9 +21,11 @@ class Texture;
 
 class FrameScaledImages {
 public:
-    // `source` of the texture scaled to w x h for this frame, or null: asked for the first
-    // time this frame (the caller scales while copying), over the frame's budget, or a source
-    // outside the image.
+    // One more quad of this frame will ask for `source` of the texture at w x h.
+    void expect(Texture* texture, const PixelRect& source, int w, int h);
+    // `source` of the texture scaled to w x h for this frame, or null: the only quad of the
+    // frame that asks for it so far (the caller scales while copying), over the frame's budget,
+    // or a source outside the image.
     const Image* find(Texture* texture, const PixelRect& source, int w, int h, SoftBlend& soft);
     // Forgets the frame's images; the memory of as many as this frame made is kept for the next.
     void endFrame();
@@ -43,7 +45,9 @@ private:
         std::size_t operator()(const Key& k) const;
     };
     struct Entry {
-        int slot = -1;  // in images_; -1 while asked for once, or when it could not be made
+        int expected = 0;  // quads announced by expect()
+        int asked = 0;
+        int slot = -1;  // in images_; -1 until made, or when it could not be made
         bool tried = false;
     };
     std::unordered_map<Key, Entry, KeyHash> entries_;

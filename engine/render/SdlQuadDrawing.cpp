@@ -82,6 +82,20 @@ void SdlRenderer::Impl::countTurned(const DrawQuad* first, const DrawQuad* last,
     }
 }
 
+void SdlRenderer::Impl::countScaled(const DrawQuad* first, const DrawQuad* last, float sx,
+                                    float sy) {
+    if (!software || !directlyDrawable()) return;
+    const float height = float(port.h);
+    for (const DrawQuad* q = first; q != last; ++q) {
+        // Unmodulated ones are drawn from a pre-scaled copy once seen before (ScaledCopies).
+        if (!q->texture || q->color.a == 0 || q->color == Color4B(255, 255, 255, 255)) continue;
+        auto blit = uprightBlitFor(*q, sx, sy, height);
+        if (!blit || blit->target.w <= 0 || blit->target.h <= 0) continue;
+        if (blit->source.w == blit->target.w && blit->source.h == blit->target.h) continue;
+        frameScaled.expect(q->texture, blit->source, blit->target.w, blit->target.h);
+    }
+}
+
 bool SdlRenderer::Impl::directlyDrawable() const {
     return surface && surface->format->format == SDL_PIXELFORMAT_RGBA32 && !SDL_MUSTLOCK(surface);
 }
@@ -137,6 +151,7 @@ void SdlRenderer::Impl::blendDirectly(const Image& image, const PixelRect& targe
 void SdlRenderer::Impl::drawRange(const DrawQuad* first, const DrawQuad* last, float sx, float sy) {
     const float height = float(port.h);
     countTurned(first, last, sx, sy);
+    countScaled(first, last, sx, sy);
     SDL_Texture* batchTexture = nullptr;
     Texture* batchSource = nullptr;
     SDL_BlendMode batchMode = SDL_BLENDMODE_BLEND;

@@ -157,6 +157,9 @@ struct SdlRenderer::Impl {
     // Which turned quads of the range share their look with others (see TurnedCopies.h).
     void countTurned(const DrawQuad* first, const DrawQuad* last, float sx, float sy);
 
+    // Which scaled direct copies of the range share an image and size (see FrameScaledImages.h).
+    void countScaled(const DrawQuad* first, const DrawQuad* last, float sx, float sy);
+
     bool directlyDrawable() const;
 
     // A large turned quad no other quad shares its look with (the praise banner's rays) costs

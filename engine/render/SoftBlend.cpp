@@ -294,12 +294,20 @@ bool SoftBlend::scale(const Image& image, const PixelRect& source, int w, int h,
         columns_[std::size_t(x)] = std::uint32_t((source.x + texelFor(stepX, x, source.w)) * 4);
     }
     const std::size_t rowBytes = std::size_t(image.width) * 4;
+    const std::size_t outBytes = std::size_t(w) * 4;
+    std::uint64_t previous = ~std::uint64_t(0);
     for (int y = 0; y < h; ++y) {
-        const std::uint8_t* row =
-            image.pixels.data() + (source.y + texelFor(stepY, y, source.h)) * rowBytes;
-        std::uint8_t* d = out.pixels.data() + std::size_t(y) * std::size_t(w) * 4;
-        for (int x = 0; x < w; ++x)
+        const std::uint64_t sy = texelFor(stepY, y, source.h);
+        std::uint8_t* d = out.pixels.data() + std::size_t(y) * outBytes;
+        if (sy == previous) {  // rows of a grown image repeat
+            std::memcpy(d, d - outBytes, outBytes);
+            continue;
+        }
+        previous = sy;
+        const std::uint8_t* row = image.pixels.data() + (source.y + sy) * rowBytes;
+        for (int x = 0; x < w; ++x) {
             std::memcpy(d + std::size_t(x) * 4, row + columns_[std::size_t(x)], 4);
+        }
     }
     return true;
 }

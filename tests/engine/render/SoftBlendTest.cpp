@@ -149,10 +149,10 @@ TEST(SoftBlendTest, DrawsWhatSdlDraws) {
     }
 }
 
-// The bursts of a clear: one image at the same scaled size many times in a frame, faded,
-// tinted, added, cut by the edges, between copies of it at other sizes and of another image.
-// The frame drawn by the renderer (which scales such an image once for the frame) is what
-// SDL's own software renderer draws copying each quad in turn.
+// The bursts of a clear: one image at the same scaled size many times in a frame, shrunk and
+// grown, faded, tinted, added, cut by the edges, between copies of it at other sizes and of
+// another image. The frame drawn by the renderer (which scales such an image once for the
+// frame) is what SDL's own software renderer draws copying each quad in turn.
 TEST(SoftBlendTest, CopiesOfOneSizeInAFrameDrawWhatSdlDraws) {
     const int w = 64, h = 48;
     RefPtr<Texture> burst = Texture::create(texels(22, 18));
@@ -174,6 +174,7 @@ TEST(SoftBlendTest, CopiesOfOneSizeInAFrameDrawWhatSdlDraws) {
         {burst.get(), {30, 25, 16, 13}, {255, 220, 160, 150}, true},
         {burst.get(), {30, 4, 16, 13}, {255, 255, 255, 1}},
         {burst.get(), {4, 30, 17, 13}, {255, 255, 255, 210}},
+        {burst.get(), {-10, 5, 35, 29}, {160, 255, 255, 120}},
     };
     const Color4B background(40, 70, 110, 255);
 
