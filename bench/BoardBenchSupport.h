@@ -1,7 +1,8 @@
 #pragma once
 // What the board benchmarks share: a fresh store and game state in a temporary directory with the
-// repository's content and sound off, a software renderer drawn into when a case asks for it,
-// and one frame (the director's step, plus the draw list when nothing draws).
+// repository's content and sound off (and the how-to page already seen), a software renderer
+// drawn into when a case asks for it, and one frame (the director's step, plus the draw list when
+// nothing draws).
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +30,10 @@ struct BenchState {
         if (mkdtemp(dir.data()) == nullptr) std::abort();
         eng::FileUtils::instance().setWritablePath(dir);
         eng::KeyValueStore::instance().open(dir + "/store.sqlite");
+        // As after a player's first classic game: the how-to page, shown over the first board
+        // of a new store, would otherwise cover whichever classic case runs first (its dimmed
+        // page drawn over the idle board, its touch blocker swallowing the six-line drop).
+        eng::KeyValueStore::instance().setIntegerForKey("FirstChoose", 1);
         classictest::useShippedContent();
         game.SoundOn = false;
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "engine/anim/ArmatureDataManager.h"
 #include "engine/core/Log.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/TextureCache.h"
@@ -193,7 +194,16 @@ float Armature::getBoneOpacity(const std::string& bone) const {
 Texture* Armature::textureFor(const std::string& image) {
     auto it = textures_.find(image);
     if (it != textures_.end()) return it->second.get();
-    Texture* texture = TextureCache::instance().addImage(image);
+    // Armatures of one kind draw the same few images: after the first, the texture is found by
+    // the path it was loaded from, without a look into each search folder on disk.
+    auto& manager = ArmatureDataManager::instance();
+    auto& cache = TextureCache::instance();
+    Texture* texture = nullptr;
+    if (const std::string* path = manager.imagePath(image)) texture = cache.getTextureForKey(*path);
+    if (!texture) {
+        texture = cache.addImage(image);
+        if (texture) manager.rememberImagePath(image, texture->getPath());
+    }
     if (!texture)
         log("Armature '%s': cannot load image '%s'", armatureName_.c_str(), image.c_str());
     textures_.emplace(image, texture);  // a missing image is asked for (and logged) once

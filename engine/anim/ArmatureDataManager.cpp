@@ -101,6 +101,26 @@ void ArmatureDataManager::clear() {
     worker_.discardPending();
     ++generation_;
     loaded_.clear();
+    imagePaths_.clear();
+}
+
+const std::string* ArmatureDataManager::imagePath(const std::string& image) const {
+    const FileUtils& files = FileUtils::instance();
+    if (files.searchPaths() != imageSearchPaths_ || files.contentRoot() != imageContentRoot_) {
+        return nullptr;
+    }
+    auto it = imagePaths_.find(image);
+    return it == imagePaths_.end() ? nullptr : &it->second;
+}
+
+void ArmatureDataManager::rememberImagePath(const std::string& image, const std::string& path) {
+    const FileUtils& files = FileUtils::instance();
+    if (files.searchPaths() != imageSearchPaths_ || files.contentRoot() != imageContentRoot_) {
+        imagePaths_.clear();
+        imageSearchPaths_ = files.searchPaths();
+        imageContentRoot_ = files.contentRoot();
+    }
+    imagePaths_[image] = path;
 }
 
 }  // namespace eng

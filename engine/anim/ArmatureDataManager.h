@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/anim/ArmatureData.h"
@@ -38,6 +39,12 @@ public:
     // "dir/MK_xc01.ExportJson" -> "MK_xc01".
     static std::string armatureNameOf(const std::string& file);
 
+    // Where a bone image was found, so that the armatures made after the first (the dozens of
+    // bursts of one clear) find its texture without searching the folders again. Null when not
+    // known, or when the search folders or the content root changed since.
+    const std::string* imagePath(const std::string& image) const;
+    void rememberImagePath(const std::string& image, const std::string& path);
+
     ~ArmatureDataManager();
 
 private:
@@ -54,6 +61,9 @@ private:
                 const std::string& error, const std::vector<std::string>& warnings);
 
     std::map<std::string, std::shared_ptr<const ArmatureData>> loaded_;
+    std::unordered_map<std::string, std::string> imagePaths_;
+    std::vector<std::string> imageSearchPaths_;  // what imagePaths_ were found with
+    std::string imageContentRoot_;
     unsigned generation_ = 0;  // one more at every clear
 
     // Last, so it is joined before the loaded data goes.

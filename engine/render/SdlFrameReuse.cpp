@@ -62,11 +62,21 @@ void SdlRenderer::Impl::takeSnapshot(const DrawList& list, std::size_t count, fl
     snap.valid = true;
 }
 
-void SdlRenderer::Impl::dropSnapshot() {
-    snap.valid = false;
-    snap.quads.clear();
-    snap.versions.clear();
-    snap.textures.clear();
+bool SdlRenderer::Impl::Snapshot::fits(const DrawList& list, float x, float y, const SDL_Rect& into,
+                                       std::size_t bytes, std::size_t* kept) const {
+    const bool sameGeometry =
+        valid && x == sx && y == sy && samePort(into, port) && pixels.size() == bytes;
+    const std::size_t n =
+        sameGeometry ? commonPrefix(list.quads(), quads.data(), versions.data(), quads.size()) : 0;
+    if (kept) *kept = n;
+    return sameGeometry && n == quads.size();
+}
+
+void SdlRenderer::Impl::Snapshot::drop() {
+    valid = false;
+    quads.clear();
+    versions.clear();
+    textures.clear();  // the pixels' memory stays for the next one
 }
 
 void SdlRenderer::Impl::drawFromSnapshot(const DrawList& list, float sx, float sy,
@@ -74,18 +84,23 @@ void SdlRenderer::Impl::drawFromSnapshot(const DrawList& list, float sx, float s
     const auto& quads = list.quads();
     const DrawQuad* all = quads.data();
     const std::size_t n = quads.size();
+    const std::size_t bytes = std::size_t(surface->pitch) * std::size_t(surface->h);
     // What this frame has in common with the last one: likely to stay.
     std::size_t stable = 0;
     if (haveLast && sx == lastSx && sy == lastSy && samePort(into, lastPort)) {
         stable =
             commonPrefix(quads, lastList.quads().data(), lastQuadVersions.data(), lastList.size());
     }
-    const bool sameGeometry =
-        snap.valid && sx == snap.sx && sy == snap.sy && samePort(into, snap.port);
-    const std::size_t kept = sameGeometry ? commonPrefix(quads, snap.quads.data(),
-                                                         snap.versions.data(), snap.quads.size())
-                                          : 0;
-    const bool usable = sameGeometry && kept == snap.quads.size();
+    std::size_t kept = 0;
+    bool usable = snap.fits(list, sx, sy, into, bytes, &kept);
+    if (!usable && shallow.fits(list, sx, sy, into, bytes, nullptr)) {
+        // The board under the effects changed (a drop, a clear, a new score) but the part
+        // under it (background, empty cells, panels) did not: start from that.
+        std::swap(snap, shallow);
+        shallow.drop();
+        kept = snap.quads.size();
+        usable = true;
+    }
     // Where a new snapshot goes: after the part in common with the last frame, or, when the
     // old snapshot went stale, no further than what it still had in common (a quad that
     // changes every other frame must not throw every other snapshot away). A usable
@@ -93,7 +108,8 @@ void SdlRenderer::Impl::drawFromSnapshot(const DrawList& list, float sx, float s
     std::size_t at = stable;
     if (snap.valid && !usable && kept >= kLeastSnapshotQuads) at = std::min(at, kept);
     if (!usable) {
-        dropSnapshot();
+        snap.drop();  // its textures are let go of
+        shallow.drop();
         clearIfSeen(list, sx, sy, into);
     }
     beginDrawing(into);
@@ -107,6 +123,9 @@ void SdlRenderer::Impl::drawFromSnapshot(const DrawList& list, float sx, float s
     const std::size_t least = usable ? from + std::max(kLeastSnapshotQuads, from / 4) : 0;
     if (at >= kLeastSnapshotQuads && at >= least && at > from) {
         drawRange(all + from, all + at, sx, sy);
+        // The snapshot this frame started from stays as the shallower one; the new one takes
+        // the buffer of the one before it.
+        if (usable) std::swap(snap, shallow);
         takeSnapshot(list, at, sx, sy);
         from = at;
     }

@@ -45,6 +45,7 @@ void SdlRenderer::Impl::beginDrawing(const SDL_Rect& into) {
 void SdlRenderer::Impl::endDrawing() {
     if (scaled) scaled->endFrame();
     if (turned) turned->endFrame();
+    frameScaled.endFrame();
     // Reading pixels back goes by the viewport too: the whole output again.
     SDL_RenderSetViewport(renderer, nullptr);
 }
@@ -78,6 +79,20 @@ void SdlRenderer::Impl::countTurned(const DrawQuad* first, const DrawQuad* last,
             turnedKeyed[i] = true;
             turned->count(turnedKeys[i]);
         }
+    }
+}
+
+void SdlRenderer::Impl::countScaled(const DrawQuad* first, const DrawQuad* last, float sx,
+                                    float sy) {
+    if (!software || !directlyDrawable()) return;
+    const float height = float(port.h);
+    for (const DrawQuad* q = first; q != last; ++q) {
+        // Unmodulated ones are drawn from a pre-scaled copy once seen before (ScaledCopies).
+        if (!q->texture || q->color.a == 0 || q->color == Color4B(255, 255, 255, 255)) continue;
+        auto blit = uprightBlitFor(*q, sx, sy, height);
+        if (!blit || blit->target.w <= 0 || blit->target.h <= 0) continue;
+        if (blit->source.w == blit->target.w && blit->source.h == blit->target.h) continue;
+        frameScaled.expect(q->texture, blit->source, blit->target.w, blit->target.h);
     }
 }
 
@@ -136,6 +151,7 @@ void SdlRenderer::Impl::blendDirectly(const Image& image, const PixelRect& targe
 void SdlRenderer::Impl::drawRange(const DrawQuad* first, const DrawQuad* last, float sx, float sy) {
     const float height = float(port.h);
     countTurned(first, last, sx, sy);
+    countScaled(first, last, sx, sy);
     SDL_Texture* batchTexture = nullptr;
     Texture* batchSource = nullptr;
     SDL_BlendMode batchMode = SDL_BLENDMODE_BLEND;
@@ -351,8 +367,16 @@ bool SdlRenderer::Impl::copyDirectly(Texture* source, SDL_BlendMode mode, const 
     if (!SDL_IntersectRect(&port, &whole, &clip)) return true;
     auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
     PixelTarget out{pixels + clip.y * surface->pitch + clip.x * 4, clip.w, clip.h, surface->pitch};
-    soft.copy(source->getImage(), blit.source, blit.target, color, mode != SDL_BLENDMODE_NONE, out,
-              mode == SDL_BLENDMODE_ADD);
+    const bool blend = mode != SDL_BLENDMODE_NONE, additive = mode == SDL_BLENDMODE_ADD;
+    if (blit.source.w != blit.target.w || blit.source.h != blit.target.h) {
+        if (const Image* image =
+                frameScaled.find(source, blit.source, blit.target.w, blit.target.h, soft)) {
+            soft.copy(*image, PixelRect{0, 0, blit.target.w, blit.target.h}, blit.target, color,
+                      blend, out, additive);
+            return true;
+        }
+    }
+    soft.copy(source->getImage(), blit.source, blit.target, color, blend, out, additive);
     return true;
 }
 

@@ -274,7 +274,8 @@ void SdlRenderer::renderFrame(const DrawList& list, const View* view) {
 
 void SdlRenderer::invalidateFrame() {
     impl_->drawNext = true;
-    impl_->dropSnapshot();
+    impl_->snap.drop();
+    impl_->shallow.drop();
 }
 
 std::uint64_t SdlRenderer::framesDrawn() const {

@@ -17,6 +17,7 @@
 #include "engine/core/RefPtr.h"
 #include "engine/core/View.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/FrameScaledImages.h"
 #include "engine/render/ScaledCopies.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/SoftBlend.h"
@@ -58,6 +59,8 @@ struct SdlRenderer::Impl {
     std::vector<bool> turnedKeyed;
     // Our own surface only: tinted, faded or scaled copies are written into it directly.
     SoftBlend soft;
+    // Our own surface only: the images that several scaled copies of a frame share.
+    FrameScaledImages frameScaled;
     // A screen's frame has no transparency: blending leaves the surface's alpha slightly below
     // 255 in places (SDL's fast blitters round it down), which must not make a screenshot
     // see-through. Off-screen images keep their alpha.
@@ -92,7 +95,17 @@ struct SdlRenderer::Impl {
         float sx = 1, sy = 1;
         SDL_Rect port{0, 0, 0, 0};
         bool valid = false;
+
+        // Drawn the same way (geometry and surface size) and its quads begin the list; `kept`
+        // gets how many of them do.
+        bool fits(const DrawList& list, float x, float y, const SDL_Rect& into, std::size_t bytes,
+                  std::size_t* kept) const;
+        // No longer usable: lets go of its textures too (a screen gone keeps none).
+        void drop();
     } snap;
+    // The snapshot the current one was taken on top of (fewer quads): when the still part of a
+    // frame changes only above it, the frame starts from this one instead of from nothing.
+    Snapshot shallow;
     // Fewer quads than this in common are not worth a copy of the surface.
     static constexpr std::size_t kLeastSnapshotQuads = 8;
 
@@ -106,8 +119,6 @@ struct SdlRenderer::Impl {
     static bool samePort(const SDL_Rect& a, const SDL_Rect& b);
 
     void takeSnapshot(const DrawList& list, std::size_t count, float sx, float sy);
-    // Lets go of a snapshot no longer usable, and of its textures (a screen gone keeps none).
-    void dropSnapshot();
 
     // Draws a headless screen frame, from the snapshot when the frame begins as it does.
     void drawFromSnapshot(const DrawList& list, float sx, float sy, const SDL_Rect& into);
@@ -157,6 +168,9 @@ struct SdlRenderer::Impl {
 
     // Which turned quads of the range share their look with others (see TurnedCopies.h).
     void countTurned(const DrawQuad* first, const DrawQuad* last, float sx, float sy);
+
+    // Which scaled direct copies of the range share an image and size (see FrameScaledImages.h).
+    void countScaled(const DrawQuad* first, const DrawQuad* last, float sx, float sy);
 
     bool directlyDrawable() const;
 

@@ -21,6 +21,17 @@ inline std::uint32_t div255(std::uint32_t x) {
     return (x + 1 + (x >> 8)) >> 8;
 }
 
+// The 16.16 step through `from` texels for `to` output pixels, and the texel of output pixel
+// `i` (counted from the unclipped edge): half a step in, as SDL's scaling blitter takes them.
+inline std::uint64_t stepFor(int from, int to) {
+    return (std::uint64_t(from) << 16) / std::uint64_t(to);
+}
+
+inline std::uint64_t texelFor(std::uint64_t step, std::int64_t i, int size) {
+    const std::uint64_t t = (step / 2 + std::uint64_t(i) * step) >> 16;
+    return std::min<std::uint64_t>(t, std::uint64_t(size - 1));
+}
+
 // Modulation, premultiplication and blending as one formula: with a texel alpha of 0 or 255
 // it gives what is there or the texel exactly, so no pixel needs a case of its own.
 void blendRow(const std::uint8_t* s, std::uint8_t* d, std::size_t n, const Color4B& m) {
@@ -126,6 +137,21 @@ std::size_t blendRowSse2(const std::uint8_t* s, std::uint8_t* d, std::size_t n, 
     }
     return i;
 }
+
+// The last pixels of a row, fewer than four, through the four-pixel formula by way of a buffer
+// (the padding texels are clear, and what they give is thrown away): the same arithmetic as
+// the one-channel-at-a-time loop, several times cheaper.
+template <std::size_t (*Row)(const std::uint8_t*, std::uint8_t*, std::size_t, const Color4B&)>
+std::size_t tailSse2(const std::uint8_t* s, std::uint8_t* d, std::size_t n, const Color4B& m) {
+    if (n == 0 || n >= 4) return 0;
+    alignas(16) std::uint8_t src[16] = {};
+    alignas(16) std::uint8_t dst[16] = {};
+    std::memcpy(src, s, n * 4);
+    std::memcpy(dst, d, n * 4);
+    Row(src, dst, 4, m);
+    std::memcpy(d, dst, n * 4);
+    return n;
+}
 #endif
 
 #if defined(BRISEL_SOFTBLEND_AVX2)
@@ -196,53 +222,157 @@ void SoftBlend::copy(const Image& image, const PixelRect& source, const PixelRec
 
     // Steps through the source as SDL's scaling blitter takes them, counted from the unclipped
     // target so a quad cut by the edge of the output keeps its texels where they were.
-    const std::uint64_t stepX = (std::uint64_t(source.w) << 16) / std::uint64_t(target.w);
-    const std::uint64_t stepY = (std::uint64_t(source.h) << 16) / std::uint64_t(target.h);
+    const std::uint64_t stepX = stepFor(source.w, target.w);
+    const std::uint64_t stepY = stepFor(source.h, target.h);
     const std::size_t n = std::size_t(x1 - x0);
-    columns_.resize(n);
-    for (std::int64_t x = x0; x < x1; ++x) {
-        std::uint64_t sx = (stepX / 2 + std::uint64_t(x - target.x) * stepX) >> 16;
-        sx = std::min<std::uint64_t>(sx, source.w - 1);
-        columns_[std::size_t(x - x0)] = std::uint32_t((source.x + sx) * 4);
-    }
-    row_.resize(n * 4);
     const std::size_t rowBytes = std::size_t(image.width) * 4;
+    // At its own width a row's texels lie side by side in the image: no gathering.
+    const bool ownWidth = source.w == target.w;
+    if (!ownWidth) {
+        columns_.resize(n);
+        for (std::int64_t x = x0; x < x1; ++x) {
+            columns_[std::size_t(x - x0)] =
+                std::uint32_t((source.x + texelFor(stepX, x - target.x, source.w)) * 4);
+        }
+        row_.resize(n * 4);
+    }
     std::uint64_t gathered = ~std::uint64_t(0);
+    const std::uint8_t* texelRow = nullptr;
     for (std::int64_t y = y0; y < y1; ++y) {
-        std::uint64_t sy = (stepY / 2 + std::uint64_t(y - target.y) * stepY) >> 16;
-        sy = std::min<std::uint64_t>(sy, source.h - 1);
-        if (sy != gathered) {  // rows of a grown image repeat
-            const std::uint8_t* row = image.pixels.data() + (source.y + sy) * rowBytes;
+        const std::uint64_t sy = texelFor(stepY, y - target.y, source.h);
+        const std::uint8_t* row = image.pixels.data() + (source.y + sy) * rowBytes;
+        if (ownWidth) {
+            texelRow = row + std::size_t(source.x + (x0 - target.x)) * 4;
+        } else if (sy != gathered) {  // rows of a grown image repeat
             for (std::size_t i = 0; i < n; ++i) std::memcpy(&row_[i * 4], row + columns_[i], 4);
             gathered = sy;
+            texelRow = row_.data();
         }
         std::uint8_t* d = out.pixels + std::size_t(y) * out.pitch + std::size_t(x0) * 4;
         if (!blend) {
-            replaceRow(row_.data(), d, n, color);
+            replaceRow(texelRow, d, n, color);
             continue;
         }
         if (additive) {
             std::size_t added = 0;
 #if defined(__SSE2__)
-            if (!forceBaseline_) added = addRowSse2(row_.data(), d, n, color);
+            if (!forceBaseline_) {
+                added = addRowSse2(texelRow, d, n, color);
+                added +=
+                    tailSse2<addRowSse2>(texelRow + added * 4, d + added * 4, n - added, color);
+            }
 #endif
-            addRow(row_.data() + added * 4, d + added * 4, n - added, color);
+            addRow(texelRow + added * 4, d + added * 4, n - added, color);
             continue;
         }
         std::size_t done = 0;
 #if defined(BRISEL_SOFTBLEND_AVX2)
-        if (haveAvx2 && !forceBaseline_) done = blendRowAvx2(row_.data(), d, n, color);
+        if (haveAvx2 && !forceBaseline_) done = blendRowAvx2(texelRow, d, n, color);
 #endif
 #if defined(__SSE2__)
-        done += blendRowSse2(row_.data() + done * 4, d + done * 4, n - done, color);
+        done += blendRowSse2(texelRow + done * 4, d + done * 4, n - done, color);
+        if (!forceBaseline_) {
+            done += tailSse2<blendRowSse2>(texelRow + done * 4, d + done * 4, n - done, color);
+        }
 #endif
-        blendRow(row_.data() + done * 4, d + done * 4, n - done, color);
+        blendRow(texelRow + done * 4, d + done * 4, n - done, color);
     }
+}
+
+bool SoftBlend::scale(const Image& image, const PixelRect& source, int w, int h, Image& out) {
+    if (source.w <= 0 || source.h <= 0 || w <= 0 || h <= 0 || source.x < 0 || source.y < 0 ||
+        source.x + source.w > image.width || source.y + source.h > image.height ||
+        image.pixels.size() < std::size_t(image.width) * image.height * 4) {
+        return false;
+    }
+    const std::uint64_t stepX = stepFor(source.w, w), stepY = stepFor(source.h, h);
+    out.width = w;
+    out.height = h;
+    out.pixels.resize(std::size_t(w) * std::size_t(h) * 4);
+    columns_.resize(std::size_t(w));
+    for (int x = 0; x < w; ++x) {
+        columns_[std::size_t(x)] = std::uint32_t((source.x + texelFor(stepX, x, source.w)) * 4);
+    }
+    const std::size_t rowBytes = std::size_t(image.width) * 4;
+    const std::size_t outBytes = std::size_t(w) * 4;
+    std::uint64_t previous = ~std::uint64_t(0);
+    for (int y = 0; y < h; ++y) {
+        const std::uint64_t sy = texelFor(stepY, y, source.h);
+        std::uint8_t* d = out.pixels.data() + std::size_t(y) * outBytes;
+        if (sy == previous) {  // rows of a grown image repeat
+            std::memcpy(d, d - outBytes, outBytes);
+            continue;
+        }
+        previous = sy;
+        const std::uint8_t* row = image.pixels.data() + (source.y + sy) * rowBytes;
+        for (int x = 0; x < w; ++x) {
+            std::memcpy(d + std::size_t(x) * 4, row + columns_[std::size_t(x)], 4);
+        }
+    }
+    return true;
 }
 
 }  // namespace eng
 
 namespace eng {
+
+namespace {
+
+// A numerator divided by a positive divisor as C++ divides (towards zero), kept up to date as
+// the numerator grows by a fixed step: an addition and a comparison instead of a division, as
+// long as the numerator stays at or above zero (where towards zero is down).
+struct Quotient {
+    std::int64_t num = 0, q = 0, r = 0;
+    static Quotient of(std::int64_t num, std::int64_t divisor) {
+        return Quotient{num, num / divisor, num % divisor};
+    }
+};
+
+class Stepper {
+public:
+    Stepper(std::int64_t step, std::int64_t divisor) : step_(step) {
+        q_ = step / divisor;
+        r_ = step % divisor;
+        if (r_ < 0) r_ += divisor, --q_;  // rounded down, 0 <= r_ < divisor
+    }
+    void next(Quotient& x, std::int64_t divisor) const {
+        const std::int64_t num = x.num + step_;
+        if (x.num < 0 || num < 0) {
+            x = Quotient::of(num, divisor);
+            return;
+        }
+        x.num = num;
+        x.q += q_;
+        x.r += r_;
+        if (x.r >= divisor) x.r -= divisor, ++x.q;
+    }
+
+private:
+    std::int64_t step_, q_, r_;
+};
+
+// Division rounded down and up, for a positive divisor.
+inline std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    return a / b - (a % b != 0 && a < 0 ? 1 : 0);
+}
+
+inline std::int64_t ceilDiv(std::int64_t a, std::int64_t b) {
+    return -floorDiv(-a, b);
+}
+
+// Narrows [lo, hi] to the pixels x of a row whose doubled centre 2x + 1 passes an edge:
+// ex * (2x + 1) + c >= 0. False when no pixel of the row does.
+inline bool narrowRun(std::int64_t ex, std::int64_t c, std::int64_t& lo, std::int64_t& hi) {
+    if (ex == 0) return c >= 0;
+    if (ex > 0) {
+        lo = std::max(lo, ceilDiv(ceilDiv(-c, ex) - 1, 2));
+    } else {
+        hi = std::min(hi, floorDiv(floorDiv(c, -ex) - 1, 2));
+    }
+    return true;
+}
+
+}  // namespace
 
 void SoftBlend::turnedCopy(const Image& image, const float corners[8], const float texels[8],
                            const Color4B& color, const PixelTarget& out) {
@@ -299,33 +429,40 @@ void SoftBlend::turnedCopy(const Image& image, const float corners[8], const flo
         maxY = std::min<std::int64_t>(maxY, out.height - 1);
         if (minX > maxX || minY > maxY) continue;
         row_.resize(std::size_t(maxX - minX + 1) * 4);
+        // The texel coordinates' numerators grow by a fixed step from pixel to pixel along a
+        // row; their quotients by the area follow it without a division per pixel (exact while
+        // the numerators are not negative, where dividing rounds down; elsewhere divided).
+        const std::int64_t du = 2 * (ex[0] * su[0] + ex[1] * su[1] + ex[2] * su[2]);
+        const std::int64_t dv = 2 * (ex[0] * sv[0] + ex[1] * sv[1] + ex[2] * sv[2]);
+        const Stepper stepU(du, area), stepV(dv, area);
         for (std::int64_t y = minY; y <= maxY; ++y) {
             const std::int64_t cyy = 2 * y + 1;
-            std::size_t n = 0;
-            std::int64_t start = -1;
-            for (std::int64_t x = minX; x <= maxX; ++x) {
-                const std::int64_t cxx = 2 * x + 1;
-                std::int64_t w[3];
-                bool inside = true;
-                for (int k = 0; k < 3 && inside; ++k) {
-                    w[k] = ex[k] * cxx + ey[k] * cyy + e0[k];
-                    inside = w[k] + bias[k] >= 0;
-                }
-                if (!inside) {
-                    if (n > 0) break;  // a triangle meets a row in one run
-                    continue;
-                }
-                if (n == 0) start = x;
-                std::int64_t u = (w[0] * su[0] + w[1] * su[1] + w[2] * su[2]) / area;
-                std::int64_t v = (w[0] * sv[0] + w[1] * sv[1] + w[2] * sv[2]) / area;
-                u = std::clamp<std::int64_t>(u, 0, image.width - 1);
-                v = std::clamp<std::int64_t>(v, 0, image.height - 1);
-                std::memcpy(&row_[n * 4],
-                            image.pixels.data() + std::size_t(v) * rowBytes + std::size_t(u) * 4,
-                            4);
-                ++n;
+            // The run of pixels whose centres pass all three edges (a triangle meets a row in
+            // one run), worked out from the edge functions instead of tried pixel by pixel.
+            std::int64_t lo = minX, hi = maxX;
+            bool any = true;
+            for (int k = 0; k < 3 && any; ++k) {
+                any = narrowRun(ex[k], ey[k] * cyy + e0[k] + bias[k], lo, hi);
             }
-            if (n == 0) continue;
+            if (!any || lo > hi) continue;
+            const std::int64_t start = lo;
+            const std::int64_t cxx = 2 * start + 1;
+            std::int64_t w[3];
+            for (int k = 0; k < 3; ++k) w[k] = ex[k] * cxx + ey[k] * cyy + e0[k];
+            Quotient u = Quotient::of(w[0] * su[0] + w[1] * su[1] + w[2] * su[2], area);
+            Quotient v = Quotient::of(w[0] * sv[0] + w[1] * sv[1] + w[2] * sv[2], area);
+            const std::size_t n = std::size_t(hi - lo + 1);
+            for (std::size_t i = 0; i < n; ++i) {
+                if (i > 0) {
+                    stepU.next(u, area);
+                    stepV.next(v, area);
+                }
+                const std::int64_t tu = std::clamp<std::int64_t>(u.q, 0, image.width - 1);
+                const std::int64_t tv = std::clamp<std::int64_t>(v.q, 0, image.height - 1);
+                std::memcpy(&row_[i * 4],
+                            image.pixels.data() + std::size_t(tv) * rowBytes + std::size_t(tu) * 4,
+                            4);
+            }
             std::uint8_t* dst = out.pixels + std::size_t(y) * out.pitch + std::size_t(start) * 4;
             std::size_t done = 0;
 #if defined(BRISEL_SOFTBLEND_AVX2)
@@ -333,6 +470,10 @@ void SoftBlend::turnedCopy(const Image& image, const float corners[8], const flo
 #endif
 #if defined(__SSE2__)
             done += blendRowSse2(row_.data() + done * 4, dst + done * 4, n - done, color);
+            if (!forceBaseline_) {
+                done +=
+                    tailSse2<blendRowSse2>(row_.data() + done * 4, dst + done * 4, n - done, color);
+            }
 #endif
             blendRow(row_.data() + done * 4, dst + done * 4, n - done, color);
         }

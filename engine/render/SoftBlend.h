@@ -32,6 +32,12 @@ public:
     void copy(const Image& image, const PixelRect& source, const PixelRect& target,
               const Color4B& color, bool blend, const PixelTarget& out, bool additive = false);
 
+    // `source` of the image scaled to w x h, each pixel the texel copy() would take for it:
+    // copied from `out` at its own size, a quad gives the pixels copy() gives scaling while it
+    // draws, byte for byte. False (and `out` as it was) for a source outside the image or an
+    // empty size.
+    bool scale(const Image& image, const PixelRect& source, int w, int h, Image& out);
+
     // A turned (or mirrored) quad, as two triangles (corners 0 1 2 and 0 2 3): corners in
     // output pixels and the texel coordinates at each, blended over what is there with the same
     // arithmetic as copy(). Corners and texel coordinates are cut to whole numbers and a pixel

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "engine/anim/Armature.h"
@@ -8,6 +9,8 @@
 #include "engine/core/MainThread.h"
 #include "engine/core/Scene.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/TextureCache.h"
+#include "engine/storage/FileUtils.h"
 #include "engine/ui/SceneTestSupport.h"
 
 namespace eng {
@@ -283,6 +286,37 @@ TEST_F(ArmatureTest, ClearingDropsTheAsyncLoadsNotYetAnswered) {
     EXPECT_TRUE(loaded);
     EXPECT_TRUE(manager.getArmatureData("glow"));
     EXPECT_EQ(answered, 0);
+}
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+// Armatures made after the first find their images where the search finds them now: after the
+// search folders change, and after the texture cache let the texture go.
+TEST_F(ArmatureTest, LaterArmaturesDrawTheImagesTheSearchFindsNow) {
+    writePng("ui_en/body.png", 6, 6, Color4B(255, 255, 0, 255));
+    auto bodyOf = [&](const char* what) -> std::string {
+        Armature* a = makeArmature();
+        if (!a) return {};
+        DrawList list;
+        a->visit(list);
+        a->removeFromParent();
+        EXPECT_FALSE(list.empty()) << what;
+        if (list.empty() || !list.quads()[0].texture) return {};
+        return list.quads()[0].texture->getPath();
+    };
+    EXPECT_EQ(bodyOf("first"), path("gameui/body.png"));
+    EXPECT_EQ(bodyOf("second"), path("gameui/body.png"));
+
+    FileUtils::instance().setSearchPaths({"ui_en", "gameui"});
+    EXPECT_EQ(bodyOf("searched in another order"), path("ui_en/body.png"));
+
+    TextureCache::instance().removeAllTextures();
+    std::remove(path("ui_en/body.png").c_str());
+    EXPECT_EQ(bodyOf("once the texture was let go and its file removed"), path("gameui/body.png"));
 }
 
 }  // namespace

@@ -102,6 +102,17 @@ TEST(SoftBlendTest, DrawsWhatSdlDraws) {
     const Case cases[] = {
         {"faded at its own size", whole, {5, 4, 22, 18}, {255, 255, 255, 200}, true},
         {"tinted at its own size", whole, {5, 4, 22, 18}, {200, 120, 40, 255}, true},
+        {"at its own size, cut by the left and top edges",
+         whole,
+         {-7, -3, 22, 18},
+         {255, 255, 255, 170},
+         true},
+        {"a part of an atlas at its own size, cut by the right edge",
+         {4, 3, 9, 7},
+         {43, 10, 9, 7},
+         {255, 200, 255, 240},
+         true},
+        {"at its own width, grown in height", whole, {8, 1, 22, 37}, {255, 255, 255, 190}, true},
         {"shrunk to three quarters, faded", whole, {3, 6, 16, 13}, {255, 255, 255, 130}, true},
         {"grown by 1.6, tinted and faded", whole, {1, 2, 35, 29}, {90, 255, 180, 77}, true},
         {"stretched one way, squeezed the other", whole, {2, 3, 40, 7}, {255, 255, 255, 255}, true},
@@ -136,6 +147,91 @@ TEST(SoftBlendTest, DrawsWhatSdlDraws) {
         EXPECT_EQ(differing, 0) << "first at byte " << first << ": got " << int(got[first])
                                 << " want " << int(want[first]);
     }
+}
+
+// The bursts of a clear: one image at the same scaled size many times in a frame, shrunk and
+// grown, faded, tinted, added, cut by the edges, between copies of it at other sizes and of
+// another image. The frame drawn by the renderer (which scales such an image once for the
+// frame) is what SDL's own software renderer draws copying each quad in turn.
+TEST(SoftBlendTest, CopiesOfOneSizeInAFrameDrawWhatSdlDraws) {
+    const int w = 64, h = 48;
+    RefPtr<Texture> burst = Texture::create(texels(22, 18));
+    RefPtr<Texture> other = Texture::create(texels(9, 13));
+    struct Copy {
+        Texture* texture;
+        PixelRect target;  // in output pixels, y down
+        Color4B color;
+        bool additive = false;
+    };
+    const Copy copies[] = {
+        {burst.get(), {3, 6, 16, 13}, {255, 255, 255, 130}},
+        {burst.get(), {20, 2, 16, 13}, {90, 255, 180, 77}},
+        {other.get(), {22, 8, 16, 13}, {255, 255, 255, 200}},
+        {burst.get(), {-6, 20, 16, 13}, {255, 255, 255, 200}},
+        {burst.get(), {11, 15, 35, 29}, {255, 255, 255, 60}},
+        {burst.get(), {55, 40, 16, 13}, {255, 140, 90, 255}},
+        {burst.get(), {10, 15, 16, 13}, {255, 255, 255, 255}},
+        {burst.get(), {30, 25, 16, 13}, {255, 220, 160, 150}, true},
+        {burst.get(), {30, 4, 16, 13}, {255, 255, 255, 1}},
+        {burst.get(), {4, 30, 17, 13}, {255, 255, 255, 210}},
+        {burst.get(), {-10, 5, 35, 29}, {160, 255, 255, 120}},
+    };
+    const Color4B background(40, 70, 110, 255);
+
+    DrawList list;
+    DrawQuad back;
+    back.size = Size(float(w), float(h));
+    back.color = background;
+    list.add(back);
+    for (const Copy& c : copies) {
+        DrawQuad q;
+        q.texture = c.texture;
+        q.textureRect = Rect(0, 0, float(c.texture->getWidth()), float(c.texture->getHeight()));
+        q.size = q.textureRect.size;
+        q.transform = AffineTransform(float(c.target.w) / q.size.width, 0, 0,
+                                      float(c.target.h) / q.size.height, float(c.target.x),
+                                      float(h - c.target.y - c.target.h));
+        q.color = c.color;
+        q.blend = c.additive ? BlendMode::Additive : BlendMode::Normal;
+        list.add(q);
+    }
+    auto renderer = SdlRenderer::createHeadless(w, h);
+    ASSERT_NE(renderer, nullptr);
+    renderer->renderFrame(list, nullptr);
+    const Image got = renderer->readFrame();
+
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    SDL_SetRenderDrawColor(sdl, background.r, background.g, background.b, 255);
+    SDL_RenderClear(sdl);
+    for (const Copy& c : copies) {
+        const Image& image = c.texture->getImage();
+        SDL_Texture* texture = SDL_CreateTexture(
+            sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+        SDL_UpdateTexture(texture, nullptr, image.pixels.data(), image.width * 4);
+        SDL_SetTextureBlendMode(texture, c.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(texture, c.color.r, c.color.g, c.color.b);
+        SDL_SetTextureAlphaMod(texture, c.color.a);
+        SDL_Rect to{c.target.x, c.target.y, c.target.w, c.target.h};
+        SDL_RenderCopy(sdl, texture, nullptr, &to);
+        SDL_RenderFlush(sdl);
+        SDL_DestroyTexture(texture);
+    }
+    int wrong = 0, first = -1;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const auto* p =
+                static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
+            const Color4B want(p[0], p[1], p[2], 255);
+            if (!(got.pixelAt(x, y) == want)) {
+                ++wrong;
+                if (first < 0) first = y * w + x;
+            }
+        }
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    EXPECT_EQ(wrong, 0) << "first at pixel " << first % w << ", " << first / w;
 }
 
 // A ring: clear in the middle and the corners, in runs longer than any group of pixels blended

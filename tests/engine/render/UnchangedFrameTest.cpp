@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/core/RefPtr.h"
 #include "engine/core/View.h"
@@ -178,6 +180,65 @@ TEST(UnchangedFrameTest, FramesThatBeginAlikeDrawWhatTheirListsSay) {
         }
         if (frame == 30) cell->setImage(plain(10, 10, Color4B(20, 220, 140, 255)));
         const View* v = frame >= 34 && frame < 37 ? view.get() : nullptr;
+        renderer->renderFrame(list, v);
+        full->invalidateFrame();
+        full->renderFrame(list, v);
+        ASSERT_EQ(renderer->readFrame().pixels, full->readFrame().pixels);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A board under its effects: the background and empty cells never change, the filled cells
+// above them change now and then (a drop, a clear), sparks move every frame. Frames that start
+// from what the background looked like, from what the whole board looked like, or from nothing
+// must all be the picture of a renderer that draws every frame in full: when the cells change,
+// when they change back, when an image of the background gets new pixels, when the view changes.
+TEST(UnchangedFrameTest, ABoardThatChangesOverAStillBackground) {
+    auto renderer = SdlRenderer::createHeadless(120, 80);
+    auto full = SdlRenderer::createHeadless(120, 80);
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_NE(full, nullptr);
+    RefPtr<Texture> ground(Texture::create(plain(10, 10, Color4B(60, 70, 200, 160))));
+    RefPtr<Texture> filled(Texture::create(plain(10, 10, Color4B(230, 180, 30, 255))));
+    RefPtr<Texture> spark(Texture::create(plain(6, 6, Color4B(255, 255, 255, 140))));
+    RefPtr<View> view(View::create("test", Size(120, 80)));
+    view->setDesignResolutionSize(60, 40, ResolutionPolicy::FixedWidth);
+
+    // The board shown from a frame on: a new one every frame at first, then now and then, once
+    // an earlier one again.
+    const std::vector<std::pair<int, int>> boards = {{0, 0},  {1, 1},  {2, 2},  {3, 3}, {4, 4},
+                                                     {12, 5}, {20, 4}, {30, 6}, {38, 7}};
+    for (int frame = 0; frame < 46; ++frame) {
+        SCOPED_TRACE(frame);
+        int shown = 0;
+        for (auto [from, b] : boards) shown = frame >= from ? b : shown;
+        if (frame == 24) ground->setImage(plain(10, 10, Color4B(200, 70, 60, 160)));
+        DrawList list;
+        DrawQuad back;
+        back.size = Size(120, 80);
+        back.color = Color4B(20, 20, 30, 255);
+        list.add(back);
+        for (int i = 0; i < 24; ++i) {  // empty cells, every fourth grown
+            DrawQuad q = picture(ground.get(), float(i % 8) * 14 + 2, float(i / 8) * 14 + 2);
+            if (i % 4 == 0)
+                q.transform = AffineTransform(1.2f, 0, 0, 1.2f, q.transform.tx, q.transform.ty);
+            list.add(q);
+        }
+        // The filled cells of this board.
+        for (int i = 0; i < 24; ++i) {
+            if ((i * 7 + shown * 3) % 5 < 2) {
+                list.add(picture(filled.get(), float(i % 8) * 14 + 2, float(i / 8) * 14 + 2,
+                                 Color4B(255, 255, 255, uint8_t(255 - shown * 20))));
+            }
+        }
+        for (int k = 0; k < 3; ++k) {
+            list.add(picture(spark.get(), float((frame * 3 + k * 37) % 110), float(k * 20 + 5),
+                             Color4B(255, 200, 180, uint8_t(250 - frame * 5))));
+        }
+        const View* v = frame >= 40 && frame < 43 ? view.get() : nullptr;
         renderer->renderFrame(list, v);
         full->invalidateFrame();
         full->renderFrame(list, v);
