@@ -24,6 +24,18 @@ ScaledCopies::~ScaledCopies() {
 }
 
 SDL_Texture* ScaledCopies::find(Texture* texture, const PixelRect& source, int w, int h) {
+    Entry* entry = entryFor(texture, source, w, h, true);
+    return entry ? entry->copy : nullptr;
+}
+
+bool ScaledCopies::drawnAsCopy(Texture* texture, const PixelRect& source, int w, int h,
+                               bool makeCopy) {
+    Entry* entry = entryFor(texture, source, w, h, makeCopy);
+    return entry && (entry->copy || entry->counted);
+}
+
+ScaledCopies::Entry* ScaledCopies::entryFor(Texture* texture, const PixelRect& source, int w,
+                                            int h, bool makeCopy) {
     if (!texture || w <= 0 || h <= 0) return nullptr;
     const Key key{texture, source, w, h};
     if (auto old = entries_.find(key);
@@ -34,13 +46,22 @@ SDL_Texture* ScaledCopies::find(Texture* texture, const PixelRect& source, int w
     Entry& entry = it->second;
     entry.version = texture->getVersion();
     entry.lastFrame = frame_;
-    if (added || entry.copy || entry.failed) return entry.copy;
+    if (added || entry.copy || entry.counted || entry.failed) return &entry;
     std::int64_t size = std::int64_t(w) * h;
-    if (pixels_ + size > kPixelBudget) return nullptr;
-    entry.copy = make(texture, source, w, h);
-    entry.failed = entry.copy == nullptr;
-    if (entry.copy) pixels_ += size;
-    return entry.copy;
+    if (pixels_ + size > kPixelBudget) return &entry;
+    if (makeCopy) {
+        entry.copy = make(texture, source, w, h);
+        entry.failed = entry.copy == nullptr;
+    } else {
+        entry.counted = true;
+    }
+    if (entry.copy || entry.counted) pixels_ += size;
+    return &entry;
+}
+
+void ScaledCopies::drop(const Key& key, const Entry& entry) {
+    if (entry.copy) SDL_DestroyTexture(entry.copy);
+    if (entry.copy || entry.counted) pixels_ -= std::int64_t(key.w) * key.h;
 }
 
 // Scaled exactly as the software renderer scales when it copies: SDL_BlitScaled, nearest
@@ -74,10 +95,7 @@ SDL_Texture* ScaledCopies::make(Texture* texture, const PixelRect& source, int w
 void ScaledCopies::forget(Texture* texture) {
     std::erase_if(entries_, [&](auto& item) {
         if (item.first.texture != texture) return false;
-        if (item.second.copy) {
-            SDL_DestroyTexture(item.second.copy);
-            pixels_ -= std::int64_t(item.first.w) * item.first.h;
-        }
+        drop(item.first, item.second);
         return true;
     });
 }
@@ -87,10 +105,7 @@ void ScaledCopies::endFrame() {
     if (frame_ % 16 != 0) return;  // a sweep now and then is enough
     std::erase_if(entries_, [&](auto& item) {
         if (frame_ - item.second.lastFrame <= kKeepFrames) return false;
-        if (item.second.copy) {
-            SDL_DestroyTexture(item.second.copy);
-            pixels_ -= std::int64_t(item.first.w) * item.first.h;
-        }
+        drop(item.first, item.second);
         return true;
     });
 }
@@ -98,6 +113,12 @@ void ScaledCopies::endFrame() {
 std::size_t ScaledCopies::copyCount() const {
     std::size_t n = 0;
     for (const auto& [key, entry] : entries_) n += entry.copy != nullptr;
+    return n;
+}
+
+std::size_t ScaledCopies::countedCount() const {
+    std::size_t n = 0;
+    for (const auto& [key, entry] : entries_) n += entry.counted;
     return n;
 }
 

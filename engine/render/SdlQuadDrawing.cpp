@@ -61,7 +61,8 @@ void SdlRenderer::Impl::keepScaledCopies(const DrawQuad* first, const DrawQuad* 
         if (!blit || blit->target.w <= 0 || blit->target.h <= 0) continue;
         if (blit->source.w == blit->target.w && blit->source.h == blit->target.h) continue;
         backingFor(q->texture);  // its scaled copies go when it does
-        scaled->find(q->texture, blit->source, blit->target.w, blit->target.h);
+        scaled->drawnAsCopy(q->texture, blit->source, blit->target.w, blit->target.h,
+                            !scalesDirectly(q->texture, blendModeFor(*q), blit->source));
     }
 }
 
@@ -87,8 +88,7 @@ void SdlRenderer::Impl::countScaled(const DrawQuad* first, const DrawQuad* last,
     if (!software || !directlyDrawable()) return;
     const float height = float(port.h);
     for (const DrawQuad* q = first; q != last; ++q) {
-        // Unmodulated ones are drawn from a pre-scaled copy once seen before (ScaledCopies).
-        if (!q->texture || q->color.a == 0 || q->color == Color4B(255, 255, 255, 255)) continue;
+        if (!q->texture || q->color.a == 0) continue;
         auto blit = uprightBlitFor(*q, sx, sy, height);
         if (!blit || blit->target.w <= 0 || blit->target.h <= 0) continue;
         if (blit->source.w == blit->target.w && blit->source.h == blit->target.h) continue;
@@ -335,7 +335,13 @@ void SdlRenderer::Impl::copy(Texture* source, SDL_BlendMode mode, const Color4B&
     bool resized = blit.source.w != blit.target.w || blit.source.h != blit.target.h;
     SDL_Rect from{blit.source.x, blit.source.y, blit.source.w, blit.source.h};
     SDL_Texture* texture = nullptr;
-    if (scaled && resized && !modulated) {
+    if (scaled && resized && !modulated &&
+        scalesDirectly(source, mode, blit.source)) {  // as drawn from a copy, without one
+        if (scaled->drawnAsCopy(source, blit.source, blit.target.w, blit.target.h, false) &&
+            copyDirectly(source, mode, color, blit, SdlBlitter::Unscaled)) {
+            return;
+        }
+    } else if (scaled && resized && !modulated) {
         if (SDL_Texture* copy = scaled->find(source, blit.source, blit.target.w, blit.target.h)) {
             texture = copy;
             from = SDL_Rect{0, 0, blit.target.w, blit.target.h};
@@ -355,8 +361,16 @@ void SdlRenderer::Impl::copy(Texture* source, SDL_BlendMode mode, const Color4B&
     SDL_RenderCopy(renderer, texture, &from, &target);
 }
 
+bool SdlRenderer::Impl::scalesDirectly(Texture* source, SDL_BlendMode mode,
+                                       const PixelRect& from) const {
+    // SDL cuts a source reaching past the image before scaling it: such a copy is left to SDL.
+    return directlyDrawable() && source && from.x >= 0 && from.y >= 0 &&
+           from.x + from.w <= source->getWidth() && from.y + from.h <= source->getHeight() &&
+           (mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_NONE || mode == SDL_BLENDMODE_ADD);
+}
+
 bool SdlRenderer::Impl::copyDirectly(Texture* source, SDL_BlendMode mode, const Color4B& color,
-                                     const UprightBlit& blit) {
+                                     const UprightBlit& blit, SdlBlitter blitter) {
     if (!surface || surface->format->format != SDL_PIXELFORMAT_RGBA32 || SDL_MUSTLOCK(surface) ||
         (mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_ADD)) {
         return false;
@@ -372,11 +386,11 @@ bool SdlRenderer::Impl::copyDirectly(Texture* source, SDL_BlendMode mode, const 
         if (const Image* image =
                 frameScaled.find(source, blit.source, blit.target.w, blit.target.h, soft)) {
             soft.copy(*image, PixelRect{0, 0, blit.target.w, blit.target.h}, blit.target, color,
-                      blend, out, additive);
+                      blend, out, additive, blitter);
             return true;
         }
     }
-    soft.copy(source->getImage(), blit.source, blit.target, color, blend, out, additive);
+    soft.copy(source->getImage(), blit.source, blit.target, color, blend, out, additive, blitter);
     return true;
 }
 

@@ -198,8 +198,10 @@ struct SdlRenderer::Impl {
     void blendedFill(const PixelRect& r, const Color4B& color, SDL_BlendMode mode);
 
     // The rectangle path. A copy at its own size without tint or fading goes to SDL's fast
-    // blitter; a scaled one too when a pre-scaled copy of that size is kept. The rest (SDL would
-    // send it through its generic per-pixel loop) is written straight into our surface.
+    // blitter; a scaled one too when a pre-scaled copy of that size is kept (on our own surface
+    // written straight from the scaled texels with that blitter's arithmetic instead, no copy
+    // made). The rest (SDL would send it through its generic per-pixel loop) is written straight
+    // into our surface.
     void copy(Texture* source, SDL_BlendMode mode, const Color4B& color, const UprightBlit& blit);
 
     // An unmodulated copy at its own size onto our surface, blitted from the texture's own
@@ -208,7 +210,11 @@ struct SdlRenderer::Impl {
     bool blitDirectly(Texture* source, SDL_BlendMode mode, const UprightBlit& blit);
 
     bool copyDirectly(Texture* source, SDL_BlendMode mode, const Color4B& color,
-                      const UprightBlit& blit);
+                      const UprightBlit& blit, SdlBlitter blitter = SdlBlitter::Generic);
+
+    // Whether copyDirectly() draws this source of the texture in this mode, so that a copy of it
+    // scaled beforehand need not be made.
+    bool scalesDirectly(Texture* source, SDL_BlendMode mode, const PixelRect& from) const;
 
     Image read();
 };

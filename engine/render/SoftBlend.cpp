@@ -58,6 +58,23 @@ void addRow(const std::uint8_t* s, std::uint8_t* d, std::size_t n, const Color4B
     }
 }
 
+// An unmodulated texel blended as SDL's blitter for a copy at its own size does it.
+void blendRowUnscaled(const std::uint8_t* s, std::uint8_t* d, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i, s += 4, d += 4) {
+        const std::uint32_t a = s[3];
+        if (a == 0) continue;
+        if (a == 255) {
+            std::memcpy(d, s, 4);
+            continue;
+        }
+        const std::uint32_t keep = 255 - a;
+        d[0] = std::uint8_t(((s[0] * a) >> 8) + ((d[0] * keep) >> 8));
+        d[1] = std::uint8_t(((s[1] * a) >> 8) + ((d[1] * keep) >> 8));
+        d[2] = std::uint8_t(((s[2] * a) >> 8) + ((d[2] * keep) >> 8));
+        d[3] = std::uint8_t(((255 * a) >> 8) + ((d[3] * keep) >> 8));
+    }
+}
+
 void replaceRow(const std::uint8_t* s, std::uint8_t* d, std::size_t n, const Color4B& m) {
     for (std::size_t i = 0; i < n; ++i, s += 4, d += 4) {
         d[0] = std::uint8_t(div255(s[0] * std::uint32_t(m.r)));
@@ -87,6 +104,43 @@ inline __m128i blendTwo(__m128i s, __m128i d, __m128i mod) {
     const __m128i factor = _mm_or_si128(a, alphaLane);
     const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), a);
     return _mm_add_epi16(div255x8(_mm_mullo_epi16(c, factor)), div255x8(_mm_mullo_epi16(keep, d)));
+}
+
+// Two pixels of blendRowUnscaled: clear texels and opaque ones picked out by their alpha.
+inline __m128i blendTwoUnscaled(__m128i s, __m128i d) {
+    const __m128i most = _mm_set1_epi16(255);
+    const __m128i a = alphaOf(s);
+    const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    // The alpha channel weighs 255 by the texel's alpha.
+    const __m128i c = _mm_or_si128(_mm_andnot_si128(alphaLane, s), _mm_and_si128(alphaLane, most));
+    const __m128i keep = _mm_sub_epi16(most, a);
+    const __m128i mixed = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(c, a), 8),
+                                        _mm_srli_epi16(_mm_mullo_epi16(d, keep), 8));
+    const __m128i opaque = _mm_cmpeq_epi16(a, most);
+    const __m128i clear = _mm_cmpeq_epi16(a, _mm_setzero_si128());
+    __m128i out = _mm_or_si128(_mm_andnot_si128(opaque, mixed), _mm_and_si128(opaque, s));
+    return _mm_or_si128(_mm_andnot_si128(clear, out), _mm_and_si128(clear, d));
+}
+
+std::size_t blendRowUnscaledSse2(const std::uint8_t* s, std::uint8_t* d, std::size_t n,
+                                 const Color4B&) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * 4));
+        const __m128i alpha = _mm_and_si128(src, alphaMask);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) continue;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i * 4), src);  // four opaque
+            continue;
+        }
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i * 4));
+        const __m128i lo = blendTwoUnscaled(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
+        const __m128i hi = blendTwoUnscaled(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i * 4), _mm_packus_epi16(lo, hi));
+    }
+    return i;
 }
 
 std::size_t addRowSse2(const std::uint8_t* s, std::uint8_t* d, std::size_t n, const Color4B& m) {
@@ -206,7 +260,8 @@ const bool haveAvx2 = __builtin_cpu_supports("avx2");
 }  // namespace
 
 void SoftBlend::copy(const Image& image, const PixelRect& source, const PixelRect& target,
-                     const Color4B& color, bool blend, const PixelTarget& out, bool additive) {
+                     const Color4B& color, bool blend, const PixelTarget& out, bool additive,
+                     SdlBlitter blitter) {
     if (!out.pixels || source.w <= 0 || source.h <= 0 || target.w <= 0 || target.h <= 0) return;
     if (source.x < 0 || source.y < 0 || source.x + source.w > image.width ||
         source.y + source.h > image.height ||
@@ -236,6 +291,8 @@ void SoftBlend::copy(const Image& image, const PixelRect& source, const PixelRec
         }
         row_.resize(n * 4);
     }
+    // SDL blends a tinted or faded copy with its generic blitter whatever its size.
+    const bool unscaled = blitter == SdlBlitter::Unscaled && color == Color4B(255, 255, 255, 255);
     std::uint64_t gathered = ~std::uint64_t(0);
     const std::uint8_t* texelRow = nullptr;
     for (std::int64_t y = y0; y < y1; ++y) {
@@ -263,6 +320,18 @@ void SoftBlend::copy(const Image& image, const PixelRect& source, const PixelRec
             }
 #endif
             addRow(texelRow + added * 4, d + added * 4, n - added, color);
+            continue;
+        }
+        if (unscaled) {
+            std::size_t done = 0;
+#if defined(__SSE2__)
+            if (!forceBaseline_) {
+                done = blendRowUnscaledSse2(texelRow, d, n, color);
+                done += tailSse2<blendRowUnscaledSse2>(texelRow + done * 4, d + done * 4, n - done,
+                                                       color);
+            }
+#endif
+            blendRowUnscaled(texelRow + done * 4, d + done * 4, n - done);
             continue;
         }
         std::size_t done = 0;

@@ -15,6 +15,15 @@
 
 namespace eng {
 
+// Which of SDL's blitters a copy's pixels match. `Generic`: the one SDL takes for a tinted, faded
+// or scaled copy (everything above). `Unscaled`: the one it takes for an unmodulated copy at its
+// own size, drawing the texels scaling picks (what a copy scaled beforehand and then copied
+// gives): blending truncates s * a and d * (255 - a) to 256ths, per channel and for alpha (the
+// source's alpha counting as 255), while clear texels leave what is there and opaque ones replace
+// it. Replacing and adding give the same pixels through either, and a tinted or faded copy goes
+// through the generic one anyway (as in SDL).
+enum class SdlBlitter { Generic, Unscaled };
+
 // RGBA bytes, rows `pitch` bytes apart, origin top left.
 struct PixelTarget {
     std::uint8_t* pixels = nullptr;
@@ -27,10 +36,11 @@ class SoftBlend {
 public:
     // Draws `source` of the image scaled to `target` (clipped to the output), each texel
     // multiplied by `color`; blended over what is there, or replacing it when `blend` is false;
-    // with `additive` (and `blend`), added to it as SDL's additive blending does. A source outside
-    // the image or an empty rectangle draws nothing.
+    // with `additive` (and `blend`), added to it as SDL's additive blending does; blended with the
+    // arithmetic of `blitter`. A source outside the image or an empty rectangle draws nothing.
     void copy(const Image& image, const PixelRect& source, const PixelRect& target,
-              const Color4B& color, bool blend, const PixelTarget& out, bool additive = false);
+              const Color4B& color, bool blend, const PixelTarget& out, bool additive = false,
+              SdlBlitter blitter = SdlBlitter::Generic);
 
     // `source` of the image scaled to w x h, each pixel the texel copy() would take for it:
     // copied from `out` at its own size, a quad gives the pixels copy() gives scaling while it
