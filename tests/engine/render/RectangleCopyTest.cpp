@@ -276,6 +276,49 @@ TEST(RectangleCopyTest, CopiesAreKeptForSizesAskedForAgainAndDroppedWhenUnused) 
     SDL_FreeSurface(surface);
 }
 
+// On our own surface the copies are only counted, never made; which quads are drawn as copies
+// must not change with that (it decides how they are blended): the same answers, the same budget.
+TEST(RectangleCopyTest, CopiesCountedWithoutBeingMadeFollowTheSameRules) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr);
+    for (bool makeCopies : {true, false}) {
+        SCOPED_TRACE(makeCopies ? "made" : "counted");
+        RefPtr<Texture> texture = Texture::create(Image(16, 16, kWhite));
+        const PixelRect whole{0, 0, 16, 16};
+        ScaledCopies copies(sdl);
+        auto ask = [&](int w, int h) {
+            return copies.drawnAsCopy(texture.get(), whole, w, h, makeCopies);
+        };
+        for (int size = 20; size < 30; ++size) {
+            EXPECT_FALSE(ask(size, size)) << "seen once: " << size;
+            copies.endFrame();
+        }
+        EXPECT_FALSE(ask(12, 12));
+        EXPECT_TRUE(ask(12, 12)) << "asked for again";
+        // Most of the budget in one copy; then one that fits exactly and one that does not.
+        EXPECT_FALSE(ask(2048, 1536));
+        EXPECT_TRUE(ask(2048, 1536));
+        EXPECT_FALSE(ask(1012, 1036));
+        EXPECT_TRUE(ask(1012, 1036)) << "the rest of the budget exactly";
+        EXPECT_FALSE(ask(4, 4));
+        EXPECT_FALSE(ask(4, 4)) << "over the budget";
+        EXPECT_EQ(copies.copyCount(), makeCopies ? 3u : 0u);
+        EXPECT_EQ(copies.countedCount(), makeCopies ? 0u : 3u);
+        // New pixels: asked for as if never before, the budget given back.
+        texture->setImage(Image(16, 16, kBackground));
+        EXPECT_FALSE(ask(2048, 1536));
+        EXPECT_FALSE(ask(4, 4));
+        EXPECT_TRUE(ask(4, 4)) << "the old copies' pixels given back";
+        for (unsigned i = 0; i < ScaledCopies::kKeepFrames + 16; ++i) copies.endFrame();
+        EXPECT_EQ(copies.copyCount() + copies.countedCount(), 0u) << "unused for too long";
+        EXPECT_FALSE(ask(4, 4)) << "dropped, so as if never asked for";
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+}
+
 // The screen has no transparency; an image drawn off-screen keeps its own.
 TEST(RectangleCopyTest, ScreenFrameIsOpaqueAndOffscreenImagesKeepTheirAlpha) {
     Image soft = gradient(20, 20, 90);
