@@ -254,6 +254,43 @@ __attribute__((target("avx2"))) std::size_t blendRowAvx2(const std::uint8_t* s, 
     return i;
 }
 
+// blendRowUnscaled, eight pixels at a time.
+__attribute__((target("avx2"))) inline __m256i blendFourUnscaled(__m256i s, __m256i d) {
+    const __m256i most = _mm256_set1_epi16(255);
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)),
+                                             _MM_SHUFFLE(3, 3, 3, 3));
+    const __m256i alphaLane = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+    const __m256i c = _mm256_blendv_epi8(s, most, alphaLane);
+    const __m256i keep = _mm256_sub_epi16(most, a);
+    const __m256i mixed = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(c, a), 8),
+                                           _mm256_srli_epi16(_mm256_mullo_epi16(d, keep), 8));
+    const __m256i out = _mm256_blendv_epi8(mixed, s, _mm256_cmpeq_epi16(a, most));
+    return _mm256_blendv_epi8(out, d, _mm256_cmpeq_epi16(a, _mm256_setzero_si256()));
+}
+
+__attribute__((target("avx2"))) std::size_t blendRowUnscaledAvx2(const std::uint8_t* s,
+                                                                 std::uint8_t* d, std::size_t n) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000u));
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i * 4));
+        const __m256i alpha = _mm256_and_si256(src, alphaMask);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) continue;
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaMask)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i * 4), src);  // eight opaque
+            continue;
+        }
+        const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i * 4));
+        const __m256i lo =
+            blendFourUnscaled(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(dst, zero));
+        const __m256i hi =
+            blendFourUnscaled(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(dst, zero));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i * 4), _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+
 const bool haveAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
@@ -292,7 +329,8 @@ void SoftBlend::copy(const Image& image, const PixelRect& source, const PixelRec
         row_.resize(n * 4);
     }
     // SDL blends a tinted or faded copy with its generic blitter whatever its size.
-    const bool unscaled = blitter == SdlBlitter::Unscaled && color == Color4B(255, 255, 255, 255);
+    const bool white = color == Color4B(255, 255, 255, 255);
+    const bool unscaled = blitter == SdlBlitter::Unscaled && white;
     std::uint64_t gathered = ~std::uint64_t(0);
     const std::uint8_t* texelRow = nullptr;
     for (std::int64_t y = y0; y < y1; ++y) {
@@ -307,7 +345,11 @@ void SoftBlend::copy(const Image& image, const PixelRect& source, const PixelRec
         }
         std::uint8_t* d = out.pixels + std::size_t(y) * out.pitch + std::size_t(x0) * 4;
         if (!blend) {
-            replaceRow(texelRow, d, n, color);
+            if (white) {
+                std::memcpy(d, texelRow, n * 4);  // the texels themselves (backgrounds)
+            } else {
+                replaceRow(texelRow, d, n, color);
+            }
             continue;
         }
         if (additive) {
@@ -324,9 +366,12 @@ void SoftBlend::copy(const Image& image, const PixelRect& source, const PixelRec
         }
         if (unscaled) {
             std::size_t done = 0;
+#if defined(BRISEL_SOFTBLEND_AVX2)
+            if (haveAvx2 && !forceBaseline_) done = blendRowUnscaledAvx2(texelRow, d, n);
+#endif
 #if defined(__SSE2__)
             if (!forceBaseline_) {
-                done = blendRowUnscaledSse2(texelRow, d, n, color);
+                done += blendRowUnscaledSse2(texelRow + done * 4, d + done * 4, n - done, color);
                 done += tailSse2<blendRowUnscaledSse2>(texelRow + done * 4, d + done * 4, n - done,
                                                        color);
             }
