@@ -336,6 +336,18 @@ void SoftBlend::copy(const Image& image, const PixelRect& source, const PixelRec
     for (std::int64_t y = y0; y < y1; ++y) {
         const std::uint64_t sy = texelFor(stepY, y - target.y, source.h);
         const std::uint8_t* row = image.pixels.data() + (source.y + sy) * rowBytes;
+        if (!blend && white && !ownWidth) {
+            // Texels replacing what is there (backgrounds): gathered straight into the output,
+            // a repeated row copied from the one above.
+            std::uint8_t* d = out.pixels + std::size_t(y) * out.pitch + std::size_t(x0) * 4;
+            if (sy == gathered && y > y0) {
+                std::memcpy(d, d - out.pitch, n * 4);
+            } else {
+                for (std::size_t i = 0; i < n; ++i) std::memcpy(d + i * 4, row + columns_[i], 4);
+            }
+            gathered = sy;
+            continue;
+        }
         if (ownWidth) {
             texelRow = row + std::size_t(source.x + (x0 - target.x)) * 4;
         } else if (sy != gathered) {  // rows of a grown image repeat

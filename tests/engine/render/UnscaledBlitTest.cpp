@@ -137,6 +137,12 @@ TEST(UnscaledBlitTest, BlendsAsSdlBlitsAPreScaledCopy) {
         {"stretched one way, squeezed the other", whole, {1, 1, 293, 9}},
         {"grown and cut by every edge", {60, 4, 50, 10}, {-20, -11, 350, 64}},
         {"replacing, grown", {10, 2, 60, 9}, {4, 3, 133, 31}, SDL_BLENDMODE_NONE},
+        {"replacing, shrunk and cut by the top and right edges",
+         whole,
+         {170, -5, 171, 17},
+         SDL_BLENDMODE_NONE},
+        {"replacing, grown in height only, cut by the bottom", {0, 3, 256, 4}, {0, 30, 256, 23},
+         SDL_BLENDMODE_NONE},
         {"added, shrunk and cut", whole, {-9, 20, 171, 27}, SDL_BLENDMODE_ADD},
     };
     for (const Case& c : cases) {
