@@ -1,8 +1,9 @@
 #pragma once
 // Scaled images shared by the copies of one frame. The bursts of a clear start together, so a
 // frame draws each of their images at a few sizes, several quads at each, every one faded: such
-// a copy cannot come from a pre-scaled copy kept across frames (ScaledCopies, unmodulated only)
-// and gathering its texels again for every quad was most of the busy frames' drawing. When two
+// a copy cannot come from a pre-scaled copy kept across frames (ScaledCopies, unmodulated only,
+// and on our own surface not made at all) and gathering its texels again for every quad was most
+// of the busy frames' drawing. Unmodulated quads share them too. When two
 // or more quads of a frame ask for an image rectangle at one size (announced before drawing, or
 // found asking), it is scaled once and they blend from that at its own size: the same texels,
 // so the same pixels. The images are forgotten at the end of the frame.

@@ -4,7 +4,8 @@
 // image at full opacity is copied (the same pixels, less work). Keeps one SDL_Texture per engine
 // Texture, made on first draw. With the software renderer, upright unmirrored quads are
 // rectangle copies (UprightBlit.h), drawn from pre-scaled copies when their size holds
-// (ScaledCopies.h); turned or mirrored quads stay triangles. A screen frame reads back opaque.
+// (ScaledCopies.h; headless, the same pixels written without making the copies); turned or
+// mirrored quads stay triangles. A screen frame reads back opaque.
 // A frame that would draw what the last one drew is neither drawn nor shown again.
 
 #include <cstdint>
