@@ -1,20 +1,11 @@
 #include "engine/render/FrameScaledImages.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "engine/render/SoftBlend.h"
 #include "engine/render/Texture.h"
 
 namespace eng {
-
-std::size_t FrameScaledImages::KeyHash::operator()(const Key& k) const {
-    std::size_t h = std::hash<const void*>()(k.texture);
-    for (int v : {k.source.x, k.source.y, k.source.w, k.source.h, k.w, k.h}) {
-        h = h * 1000003u ^ std::hash<int>()(v);
-    }
-    return h;
-}
 
 const Image* FrameScaledImages::find(Texture* texture, const PixelRect& source, int w, int h,
                                      SoftBlend& soft) {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/render/Image.h"
-#include "engine/render/UprightBlit.h"
+#include "engine/render/ScaledRectKey.h"
 
 namespace eng {
 
@@ -36,15 +36,8 @@ public:
     static constexpr std::int64_t kPixelBudget = 1 << 20;
 
 private:
-    struct Key {
-        Texture* texture;
-        PixelRect source;
-        int w, h;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        std::size_t operator()(const Key& k) const;
-    };
+    using Key = ScaledRectKey;
+    using KeyHash = ScaledRectKeyHash;
     struct Entry {
         int expected = 0;  // quads announced by expect()
         int asked = 0;

@@ -2,20 +2,11 @@
 
 #include <SDL.h>
 
-#include <functional>
 
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
 
 namespace eng {
-
-std::size_t ScaledCopies::KeyHash::operator()(const Key& k) const {
-    std::size_t h = std::hash<const void*>()(k.texture);
-    for (int v : {k.source.x, k.source.y, k.source.w, k.source.h, k.w, k.h}) {
-        h = h * 1000003u ^ std::hash<int>()(v);
-    }
-    return h;
-}
 
 ScaledCopies::~ScaledCopies() {
     for (auto& [key, entry] : entries_) {

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "engine/render/UprightBlit.h"
+#include "engine/render/ScaledRectKey.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -51,15 +51,8 @@ public:
     static constexpr std::int64_t kPixelBudget = 4 << 20;
 
 private:
-    struct Key {
-        Texture* texture;
-        PixelRect source;
-        int w, h;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        std::size_t operator()(const Key& k) const;
-    };
+    using Key = ScaledRectKey;
+    using KeyHash = ScaledRectKeyHash;
     struct Entry {
         SDL_Texture* copy = nullptr;  // null: asked for once so far, or failed
         bool failed = false;          // SDL could not make it: not tried again
