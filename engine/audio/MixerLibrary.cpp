@@ -1,27 +1,19 @@
 #include "engine/audio/MixerLibrary.h"
 
-#include <dlfcn.h>
-
 #include "engine/core/Log.h"
 #include "engine/core/SharedLibrary.h"
 
 namespace eng {
 
 bool loadMixerApi(const char* library, MixerApi& api, std::string& problem) {
-    void* handle = openSharedLibrary(library, problem);
-    if (!handle) return false;
-    MixerApi found;
-    bool ok = true;
-#define BRISEL_MIXER_FIND(name) ok = ok && findFunction(handle, "Mix_" #name, found.name, problem);
-    BRISEL_MIXER_FUNCTIONS(BRISEL_MIXER_FIND)
+    return loadFunctionTable(library, api, problem,
+                             [](void* handle, MixerApi& found, std::string& why) {
+                                 bool ok = true;
+#define BRISEL_MIXER_FIND(name) ok = ok && findFunction(handle, "Mix_" #name, found.name, why);
+                                 BRISEL_MIXER_FUNCTIONS(BRISEL_MIXER_FIND)
 #undef BRISEL_MIXER_FIND
-    if (!ok) {
-        problem = std::string(library) + ": " + problem;
-        dlclose(handle);
-        return false;
-    }
-    api = found;
-    return true;
+                                 return ok;
+                             });
 }
 
 const MixerApi* mixerApi() {

@@ -33,4 +33,21 @@ bool findFunction(void* handle, const char* name, Function& into, std::string& p
     return true;
 }
 
+// Opens `library` and fills `table` through `findAll(handle, found, problem)`, which looks up
+// every function with findFunction. `table` is set only when all are found; otherwise the
+// library is closed again and false returned, with "LIBRARY: reason" in `problem`.
+template <typename Table, typename FindAll>
+bool loadFunctionTable(const char* library, Table& table, std::string& problem, FindAll findAll) {
+    void* handle = openSharedLibrary(library, problem);
+    if (!handle) return false;
+    Table found;
+    if (!findAll(handle, found, problem)) {
+        problem = std::string(library) + ": " + problem;
+        dlclose(handle);
+        return false;
+    }
+    table = found;
+    return true;
+}
+
 }  // namespace eng

@@ -1,7 +1,5 @@
 #include "engine/net/CurlLibrary.h"
 
-#include <dlfcn.h>
-
 #include <map>
 #include <memory>
 #include <mutex>
@@ -13,30 +11,24 @@ namespace eng {
 
 bool loadCurlApi(const char* library, CurlApi& api, std::string& problem) {
     // Kept open for the rest of the run: the worker's transfers and curl's own threads use it.
-    void* handle = openSharedLibrary(library, problem);
-    if (!handle) return false;
-    CurlApi found;
-    bool ok = findFunction(handle, "curl_global_init", found.global_init, problem) &&
-              findFunction(handle, "curl_easy_strerror", found.easy_strerror, problem) &&
-              findFunction(handle, "curl_easy_init", found.easy_init, problem) &&
-              findFunction(handle, "curl_easy_setopt", found.easy_setopt, problem) &&
-              findFunction(handle, "curl_easy_getinfo", found.easy_getinfo, problem) &&
-              findFunction(handle, "curl_easy_cleanup", found.easy_cleanup, problem) &&
-              findFunction(handle, "curl_multi_init", found.multi_init, problem) &&
-              findFunction(handle, "curl_multi_add_handle", found.multi_add_handle, problem) &&
-              findFunction(handle, "curl_multi_remove_handle", found.multi_remove_handle, problem) &&
-              findFunction(handle, "curl_multi_perform", found.multi_perform, problem) &&
-              findFunction(handle, "curl_multi_info_read", found.multi_info_read, problem) &&
-              findFunction(handle, "curl_multi_poll", found.multi_poll, problem) &&
-              findFunction(handle, "curl_multi_wakeup", found.multi_wakeup, problem) &&
-              findFunction(handle, "curl_multi_cleanup", found.multi_cleanup, problem);
-    if (!ok) {
-        problem = std::string(library) + ": " + problem;
-        dlclose(handle);
-        return false;
-    }
-    api = found;
-    return true;
+    return loadFunctionTable(
+        library, api, problem, [](void* handle, CurlApi& found, std::string& why) {
+            return findFunction(handle, "curl_global_init", found.global_init, why) &&
+                   findFunction(handle, "curl_easy_strerror", found.easy_strerror, why) &&
+                   findFunction(handle, "curl_easy_init", found.easy_init, why) &&
+                   findFunction(handle, "curl_easy_setopt", found.easy_setopt, why) &&
+                   findFunction(handle, "curl_easy_getinfo", found.easy_getinfo, why) &&
+                   findFunction(handle, "curl_easy_cleanup", found.easy_cleanup, why) &&
+                   findFunction(handle, "curl_multi_init", found.multi_init, why) &&
+                   findFunction(handle, "curl_multi_add_handle", found.multi_add_handle, why) &&
+                   findFunction(handle, "curl_multi_remove_handle", found.multi_remove_handle,
+                                why) &&
+                   findFunction(handle, "curl_multi_perform", found.multi_perform, why) &&
+                   findFunction(handle, "curl_multi_info_read", found.multi_info_read, why) &&
+                   findFunction(handle, "curl_multi_poll", found.multi_poll, why) &&
+                   findFunction(handle, "curl_multi_wakeup", found.multi_wakeup, why) &&
+                   findFunction(handle, "curl_multi_cleanup", found.multi_cleanup, why);
+        });
 }
 
 const CurlApi* curlApi(const char* library) {
