@@ -9,6 +9,7 @@
 
 #include "engine/render/ImageFromSurface.h"
 #include "engine/render/ImageHeader.h"
+#include "engine/render/JpegDecode.h"
 
 namespace eng {
 
@@ -71,8 +72,14 @@ std::optional<Image> decodeImageData(const void* data, std::size_t size, std::st
     };
     if (!data || size == 0 || size > std::size_t(INT32_MAX)) return fail("empty or too long");
     std::optional<ImageSize> claimed = readImageSize(static_cast<const uint8_t*>(data), size);
-    if (!claimed) return fail("not a PNG, JPEG, BMP or GIF image with a readable size");
+    if (!claimed) return fail("not a PNG, JPEG or BMP image with a readable size");
     if (std::string why = imageSizeProblem(*claimed); !why.empty()) return fail(why);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    if (bytes[0] == 0xFF && bytes[1] == 0xD8) {
+        JpegResult jpeg = decodeJpeg(bytes, size);
+        if (jpeg.outcome == JpegOutcome::Decoded) return std::move(jpeg.image);
+        if (jpeg.outcome == JpegOutcome::Failed) return fail("cannot be decoded: " + jpeg.problem);
+    }
     initImageLibrary();
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
     if (!rw) return fail(SDL_GetError());

@@ -1,6 +1,7 @@
 #pragma once
 // Decoded pixels: RGBA, 8 bits a channel, straight (not premultiplied) alpha, rows from the top.
-// Decoding and saving go through SDL2_image; safe to call from any thread.
+// JPEG files are decoded by libjpeg straight into these pixels (JpegDecode.h), the other formats
+// by SDL2_image; saving goes through SDL2_image. Safe to call from any thread.
 
 #include <cstdint>
 #include <optional>

@@ -57,8 +57,6 @@ std::optional<ImageSize> readImageSize(const uint8_t* data, std::size_t size) {
     if (size >= 24 && std::memcmp(data, kPng, 8) == 0 && std::memcmp(data + 12, "IHDR", 4) == 0)
         return ImageSize{be32(data + 16), be32(data + 20)};
     if (size >= 4 && data[0] == 0xFF && data[1] == 0xD8) return jpegSize(data, size);
-    if (size >= 10 && (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0))
-        return ImageSize{le16(data + 6), le16(data + 8)};
     if (size >= 26 && data[0] == 'B' && data[1] == 'M') {
         if (le32(data + 14) == 12) return ImageSize{le16(data + 18), le16(data + 20)};
         int64_t h = le32(data + 22);

@@ -19,8 +19,11 @@ struct ImageSize {
     int64_t height = 0;
 };
 
-// Width and height from a PNG, JPEG, BMP or GIF header; nullopt when the bytes are none of
-// these or are cut before the size.
+// Width and height from a PNG, JPEG or BMP header; nullopt when the bytes are none of these or
+// are cut before the size. GIF files are not read: the decoder makes the picture the size of a
+// frame found by a lenient walk of the file, which no size read beforehand bounds (a file of
+// 156 bytes whose screen claims 3288 x 3084 decoded as 3084 x 35852, 440 MB), and the game's
+// images are PNG and JPEG.
 std::optional<ImageSize> readImageSize(const uint8_t* data, std::size_t size);
 
 // Empty when an image of this size may be decoded, else why not.

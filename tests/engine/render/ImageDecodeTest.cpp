@@ -6,10 +6,14 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <jpeglib.h>
 
 #include "engine/render/Image.h"
 #include "engine/render/TempImages.h"
@@ -38,6 +42,54 @@ std::vector<std::uint8_t> referencePixels(const std::vector<std::uint8_t>& bytes
     }
     SDL_FreeSurface(rgba);
     return pixels;
+}
+
+struct JpegSettings {
+    int width = 13, height = 7;  // not whole 8 x 8 or 16 x 16 blocks
+    J_COLOR_SPACE space = JCS_RGB;
+    bool progressive = false;
+    bool fullChroma = false;  // 4:4:4 rather than libjpeg's default 4:2:0
+};
+
+// A JPEG of a colour gradient, written by libjpeg as set.
+std::vector<std::uint8_t> writeJpeg(const JpegSettings& set) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest(&info, &out, &outSize);
+    const int channels = set.space == JCS_GRAYSCALE ? 1 : set.space == JCS_CMYK ? 4 : 3;
+    info.image_width = JDIMENSION(set.width);
+    info.image_height = JDIMENSION(set.height);
+    info.input_components = channels;
+    info.in_color_space = set.space;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 85, TRUE);
+    if (set.progressive) jpeg_simple_progression(&info);
+    if (set.fullChroma) {
+        for (int c = 0; c < info.num_components; ++c) {
+            info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+        }
+    }
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(std::size_t(set.width) * channels);
+    while (info.next_scanline < info.image_height) {
+        const int y = int(info.next_scanline);
+        for (int x = 0; x < set.width; ++x) {
+            for (int c = 0; c < channels; ++c) {
+                row[std::size_t(x) * channels + c] = JSAMPLE((x * 37 + y * 53 + c * 91) % 256);
+            }
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<std::uint8_t> bytes(out, out + outSize);
+    std::free(out);
+    return bytes;
 }
 
 // A 7 x 5 surface of the format with a different colour in every pixel.
@@ -98,6 +150,64 @@ TEST(ImageDecodeTest, EveryKindOfFileDecodesAsSdlConvertsIt) {
         ASSERT_TRUE(image.has_value()) << problem;
         EXPECT_EQ(image->pixels, referencePixels(bytes));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// JPEG files are decoded by libjpeg straight into RGBA (four-channel ones by SDL_image): every
+// kind the game or a player's content may hold comes out as SDL_image decodes it.
+TEST(ImageDecodeTest, JpegFilesDecodeAsSdlImageDecodesThem) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"baseline 4:2:0", writeJpeg({})});
+    cases.push_back({"baseline 4:4:4", writeJpeg({.fullChroma = true})});
+    cases.push_back({"progressive", writeJpeg({.width = 40, .height = 33, .progressive = true})});
+    cases.push_back({"grey", writeJpeg({.space = JCS_GRAYSCALE})});
+    cases.push_back({"CMYK", writeJpeg({.space = JCS_CMYK})});
+    std::vector<std::uint8_t> cut = writeJpeg({.width = 64, .height = 64});
+    cut.resize(cut.size() * 2 / 3);
+    cases.push_back({"cut short", cut});
+    for (const char* background : {"loading/menu_bg.jpg", "data/YX_BG.jpg", "data/LBX_ground.jpg"}) {
+        cases.push_back({background, bytesOf(std::string(BRISEL_CONTENT_DIR) + "/" + background)});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.bytes.size(), 100u);
+        std::string problem;
+        std::optional<Image> image = decodeImageData(c.bytes.data(), c.bytes.size(), &problem);
+        ASSERT_TRUE(image.has_value()) << problem;
+        EXPECT_EQ(image->pixels, referencePixels(c.bytes));
+    }
+}
+
+// A file whose header reads well but whose data libjpeg cannot take fails with libjpeg's reason,
+// and the next file decodes as if nothing had happened.
+TEST(ImageDecodeTest, BrokenJpegFailsWithTheDecodersReason) {
+    std::vector<std::uint8_t> broken = writeJpeg({});
+    // The frame header (SOF0) claims 3 components; make it claim 0.
+    bool found = false;
+    for (std::size_t i = 0; i + 9 < broken.size(); ++i) {
+        if (broken[i] == 0xFF && broken[i + 1] == 0xC0) {
+            broken[i + 9] = 0;
+            found = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(found);
+    std::string problem;
+    EXPECT_FALSE(decodeImageData(broken.data(), broken.size(), &problem).has_value());
+    EXPECT_NE(problem.find("cannot be decoded: "), std::string::npos) << problem;
+    EXPECT_GT(problem.size(), std::string("cannot be decoded: ").size()) << problem;
+
+    const std::vector<std::uint8_t> good = writeJpeg({});
+    std::optional<Image> image = decodeImageData(good.data(), good.size(), &problem);
+    ASSERT_TRUE(image.has_value()) << problem;
+    EXPECT_EQ(image->pixels, referencePixels(good));
 }
 
 }  // namespace

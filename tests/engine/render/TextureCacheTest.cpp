@@ -143,7 +143,8 @@ TEST(ImageHeader, SizeIsReadFromTheHeaderOfEachFormat) {
     // JPEG: an APP0 segment, then a baseline frame of 1000 x 700 (height first).
     std::vector<uint8_t> jpeg = bytes({0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 0x00, 0x00, 0xFF, 0xC0,
                                        0x00, 0x11, 0x08, 0x02, 0xBC, 0x03, 0xE8, 0x03});
-    std::vector<uint8_t> gif = bytes({'G', 'I', 'F', '8', '9', 'a', 0x20, 0x03, 0x58, 0x02});
+    std::vector<uint8_t> gif = bytes({'G', 'I', 'F', '8', '9', 'a', 0x20, 0x03, 0x58, 0x02, 0, 0, 0,
+                                      ',', 0, 0, 0, 0, 0x20, 0x03, 0x58, 0x02, 0});
     std::vector<uint8_t> bmp(26, 0);
     bmp[0] = 'B', bmp[1] = 'M', bmp[14] = 40, bmp[18] = 0x10, bmp[19] = 0x27;  // 10000 wide
     bmp[22] = 0xF6, bmp[23] = 0xFF, bmp[24] = 0xFF, bmp[25] = 0xFF;            // -10: top-down
@@ -155,7 +156,6 @@ TEST(ImageHeader, SizeIsReadFromTheHeaderOfEachFormat) {
     const Case cases[] = {
         {"png", pngBytes, 640, 480},
         {"jpeg", jpeg, 1000, 700},
-        {"gif", gif, 800, 600},
         {"bmp", bmp, 10000, 10},
     };
     for (const Case& c : cases) {
@@ -166,6 +166,8 @@ TEST(ImageHeader, SizeIsReadFromTheHeaderOfEachFormat) {
     }
     EXPECT_FALSE(readImageSize(jpeg.data(), 12).has_value()) << "cut before the frame";
     EXPECT_FALSE(readImageSize(pngBytes.data(), 20).has_value());
+    // GIF is not read: its decoder's picture can be far larger than any size its header gives.
+    EXPECT_FALSE(readImageSize(gif.data(), gif.size()).has_value());
     EXPECT_TRUE(imageSizeProblem({4096, 4096}).empty());
     EXPECT_FALSE(imageSizeProblem({4097, 4096}).empty());
     EXPECT_FALSE(imageSizeProblem({20000, 1}).empty());
