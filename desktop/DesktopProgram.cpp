@@ -115,7 +115,7 @@ private:
     bool background_ = false;
     bool quitRequested_ = false;
     int framesRun_ = 0;
-    const eng::Scene* lastScene_ = nullptr;
+    std::uint64_t lastSceneChange_ = 0;
     bool sceneTraced_ = false;
     bool tornDown_ = false;
 };
@@ -271,10 +271,10 @@ void Program::pollWindow() {
 }
 
 void Program::traceSceneChange() {
-    const eng::Scene* scene = eng::Director::instance().getRunningScene();
-    if (sceneTraced_ && scene == lastScene_) return;
+    const std::uint64_t changes = eng::Director::instance().getSceneChangeCount();
+    if (sceneTraced_ && changes == lastSceneChange_) return;
     sceneTraced_ = true;
-    lastScene_ = scene;
+    lastSceneChange_ = changes;
     trace_.scene(runningSceneName());
 }
 

@@ -23,8 +23,19 @@ bool directorAlive = false;
 constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
+namespace {
+// The scene a fade's maker made, or an empty one in its place.
+RefPtr<Scene> sceneMadeBy(const std::function<Scene*()>& make) {
+    Scene* made = make();
+    if (made) return made;
+    log("Director: the scene to fade to could not be made; showing an empty scene");
+    return Scene::create();
+}
+}  // namespace
+
 struct Director::Pending {
     RefPtr<Scene> scene;
+    std::function<Scene*()> make;  // instead of scene, for a fade that makes it at its middle
     float duration = 0;
     Color3B color;
     bool fade = false;
@@ -32,6 +43,7 @@ struct Director::Pending {
 
 struct Director::Transition {
     RefPtr<Scene> incoming;
+    std::function<Scene*()> make;  // instead of incoming
     double duration = 0;
     double elapsed = 0;
     Color3B color;
@@ -128,6 +140,19 @@ void Director::replaceSceneWithFade(Scene* scene, float seconds, const Color3B& 
     pending_->fade = true;
 }
 
+void Director::replaceSceneWithFade(std::function<Scene*()> make, float seconds,
+                                    const Color3B& color) {
+    if (!make) {
+        log("Director::replaceSceneWithFade: no scene maker; ignored");
+        return;
+    }
+    pending_ = std::make_unique<Pending>();
+    pending_->make = std::move(make);
+    pending_->duration = std::isfinite(seconds) ? seconds : 0;
+    pending_->color = color;
+    pending_->fade = true;
+}
+
 bool Director::isInTransition() const {
     return transition_ != nullptr;
 }
@@ -205,7 +230,7 @@ void Director::buildDrawList(DrawList& list) {
 void Director::applyPendingScene() {
     if (!pending_) return;
     std::unique_ptr<Pending> request = std::move(pending_);
-    if (request->scene == runningScene_) {
+    if (!request->make && request->scene == runningScene_) {
         log("Director: the running scene cannot replace itself; ignored");
         return;
     }
@@ -214,11 +239,12 @@ void Director::applyPendingScene() {
     if (runningScene_ && request->fade && request->duration > 0) {
         transition_ = std::make_unique<Transition>();
         transition_->incoming = request->scene;
+        transition_->make = std::move(request->make);
         transition_->duration = request->duration;
         transition_->color = request->color;
         return;
     }
-    switchTo(request->scene, true);
+    switchTo(request->make ? sceneMadeBy(request->make) : request->scene, true);
 }
 
 void Director::advanceTransition(float dt) {
@@ -227,7 +253,11 @@ void Director::advanceTransition(float dt) {
     double half = transition_->duration / 2;
     if (!transition_->switched && transition_->elapsed >= half - kTimeEpsilon) {
         transition_->switched = true;
-        switchTo(transition_->incoming, false);
+        if (transition_->make) {
+            switchToMade(transition_->make);
+        } else {
+            switchTo(transition_->incoming, false);
+        }
     }
     if (transition_->switched && transition_->elapsed >= transition_->duration - kTimeEpsilon) {
         std::unique_ptr<Transition> done = std::move(transition_);
@@ -238,13 +268,20 @@ void Director::advanceTransition(float dt) {
 void Director::finishTransitionNow() {
     if (!transition_) return;
     std::unique_ptr<Transition> done = std::move(transition_);
-    if (!done->switched) switchTo(done->incoming, false);
+    if (!done->switched) {
+        if (done->make) {
+            switchToMade(done->make);
+        } else {
+            switchTo(done->incoming, false);
+        }
+    }
     if (runningScene_) runningScene_->onEnterTransitionDidFinish();
 }
 
 void Director::switchTo(RefPtr<Scene> next, bool finishNow) {
     RefPtr<Scene> old = std::move(runningScene_);
     runningScene_ = nullptr;
+    if (old || next) ++sceneChanges_;
     if (old) {
         old->onExitTransitionDidStart();
         old->onExit();
@@ -261,12 +298,32 @@ void Director::switchTo(RefPtr<Scene> next, bool finishNow) {
     }
 }
 
+void Director::switchToMade(const std::function<Scene*()>& make) {
+    if (runningScene_) {
+        RefPtr<Scene> old = std::move(runningScene_);
+        runningScene_ = nullptr;
+        ++sceneChanges_;
+        old->onExitTransitionDidStart();
+        old->onExit();
+        old->cleanup();
+        // Let go now, not when the frame ends: this runs between the frame's updates and its
+        // drawing, with none of the old scene's code on the stack. What nothing else holds is
+        // freed, and with it the textures only it used, before the new scene decodes its own.
+        old = nullptr;
+        if (renderer_) renderer_->releaseTextures();
+        TextureCache::instance().removeUnusedTextures();
+        sceneChanged_ = true;  // again when the frame ends, should something have held it
+    }
+    switchTo(sceneMadeBy(make), false);
+}
+
 void Director::tearDownRunningScene() {
     pending_.reset();
     transition_.reset();
     if (runningScene_) {
         RefPtr<Scene> old = std::move(runningScene_);
         runningScene_ = nullptr;
+        ++sceneChanges_;
         if (old->isRunning()) {
             old->onExitTransitionDidStart();
             old->onExit();
@@ -294,6 +351,7 @@ void Director::reset() {
     ended_ = false;
     sceneChanged_ = false;
     frameCount_ = 0;
+    sceneChanges_ = 0;
     deltaTime_ = 0;
     frameList_->clear();
     afterFrame_.clear();

@@ -17,7 +17,9 @@
 // onEnterTransitionDidFinish. replaceSceneWithFade fades the old scene to the colour over the
 // first half, switches (the same four notifications, except that onEnterTransitionDidFinish
 // waits), and fades the new scene in over the second half; onEnterTransitionDidFinish follows
-// when the fade ends.
+// when the fade ends. Given a function that makes the new scene instead of the scene itself, the
+// fade makes it at its middle, once the old scene has exited and been let go and the textures
+// only it used are released: the images of the two screens are not held at once.
 
 #include <cstdint>
 #include <functional>
@@ -70,7 +72,16 @@ public:
     void replaceScene(Scene* scene);
     // A duration of 0 or less switches like replaceScene.
     void replaceSceneWithFade(Scene* scene, float seconds, const Color3B& color = Color3B::BLACK);
+    // The new scene made by `make` at the middle of the fade (at once with a duration of 0 or
+    // less, or when a new request ends the fade early); a null scene from it is logged and an
+    // empty one shown. Dropped, never called, if reset() or end() comes first.
+    void replaceSceneWithFade(std::function<Scene*()> make, float seconds,
+                              const Color3B& color = Color3B::BLACK);
     Scene* getRunningScene() const { return runningScene_.get(); }
+    // How many times the running scene has changed (to another, or to none): tells a new scene
+    // from the one before, which its address does not (a scene made after the old one is freed
+    // may take its address).
+    std::uint64_t getSceneChangeCount() const { return sceneChanges_; }
     // True from the start of a fade until its end.
     bool isInTransition() const;
 
@@ -116,6 +127,8 @@ private:
     void applyPendingScene();
     void advanceTransition(float dt);
     void switchTo(RefPtr<Scene> next, bool finishNow);
+    // At the middle of a fade whose scene is still to be made: the old scene goes first.
+    void switchToMade(const std::function<Scene*()>& make);
     void finishTransitionNow();
     void tearDownRunningScene();
 
@@ -137,6 +150,7 @@ private:
     bool inStep_ = false;
     bool sceneChanged_ = false;  // since the last release of unused textures
     std::uint64_t frameCount_ = 0;
+    std::uint64_t sceneChanges_ = 0;
     float deltaTime_ = 0;
     std::vector<std::function<void()>> afterFrame_;
 };

@@ -31,6 +31,10 @@ public:
     // A pixel of the last frame (origin top left); transparent black outside.
     virtual Color4B readPixel(int x, int y) = 0;
     virtual bool saveFramePng(const std::string& path) = 0;
+    // Lets go of the textures held for what earlier frames drew (to tell an unchanged frame, to
+    // start a frame from a saved one): the next frame is drawn in full. For a screen that has
+    // gone, so that its images can be freed before the next frame.
+    virtual void releaseTextures() {}
 };
 
 }  // namespace eng

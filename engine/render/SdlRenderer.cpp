@@ -278,6 +278,15 @@ void SdlRenderer::invalidateFrame() {
     impl_->shallow.drop();
 }
 
+void SdlRenderer::releaseTextures() {
+    invalidateFrame();
+    impl_->haveLast = false;  // a window's last frame is not drawn again for reading either
+    impl_->lastList.clear();
+    impl_->lastTextures.clear();
+    impl_->lastVersions.clear();
+    impl_->lastQuadVersions.clear();
+}
+
 std::uint64_t SdlRenderer::framesDrawn() const {
     return impl_->framesDrawn;
 }

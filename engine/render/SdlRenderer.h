@@ -41,6 +41,7 @@ public:
     Image readFrame() override;
     Color4B readPixel(int x, int y) override;
     bool saveFramePng(const std::string& path) override;
+    void releaseTextures() override;
 
     // The next frame is drawn and shown even if it equals the last one (the window system lost
     // the picture: exposed, restored).

@@ -1,5 +1,7 @@
 #include "app/BoardLauncher.h"
 
+#include <functional>
+
 #include "app/Environment.h"
 #include "app/Random.h"
 #include "boards/classic/BriselPuzzleGameLayer.h"
@@ -14,12 +16,15 @@
 namespace {
 constexpr float kSceneFadeSeconds = 0.36f;
 
-void showScene(eng::Scene* scene) {
+// Fades to the scene `make` builds. The scene is built at the middle of the fade, once the one it
+// replaces is gone, so that the images of the two screens are never held at once; with nothing
+// running it is built and shown at once.
+void showScene(std::function<eng::Scene*()> make) {
     auto& director = eng::Director::instance();
     if (director.getRunningScene() == nullptr) {
-        director.runWithScene(scene);  // nothing to fade from
+        director.runWithScene(make());  // nothing to fade from
     } else {
-        director.replaceSceneWithFade(scene, kSceneFadeSeconds);
+        director.replaceSceneWithFade(std::move(make), kSceneFadeSeconds);
     }
 }
 }  // namespace
@@ -51,6 +56,21 @@ const char* sceneName(int mode) {
     return mode == kHexBoard ? "hex" : mode == kGemBoard ? "gem" : "classic";
 }
 
+// The board's scene; seeded here, so that the deal follows the seed whenever the scene is built.
+eng::Scene* createBoardScene(GameManage& game, int mode) {
+    seedRandom();
+    eng::Scene* scene = eng::Scene::create();
+    scene->setName(sceneName(mode));
+    if (eng::Node* layer = createBoardLayer(game, mode)) {
+        scene->addChild(layer);
+    } else {
+        // As the menu's play button does: a board that fails to set up leaves an empty scene.
+        eng::log("startBoard: the %s board failed to set itself up; showing an empty scene",
+                 sceneName(mode));
+    }
+    return scene;
+}
+
 }  // namespace
 
 bool startBoard(GameManage& game, int mode) {
@@ -59,20 +79,8 @@ bool startBoard(GameManage& game, int mode) {
         return false;
     }
     game.gameMode = mode;
-    seedRandom();
-
-    eng::Scene* scene = eng::Scene::create();
-    scene->setName(sceneName(mode));
-    eng::Node* layer = createBoardLayer(game, mode);
-    if (layer != nullptr) {
-        scene->addChild(layer);
-    } else {
-        eng::log("startBoard: the %s board failed to set itself up; showing an empty scene",
-                 sceneName(mode));
-    }
-    // As the menu's play button does: a board that fails to set up leaves an empty scene.
-    showScene(scene);
-    return layer != nullptr;
+    showScene([&game, mode] { return createBoardScene(game, mode); });
+    return true;
 }
 
 eng::Scene* createFirstScene(GameManage& game) {
@@ -92,5 +100,5 @@ eng::Scene* createBlankFirstScene() {
 }
 
 void returnToMenu(GameManage& game) {
-    showScene(createFirstScene(game));
+    showScene([&game] { return createFirstScene(game); });
 }

@@ -11,10 +11,11 @@ class Scene;
 // Board modes, as kept in GameManage::gameMode.
 enum BoardMode { kClassicBoard = 0, kGemBoard = 1, kHexBoard = 2 };
 
-// Sets the game's gameMode, reseeds, builds a scene named after the board ("classic", "gem",
-// "hex") holding the board's layer and replaces the running scene with a 0.36 s fade. Answers
-// false, and changes no scene, for a board that does not exist (yet) or whose layer fails to set
-// itself up. The game state must outlive the board.
+// Sets the game's gameMode and replaces the running scene with a 0.36 s fade to a scene named
+// after the board ("classic", "gem", "hex") holding the board's layer. The scene is built, after a
+// reseed, at the middle of the fade, once the old scene has gone (at once when nothing runs);
+// a board whose layer fails to set itself up leaves an empty scene. Answers false, and changes
+// nothing, for a board that does not exist (yet). The game state must outlive the board.
 bool startBoard(GameManage& game, int mode);
 
 // The scene the app opens on: the main menu, in a scene named "menu".
@@ -26,5 +27,6 @@ eng::Scene* createFirstScene(GameManage& game);
 // from the menu.
 eng::Scene* createBlankFirstScene();
 
-// A new main menu through the 0.36 s fade: every way back from a board.
+// A new main menu through the 0.36 s fade, built at its middle once the board has gone: every
+// way back from a board.
 void returnToMenu(GameManage& game);

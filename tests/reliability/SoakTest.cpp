@@ -5,10 +5,12 @@
 // normal build the resident memory does not creep up after the warm-up. The warm-up is the first
 // minute of game time, or the first third of the run when that is longer: the first cleared
 // lines and finished games (in minutes 1 to 3 of the default run) load their sounds and
-// animations once. A screen left behind takes its images with it, so memory goes up and down
-// with the screen shown (41 to 65 MB in the default run); what a leak raises is the floor it
-// comes back to. The lowest sample of the last half after the warm-up may not be 5 % or more
-// above the lowest of the first half.
+// animations once. A screen left behind takes its images with it before the next is built, so
+// memory goes up and down with the screen shown (about 24 to 45 MB in the default run, the lowest
+// in the moment between two screens); what a leak raises is the floor it comes back to. The
+// floor of a half is its fifth-lowest sample, so that one sample caught between two screens does
+// not make it: the floor of the last half after the warm-up may not be 5 % or more above that of
+// the first half.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@
 #include <iostream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "scenarios/ProgramRunner.h"
 
@@ -77,17 +80,21 @@ TEST(SoakTest, AutoplayOnEveryBoardLeaksNothingAndMemoryStaysFlat) {
     const unsigned warmUp = std::max(kMinute, frames / 3);
     const int middle = static_cast<int>(warmUp + (frames - warmUp) / 2);
     long early = r.memory.front().residentKb;
-    long firstFloor = 0, lastFloor = 0;
-    int firstCount = 0, lastCount = 0;
+    std::vector<long> firstHalf, lastHalf;
     for (const auto& s : r.memory) {
         if (s.frame >= 0 && s.frame <= static_cast<int>(kMinute)) early = s.residentKb;
         if (s.frame < static_cast<int>(warmUp) || s.frame >= static_cast<int>(frames) - 1) continue;
-        long& floor = s.frame < middle ? firstFloor : lastFloor;
-        int& count = s.frame < middle ? firstCount : lastCount;
-        floor = count++ == 0 ? s.residentKb : std::min(floor, s.residentKb);
+        (s.frame < middle ? firstHalf : lastHalf).push_back(s.residentKb);
     }
-    ASSERT_GT(firstCount, 0) << "no memory sample in the first half after the warm-up";
-    ASSERT_GT(lastCount, 0) << "no memory sample in the last half after the warm-up";
+    constexpr std::size_t kFloorRank = 5;
+    ASSERT_GE(firstHalf.size(), kFloorRank) << "too few memory samples in the first half";
+    ASSERT_GE(lastHalf.size(), kFloorRank) << "too few memory samples in the last half";
+    auto floorOf = [](std::vector<long>& samples) {
+        std::nth_element(samples.begin(), samples.begin() + (kFloorRank - 1), samples.end());
+        return samples[kFloorRank - 1];
+    };
+    const long firstFloor = floorOf(firstHalf);
+    const long lastFloor = floorOf(lastHalf);
     const double growth =
         100.0 * static_cast<double>(lastFloor - firstFloor) / static_cast<double>(firstFloor);
     std::cout << "; resident memory " << early / 1024 << " MB at the first minute; after the "

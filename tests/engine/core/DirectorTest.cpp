@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/actions/InstantActions.h"
 #include "engine/core/DirectorFixture.h"
 #include "engine/core/Layer.h"
+#include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/Scene.h"
@@ -99,6 +101,70 @@ TEST_F(FrameTest, FadeSwitchesAtHalfTimeAndFinishesAtTheEnd) {
     EXPECT_EQ(alpha[24], -1);
     for (int i = 1; i < 12; ++i) EXPECT_GT(alpha[i], alpha[i - 1]) << i;
     for (int i = 13; i < 24; ++i) EXPECT_LT(alpha[i], alpha[i - 1]) << i;
+}
+
+// A fade given a maker builds the new scene at its middle, after the old one has gone, on the
+// frame a fade to a scene made beforehand switches on; the fade itself is the same.
+TEST_F(FrameTest, FadeToAMadeSceneMakesItAtHalfTimeOnceTheOldOneHasGone) {
+    director().runWithScene(makeScene("A", &events));
+    events.clear();
+    const std::uint64_t changes = director().getSceneChangeCount();
+    int made = 0;
+    director().replaceSceneWithFade(
+        [&] {
+            ++made;
+            events.push_back("make B");
+            return makeScene("B", &events);
+        },
+        0.4f);
+    std::vector<std::string> timeline;
+    for (int frame = 1; frame <= 30; ++frame) {
+        frames(1);
+        for (const auto& e : events) timeline.push_back(std::to_string(frame) + " " + e);
+        events.clear();
+    }
+    EXPECT_EQ(timeline, (std::vector<std::string>{"13 A exitStart", "13 A exit", "13 A gone",
+                                                  "13 make B", "13 B enter", "25 B finish"}));
+    EXPECT_EQ(made, 1);
+    EXPECT_GT(director().getSceneChangeCount(), changes);
+}
+
+TEST_F(FrameTest, MadeScenesEdgeCases) {
+    std::vector<std::string> logs;
+    eng::setLogSink([&](const std::string& line) { logs.push_back(line); });
+    // A maker that makes nothing: an empty scene, and a line saying so.
+    director().runWithScene(makeScene("A", &events));
+    director().replaceSceneWithFade([]() -> Scene* { return nullptr; }, 0.2f);
+    frames(20);
+    ASSERT_NE(director().getRunningScene(), nullptr);
+    EXPECT_EQ(director().getRunningScene()->getChildrenCount(), 0u);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("could not be made"), std::string::npos) << logs[0];
+
+    // A new request before the middle: the maker runs at once, then the new request goes on.
+    events.clear();
+    director().runWithScene(makeScene("C", &events));
+    frames(1);
+    director().replaceSceneWithFade([&] { return makeScene("D", &events); }, 0.4f);
+    frames(3);
+    TrackedScene* e = makeScene("E", &events);
+    director().replaceScene(e);
+    frames(1);
+    EXPECT_EQ(director().getRunningScene(), e);
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "D enter"), 1);
+    EXPECT_EQ(events.back(), "D gone");
+
+    // Dropped uncalled by a reset.
+    bool called = false;
+    director().replaceSceneWithFade([&] {
+        called = true;
+        return Scene::create();
+    }, 0.2f);
+    director().reset();
+    frames(20);
+    EXPECT_FALSE(called);
+    eng::setLogSink(nullptr);
 }
 
 TEST_F(FrameTest, NoTouchesDuringAFadeAndHeldTouchesAreCancelled) {

@@ -109,6 +109,26 @@ TEST_F(SceneChangeReleaseTest, OldScenesImagesGoAndComeBackAsTheyWere) {
     EXPECT_TRUE(again.pixels == first.pixels) << "the board came back looking different";
 }
 
+// A fade whose new scene is made at its middle: when it is made, the old scene's images are
+// already gone, so the two screens' images are never held at once.
+TEST_F(SceneChangeReleaseTest, AFadeToAMadeSceneNeverHoldsBothScreensImages) {
+    auto& cache = TextureCache::instance();
+    director().runWithScene(boardScene());
+    frames(10);
+    bool boardGoneWhenMade = false;
+    director().replaceSceneWithFade(
+        [&] {
+            boardGoneWhenMade = cache.getTextureForKey(board) == nullptr &&
+                                cache.getTextureForKey(shard) == nullptr;
+            return otherScene();
+        },
+        0.2f);
+    frames(30);
+    EXPECT_TRUE(boardGoneWhenMade);
+    EXPECT_NE(cache.getTextureForKey(other), nullptr);
+    EXPECT_EQ(cache.textureCount(), 1u);
+}
+
 TEST_F(SceneChangeReleaseTest, ImagesSomethingStillHoldsStay) {
     RefPtr<Texture> held = TextureCache::instance().addImage(other);
     director().runWithScene(boardScene());
