@@ -171,6 +171,43 @@ std::string glRendererString() {
     return text ? reinterpret_cast<const char*>(text) : std::string();
 }
 
+// The accelerated renderer SDL_CreateRenderer would make for no index: the first accelerated
+// one in SDL's order. Empty when the render-driver hint picks one (or there is none): then only
+// making it tells.
+std::string firstAcceleratedDriver() {
+    const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (hint && *hint) return {};
+    const int count = SDL_GetNumRenderDrivers();
+    for (int i = 0; i < count; ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) &&
+            info.name) {
+            return info.name;
+        }
+    }
+    return {};
+}
+
+// GL_RENDERER from a context of a hidden 1 x 1 window, made and dropped. Cheaper than making
+// SDL's OpenGL renderer on the game's window to ask it (which also makes that window an OpenGL
+// one, to be drawn in software after all): about 10 to 20 ms less at start-up here.
+std::string probeGlRenderer() {
+    SDL_Window* probe = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
+                                         SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!probe) return {};
+    std::string name;
+    if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+        name = glRendererString();
+        SDL_GL_DeleteContext(context);
+    }
+    SDL_DestroyWindow(probe);
+    return name;
+}
+
+bool isOpenGlDriver(const std::string& name) {
+    return name.rfind("opengl", 0) == 0;
+}
+
 SDL_Renderer* makeSoftwareRenderer(SDL_Window* window, Uint32 sync) {
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | sync);
     if (!renderer && sync) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -189,11 +226,17 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
     const Uint32 sync = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     std::string acceleratedName;
     std::string glRenderer;
-    if (preference != RendererPreference::Software) {
+    if (preference == RendererPreference::Auto) {
+        // Ask an OpenGL driver what it is before making anything on the window.
+        acceleratedName = firstAcceleratedDriver();
+        if (isOpenGlDriver(acceleratedName)) glRenderer = probeGlRenderer();
+        if (!isSoftwareRasteriser(glRenderer)) acceleratedName.clear();  // make it and look
+    }
+    if (preference != RendererPreference::Software && acceleratedName.empty()) {
         impl->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | sync);
         if (!impl->renderer) log("SdlRenderer: no accelerated renderer (%s)", SDL_GetError());
         acceleratedName = rendererName(impl->renderer);
-        if (acceleratedName.rfind("opengl", 0) == 0) glRenderer = glRendererString();
+        glRenderer = isOpenGlDriver(acceleratedName) ? glRendererString() : std::string();
     }
     RendererChoice choice = chooseRenderer(preference, acceleratedName, glRenderer);
     if (choice.software && acceleratedName != "software") {
