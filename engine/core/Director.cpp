@@ -21,9 +21,7 @@ namespace eng {
 namespace {
 bool directorAlive = false;
 constexpr double kTimeEpsilon = 1e-6;
-}  // namespace
 
-namespace {
 // The scene a fade's maker made, or an empty one in its place.
 RefPtr<Scene> sceneMadeBy(const std::function<Scene*()>& make) {
     Scene* made = make();
