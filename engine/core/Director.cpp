@@ -276,14 +276,21 @@ void Director::finishTransitionNow() {
     if (runningScene_) runningScene_->onEnterTransitionDidFinish();
 }
 
-void Director::switchTo(RefPtr<Scene> next, bool finishNow) {
+RefPtr<Scene> Director::exitRunningScene() {
     RefPtr<Scene> old = std::move(runningScene_);
     runningScene_ = nullptr;
-    if (old || next) ++sceneChanges_;
-    if (old) {
+    if (!old) return old;
+    ++sceneChanges_;
+    if (old->isRunning()) {
         old->onExitTransitionDidStart();
         old->onExit();
-        old->cleanup();
+    }
+    old->cleanup();
+    return old;
+}
+
+void Director::switchTo(RefPtr<Scene> next, bool finishNow) {
+    if (RefPtr<Scene> old = exitRunningScene()) {
         // Freed when the frame ends, not in the middle of it.
         old->retain();
         old->autorelease();
@@ -291,23 +298,18 @@ void Director::switchTo(RefPtr<Scene> next, bool finishNow) {
     }
     runningScene_ = std::move(next);
     if (runningScene_) {
+        ++sceneChanges_;
         runningScene_->onEnter();
         if (finishNow) runningScene_->onEnterTransitionDidFinish();
     }
 }
 
 void Director::switchToMade(const std::function<Scene*()>& make) {
-    if (runningScene_) {
-        RefPtr<Scene> old = std::move(runningScene_);
-        runningScene_ = nullptr;
-        ++sceneChanges_;
-        old->onExitTransitionDidStart();
-        old->onExit();
-        old->cleanup();
-        // Let go now, not when the frame ends: this runs between the frame's updates and its
-        // drawing, with none of the old scene's code on the stack. What nothing else holds is
-        // freed, and with it the textures only it used, before the new scene decodes its own.
-        old = nullptr;
+    // Let go now, not when the frame ends: this runs between the frame's updates and its
+    // drawing, with none of the old scene's code on the stack. What nothing else holds is freed,
+    // and with it the textures only it used, before the new scene decodes its own.
+    const bool hadScene = exitRunningScene() != nullptr;  // and let go of at once
+    if (hadScene) {
         if (renderer_) renderer_->releaseTextures();
         TextureCache::instance().removeUnusedTextures();
         sceneChanged_ = true;  // again when the frame ends, should something have held it
@@ -318,16 +320,7 @@ void Director::switchToMade(const std::function<Scene*()>& make) {
 void Director::tearDownRunningScene() {
     pending_.reset();
     transition_.reset();
-    if (runningScene_) {
-        RefPtr<Scene> old = std::move(runningScene_);
-        runningScene_ = nullptr;
-        ++sceneChanges_;
-        if (old->isRunning()) {
-            old->onExitTransitionDidStart();
-            old->onExit();
-        }
-        old->cleanup();
-    }
+    exitRunningScene();
     eventDispatcher_->clearQueuedInput();
 }
 

@@ -78,9 +78,9 @@ public:
     void replaceSceneWithFade(std::function<Scene*()> make, float seconds,
                               const Color3B& color = Color3B::BLACK);
     Scene* getRunningScene() const { return runningScene_.get(); }
-    // How many times the running scene has changed (to another, or to none): tells a new scene
-    // from the one before, which its address does not (a scene made after the old one is freed
-    // may take its address).
+    // Grows whenever the running scene changes (a scene leaving, one arriving): tells a new
+    // scene from the one before, which its address does not (a scene made after the old one is
+    // freed may take its address).
     std::uint64_t getSceneChangeCount() const { return sceneChanges_; }
     // True from the start of a fade until its end.
     bool isInTransition() const;
@@ -126,6 +126,9 @@ private:
     ~Director();
     void applyPendingScene();
     void advanceTransition(float dt);
+    // The running scene taken out after it exits (its exit notifications if it is running, then
+    // cleanup); null when there is none. The caller decides when it is let go.
+    RefPtr<Scene> exitRunningScene();
     void switchTo(RefPtr<Scene> next, bool finishNow);
     // At the middle of a fade whose scene is still to be made: the old scene goes first.
     void switchToMade(const std::function<Scene*()>& make);
