@@ -74,12 +74,9 @@ std::optional<Image> decodeImageData(const void* data, std::size_t size, std::st
     std::optional<ImageSize> claimed = readImageSize(static_cast<const uint8_t*>(data), size);
     if (!claimed) return fail("not a PNG, JPEG or BMP image with a readable size");
     if (std::string why = imageSizeProblem(*claimed); !why.empty()) return fail(why);
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    if (bytes[0] == 0xFF && bytes[1] == 0xD8) {
-        JpegResult jpeg = decodeJpeg(bytes, size);
-        if (jpeg.outcome == JpegOutcome::Decoded) return std::move(jpeg.image);
-        if (jpeg.outcome == JpegOutcome::Failed) return fail("cannot be decoded: " + jpeg.problem);
-    }
+    JpegResult jpeg = decodeJpeg(static_cast<const uint8_t*>(data), size);
+    if (jpeg.outcome == JpegOutcome::Decoded) return std::move(jpeg.image);
+    if (jpeg.outcome == JpegOutcome::Failed) return fail("cannot be decoded: " + jpeg.problem);
     initImageLibrary();
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
     if (!rw) return fail(SDL_GetError());

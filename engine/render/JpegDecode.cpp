@@ -62,7 +62,7 @@ JpegOutcome decodeInto(jpeg_decompress_struct& info, ErrorManager& errors, const
 JpegResult decodeJpeg(const uint8_t* data, std::size_t size) {
     JpegResult result;
     if (!data || size < 2 || data[0] != 0xFF || data[1] != 0xD8) {
-        result.problem = "not a JPEG file";
+        result.outcome = JpegOutcome::NotHandled;
         return result;
     }
     jpeg_decompress_struct info{};

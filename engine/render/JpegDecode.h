@@ -15,7 +15,8 @@ namespace eng {
 
 enum class JpegOutcome {
     Decoded,
-    // Four-channel (CMYK, YCCK) files: left to SDL_image, which knows their conventions.
+    // Not a JPEG file, or a four-channel (CMYK, YCCK) one: left to SDL_image, which knows
+    // those conventions.
     NotHandled,
     Failed,
 };
@@ -26,8 +27,8 @@ struct JpegResult {
     std::string problem;  // when Failed: libjpeg's own words
 };
 
-// The bytes must start as a JPEG does (FF D8). A file cut short decodes as libjpeg makes of it
-// (the missing rows grey), as SDL_image does; warnings are not printed.
+// Bytes that do not start as a JPEG does (FF D8) are not handled. A file cut short decodes as
+// libjpeg makes of it (the missing rows grey), as SDL_image does; warnings are not printed.
 JpegResult decodeJpeg(const uint8_t* data, std::size_t size);
 
 }  // namespace eng
