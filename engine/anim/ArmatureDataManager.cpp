@@ -104,18 +104,20 @@ void ArmatureDataManager::clear() {
     imagePaths_.clear();
 }
 
-const std::string* ArmatureDataManager::imagePath(const std::string& image) const {
+bool ArmatureDataManager::imagePathsCurrent() const {
     const FileUtils& files = FileUtils::instance();
-    if (files.searchPaths() != imageSearchPaths_ || files.contentRoot() != imageContentRoot_) {
-        return nullptr;
-    }
+    return files.searchPaths() == imageSearchPaths_ && files.contentRoot() == imageContentRoot_;
+}
+
+const std::string* ArmatureDataManager::imagePath(const std::string& image) const {
+    if (!imagePathsCurrent()) return nullptr;
     auto it = imagePaths_.find(image);
     return it == imagePaths_.end() ? nullptr : &it->second;
 }
 
 void ArmatureDataManager::rememberImagePath(const std::string& image, const std::string& path) {
-    const FileUtils& files = FileUtils::instance();
-    if (files.searchPaths() != imageSearchPaths_ || files.contentRoot() != imageContentRoot_) {
+    if (!imagePathsCurrent()) {
+        const FileUtils& files = FileUtils::instance();
         imagePaths_.clear();
         imageSearchPaths_ = files.searchPaths();
         imageContentRoot_ = files.contentRoot();

@@ -60,6 +60,9 @@ private:
     bool accept(const std::string& file, std::shared_ptr<const ArmatureData> data,
                 const std::string& error, const std::vector<std::string>& warnings);
 
+    // Whether imagePaths_ were found with the search folders and content root set now.
+    bool imagePathsCurrent() const;
+
     std::map<std::string, std::shared_ptr<const ArmatureData>> loaded_;
     std::unordered_map<std::string, std::string> imagePaths_;
     std::vector<std::string> imageSearchPaths_;  // what imagePaths_ were found with

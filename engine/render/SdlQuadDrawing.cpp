@@ -100,6 +100,10 @@ bool SdlRenderer::Impl::directlyDrawable() const {
     return surface && surface->format->format == SDL_PIXELFORMAT_RGBA32 && !SDL_MUSTLOCK(surface);
 }
 
+bool SdlRenderer::Impl::blendsDirectly(SDL_BlendMode mode) {
+    return mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_NONE || mode == SDL_BLENDMODE_ADD;
+}
+
 bool SdlRenderer::Impl::turnedDirectly(const DrawQuad& q, float sx, float sy, float height) {
     const AffineTransform& t = q.transform;
     if (!software || !directlyDrawable() || (t.b == 0 && t.c == 0)) return false;
@@ -366,15 +370,12 @@ bool SdlRenderer::Impl::scalesDirectly(Texture* source, SDL_BlendMode mode,
     // SDL cuts a source reaching past the image before scaling it: such a copy is left to SDL.
     return directlyDrawable() && source && from.x >= 0 && from.y >= 0 &&
            from.x + from.w <= source->getWidth() && from.y + from.h <= source->getHeight() &&
-           (mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_NONE || mode == SDL_BLENDMODE_ADD);
+           blendsDirectly(mode);
 }
 
 bool SdlRenderer::Impl::copyDirectly(Texture* source, SDL_BlendMode mode, const Color4B& color,
                                      const UprightBlit& blit, SdlBlitter blitter) {
-    if (!surface || surface->format->format != SDL_PIXELFORMAT_RGBA32 || SDL_MUSTLOCK(surface) ||
-        (mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_ADD)) {
-        return false;
-    }
+    if (!directlyDrawable() || !blendsDirectly(mode)) return false;
     SDL_RenderFlush(renderer);  // what SDL still holds must land first
     // The blit's target is in the port's pixels, and is cut at the port's edges.
     SDL_Rect whole{0, 0, surface->w, surface->h}, clip;

@@ -172,7 +172,10 @@ struct SdlRenderer::Impl {
     // Which scaled direct copies of the range share an image and size (see FrameScaledImages.h).
     void countScaled(const DrawQuad* first, const DrawQuad* last, float sx, float sy);
 
+    // Our own RGBA surface, whose pixels SoftBlend may write.
     bool directlyDrawable() const;
+    // The blend modes SoftBlend writes as SDL does: blending, replacing, adding.
+    static bool blendsDirectly(SDL_BlendMode mode);
 
     // A large turned quad no other quad shares its look with (the praise banner's rays) costs
     // SDL's rasteriser several milliseconds: it is drawn here instead, the way SDL draws its
