@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -86,9 +87,9 @@ void replaceRow(const std::uint8_t* s, std::uint8_t* d, std::size_t n, const Col
 
 #if defined(__SSE2__)
 // The same arithmetic, eight channels (two pixels) a register; every product fits 16 bits.
+// x / 255 rounded down as (x * 0x8081) >> 23, exact for every 16-bit x.
 inline __m128i div255x8(__m128i x) {
-    const __m128i one = _mm_set1_epi16(1);
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+    return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(short(0x8081))), 7);
 }
 
 inline __m128i alphaOf(__m128i x) {
@@ -136,8 +137,10 @@ std::size_t blendRowUnscaledSse2(const std::uint8_t* s, std::uint8_t* d, std::si
             continue;
         }
         const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i * 4));
-        const __m128i lo = blendTwoUnscaled(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
-        const __m128i hi = blendTwoUnscaled(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero));
+        const __m128i lo =
+            blendTwoUnscaled(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
+        const __m128i hi =
+            blendTwoUnscaled(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i * 4), _mm_packus_epi16(lo, hi));
     }
     return i;
@@ -213,9 +216,12 @@ std::size_t tailSse2(const std::uint8_t* s, std::uint8_t* d, std::size_t n, cons
 // AVX2 (picked when the program runs). Unpacking and packing work within each 128-bit half, so
 // the pixels come back in their order.
 __attribute__((target("avx2"))) inline __m256i div255x16(__m256i x) {
-    const __m256i one = _mm256_set1_epi16(1);
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, one), _mm256_srli_epi16(x, 8)),
-                             8);
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(short(0x8081))), 7);
+}
+
+// The first `n` of eight 32-bit lanes, for loading and storing the end of a row.
+__attribute__((target("avx2"))) inline __m256i lastLanes(std::size_t n) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(int(n)), _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0));
 }
 
 __attribute__((target("avx2"))) inline __m256i blendFour(__m256i s, __m256i d, __m256i mod) {
@@ -250,6 +256,18 @@ __attribute__((target("avx2"))) std::size_t blendRowAvx2(const std::uint8_t* s, 
         const __m256i hi =
             blendFour(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(dst, zero), mod);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i * 4), _mm256_packus_epi16(lo, hi));
+    }
+    if (i < n) {  // the last pixels, fewer than eight: the lanes past the row are clear texels
+        const __m256i mask = lastLanes(n - i);
+        const __m256i src = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i * 4), mask);
+        const __m256i dst = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + i * 4), mask);
+        const __m256i lo =
+            blendFour(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(dst, zero), mod);
+        const __m256i hi =
+            blendFour(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(dst, zero), mod);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i * 4), mask,
+                               _mm256_packus_epi16(lo, hi));
+        i = n;
     }
     return i;
 }
@@ -288,11 +306,49 @@ __attribute__((target("avx2"))) std::size_t blendRowUnscaledAvx2(const std::uint
             blendFourUnscaled(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(dst, zero));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i * 4), _mm256_packus_epi16(lo, hi));
     }
+    if (i < n) {  // the last pixels, fewer than eight: the lanes past the row are clear texels
+        const __m256i mask = lastLanes(n - i);
+        const __m256i src = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i * 4), mask);
+        const __m256i dst = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + i * 4), mask);
+        const __m256i lo =
+            blendFourUnscaled(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(dst, zero));
+        const __m256i hi =
+            blendFourUnscaled(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(dst, zero));
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i * 4), mask,
+                               _mm256_packus_epi16(lo, hi));
+        i = n;
+    }
     return i;
 }
 
+// The texels at byte offsets `columns` in `row`, side by side in `out`, eight a step.
+__attribute__((target("avx2"))) void gatherAvx2(const std::uint8_t* row,
+                                                const std::uint32_t* columns, std::size_t n,
+                                                std::uint8_t* out) {
+    const auto* base = reinterpret_cast<const int*>(row);
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i * 4),
+                            _mm256_i32gather_epi32(base, at, 1));
+    }
+    for (; i < n; ++i) std::memcpy(out + i * 4, row + columns[i], 4);
+}
+
 const bool haveAvx2 = __builtin_cpu_supports("avx2");
+const bool haveVectorTexels = haveAvx2 && __builtin_cpu_supports("fma");
+#else
+constexpr bool haveVectorTexels = false;
 #endif
+
+// The texels at byte offsets `columns` in `row`, side by side in `out`.
+void gather(const std::uint8_t* row, const std::uint32_t* columns, std::size_t n, std::uint8_t* out,
+            bool baseline) {
+#if defined(BRISEL_SOFTBLEND_AVX2)
+    if (haveAvx2 && !baseline) return gatherAvx2(row, columns, n, out);
+#endif
+    for (std::size_t i = 0; i < n; ++i) std::memcpy(out + i * 4, row + columns[i], 4);
+}
 
 }  // namespace
 
@@ -343,7 +399,7 @@ void SoftBlend::copy(const Image& image, const PixelRect& source, const PixelRec
             if (sy == gathered && y > y0) {
                 std::memcpy(d, d - out.pitch, n * 4);
             } else {
-                for (std::size_t i = 0; i < n; ++i) std::memcpy(d + i * 4, row + columns_[i], 4);
+                gather(row, columns_.data(), n, d, forceBaseline_);
             }
             gathered = sy;
             continue;
@@ -351,7 +407,7 @@ void SoftBlend::copy(const Image& image, const PixelRect& source, const PixelRec
         if (ownWidth) {
             texelRow = row + std::size_t(source.x + (x0 - target.x)) * 4;
         } else if (sy != gathered) {  // rows of a grown image repeat
-            for (std::size_t i = 0; i < n; ++i) std::memcpy(&row_[i * 4], row + columns_[i], 4);
+            gather(row, columns_.data(), n, row_.data(), forceBaseline_);
             gathered = sy;
             texelRow = row_.data();
         }
@@ -431,9 +487,7 @@ bool SoftBlend::scale(const Image& image, const PixelRect& source, int w, int h,
         }
         previous = sy;
         const std::uint8_t* row = image.pixels.data() + (source.y + sy) * rowBytes;
-        for (int x = 0; x < w; ++x) {
-            std::memcpy(d + std::size_t(x) * 4, row + columns_[std::size_t(x)], 4);
-        }
+        gather(row, columns_.data(), std::size_t(w), d, forceBaseline_);
     }
     return true;
 }
@@ -476,6 +530,76 @@ public:
 private:
     std::int64_t step_, q_, r_;
 };
+
+#if defined(BRISEL_SOFTBLEND_AVX2)
+// The texels of a run of a turned row, eight pixels a step. A pixel's texel coordinate is its
+// numerator (which grows by a fixed step along the row) divided by the triangle's area, rounded
+// down, held inside the image. Here the quotient is the numerator times the area's reciprocal in
+// doubles, nudged up by 2^-34: the product is off by less than 2^-36 while the quotient stays
+// within 2^16, and a quotient that is not whole lies at least 1 / area (over 2^-31) below the
+// next whole number, so rounding down gives the exact quotient's floor. Negative numerators
+// differ from the exact division (towards zero) only below zero, which the hold makes 0 both
+// ways. The caller checks the bounds (`vectorTexelsFit`).
+// The texel indices of four pixels `at` steps into the run.
+struct TurnedSteps {
+    __m256d reciprocal, nudge, zero, lastU, lastV, width, stepU, stepV, startU, startV;
+};
+
+__attribute__((target("avx2,fma"))) inline __m128i turnedIndices(const TurnedSteps& k, __m256d at) {
+    // Numerators below 2^53: whole numbers, exact in doubles, so the products are too.
+    const __m256d nu = _mm256_fmadd_pd(at, k.stepU, k.startU);
+    const __m256d nv = _mm256_fmadd_pd(at, k.stepV, k.startV);
+    __m256d tu = _mm256_floor_pd(_mm256_fmadd_pd(nu, k.reciprocal, k.nudge));
+    __m256d tv = _mm256_floor_pd(_mm256_fmadd_pd(nv, k.reciprocal, k.nudge));
+    tu = _mm256_min_pd(_mm256_max_pd(tu, k.zero), k.lastU);
+    tv = _mm256_min_pd(_mm256_max_pd(tv, k.zero), k.lastV);
+    return _mm256_cvttpd_epi32(_mm256_fmadd_pd(tv, k.width, tu));
+}
+
+__attribute__((target("avx2,fma"))) void turnedTexelsAvx2(const Image& image, std::int64_t u0,
+                                                          std::int64_t du, std::int64_t v0,
+                                                          std::int64_t dv, std::int64_t area,
+                                                          std::size_t n, std::uint8_t* row) {
+    const TurnedSteps k{_mm256_set1_pd(1.0 / double(area)),
+                        _mm256_set1_pd(0x1p-34),
+                        _mm256_setzero_pd(),
+                        _mm256_set1_pd(double(image.width - 1)),
+                        _mm256_set1_pd(double(image.height - 1)),
+                        _mm256_set1_pd(double(image.width)),
+                        _mm256_set1_pd(double(du)),
+                        _mm256_set1_pd(double(dv)),
+                        _mm256_set1_pd(double(u0)),
+                        _mm256_set1_pd(double(v0))};
+    const auto* texels = reinterpret_cast<const int*>(image.pixels.data());
+    const __m256d four = _mm256_set1_pd(4.0);
+    __m256d at = _mm256_set_pd(3, 2, 1, 0);
+    for (std::size_t i = 0; i < n; i += 8) {
+        const __m128i lo = turnedIndices(k, at);
+        at = _mm256_add_pd(at, four);
+        const __m128i hi = turnedIndices(k, at);
+        at = _mm256_add_pd(at, four);
+        const __m256i picked = _mm256_i32gather_epi32(texels, _mm256_set_m128i(hi, lo), 4);
+        if (i + 8 <= n) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i * 4), picked);
+        } else {  // the last few: the held coordinates of the lanes past the run are harmless
+            alignas(32) std::uint8_t last[32];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(last), picked);
+            std::memcpy(row + i * 4, last, (n - i) * 4);
+        }
+    }
+}
+#endif
+
+// Whether turnedTexelsAvx2 picks a triangle's texels exactly: its doubled area below 2^31 and
+// its texel coordinates within 2^16 (every pixel's quotient lies between its corners').
+inline bool vectorTexelsFit(std::int64_t area, const std::int64_t su[3], const std::int64_t sv[3]) {
+    constexpr std::int64_t kMost = std::int64_t(1) << 16;
+    if (area >= (std::int64_t(1) << 31)) return false;
+    for (int k = 0; k < 3; ++k) {
+        if (std::abs(su[k]) >= kMost || std::abs(sv[k]) >= kMost) return false;
+    }
+    return true;
+}
 
 // Division rounded down and up, for a positive divisor.
 inline std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
@@ -561,6 +685,7 @@ void SoftBlend::turnedCopy(const Image& image, const float corners[8], const flo
         const std::int64_t du = 2 * (ex[0] * su[0] + ex[1] * su[1] + ex[2] * su[2]);
         const std::int64_t dv = 2 * (ex[0] * sv[0] + ex[1] * sv[1] + ex[2] * sv[2]);
         const Stepper stepU(du, area), stepV(dv, area);
+        const bool vector = haveVectorTexels && !forceBaseline_ && vectorTexelsFit(area, su, sv);
         for (std::int64_t y = minY; y <= maxY; ++y) {
             const std::int64_t cyy = 2 * y + 1;
             // The run of pixels whose centres pass all three edges (a triangle meets a row in
@@ -575,10 +700,19 @@ void SoftBlend::turnedCopy(const Image& image, const float corners[8], const flo
             const std::int64_t cxx = 2 * start + 1;
             std::int64_t w[3];
             for (int k = 0; k < 3; ++k) w[k] = ex[k] * cxx + ey[k] * cyy + e0[k];
-            Quotient u = Quotient::of(w[0] * su[0] + w[1] * su[1] + w[2] * su[2], area);
-            Quotient v = Quotient::of(w[0] * sv[0] + w[1] * sv[1] + w[2] * sv[2], area);
+            const std::int64_t nu = w[0] * su[0] + w[1] * su[1] + w[2] * su[2];
+            const std::int64_t nv = w[0] * sv[0] + w[1] * sv[1] + w[2] * sv[2];
             const std::size_t n = std::size_t(hi - lo + 1);
-            for (std::size_t i = 0; i < n; ++i) {
+            bool picked = false;
+#if defined(BRISEL_SOFTBLEND_AVX2)
+            if (vector) {
+                turnedTexelsAvx2(image, nu, du, nv, dv, area, n, row_.data());
+                picked = true;
+            }
+#endif
+            Quotient u = Quotient::of(nu, area);
+            Quotient v = Quotient::of(nv, area);
+            for (std::size_t i = 0; i < n && !picked; ++i) {
                 if (i > 0) {
                     stepU.next(u, area);
                     stepV.next(v, area);

@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -282,6 +284,72 @@ TEST(SoftBlendTest, BadRectanglesDrawNothing) {
         SDL_FreeSurface(untouched);
         EXPECT_EQ(drawnHere(image, c, 16, 16), before);
     }
+}
+
+// A turned quad picks each pixel's texel by dividing exactly; the wider instructions divide in
+// doubles, which must round to the same texel everywhere: on turns whose quotients come out
+// whole on many pixels (quarter and eighth turns at whole corners), on shrunk and grown ones, on
+// quads reaching past the output and past the image's edge texels, and on one as big as a
+// screen.
+TEST(SoftBlendTest, TurnedQuadsPickTheSameTexelsWithWideInstructions) {
+    const Image small = texels(23, 17);
+    const Image big = texels(420, 420);
+    auto draw = [](const Image& image, const float corners[8], const float tex[8], Color4B color,
+                   int w, int h, bool baseline) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        paintBackground(surface);
+        SoftBlend blend;
+        blend.useBaselineInstructions(baseline);
+        blend.turnedCopy(image, corners, tex, color,
+                         PixelTarget{static_cast<uint8_t*>(surface->pixels), w, h, surface->pitch});
+        auto* p = static_cast<uint8_t*>(surface->pixels);
+        std::vector<uint8_t> out(p, p + surface->pitch * h);
+        SDL_FreeSurface(surface);
+        return out;
+    };
+    // The corners of the image's w x h texels turned by `degrees` and scaled about (cx, cy).
+    auto quad = [](float w, float h, float degrees, float scale, float cx, float cy,
+                   float corners[8], float tex[8], bool mirrored) {
+        const float c = std::cos(degrees * 3.14159265f / 180) * scale;
+        const float s = std::sin(degrees * 3.14159265f / 180) * scale;
+        const float local[8] = {-w / 2, h / 2, w / 2, h / 2, w / 2, -h / 2, -w / 2, -h / 2};
+        const float uv[8] = {0, h, w, h, w, 0, 0, 0};
+        for (int i = 0; i < 4; ++i) {
+            const float x = mirrored ? -local[2 * i] : local[2 * i], y = local[2 * i + 1];
+            corners[2 * i] = cx + c * x - s * y;
+            corners[2 * i + 1] = cy - (s * x + c * y);
+            tex[2 * i] = uv[2 * i];
+            tex[2 * i + 1] = uv[2 * i + 1];
+        }
+    };
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> unit(0, 1);
+    int drawn = 0;  // cases that covered any pixel (the others show nothing)
+    for (int i = 0; i < 240; ++i) {
+        const bool large = i % 40 == 39;
+        const Image& image = large ? big : small;
+        const int w = large ? 540 : 64, h = large ? 960 : 56;
+        float degrees = unit(random) * 360, scale = 0.4f + unit(random) * 2.2f;
+        float cx = float(w) * (unit(random) * 1.4f - 0.2f), cy = float(h) * unit(random);
+        if (i % 4 == 0) {  // a whole number of eighth turns at whole corners: whole quotients
+            degrees = float(45 * (i / 4 % 8));
+            scale = float(1 + i / 32 % 2);
+            cx = std::round(cx), cy = std::round(cy);
+        }
+        if (large) scale = 2.1f, cx = 270, cy = 480;
+        float corners[8], tex[8];
+        quad(float(image.width), float(image.height), degrees, scale, cx, cy, corners, tex,
+             i % 3 == 1);
+        const Color4B color = i % 2 ? Color4B(255, 255, 255, 190) : Color4B(200, 255, 120, 255);
+        SCOPED_TRACE(testing::Message() << "case " << i << ": " << degrees << " degrees, scale "
+                                        << scale << " at " << cx << ", " << cy);
+        const std::vector<uint8_t> exact = draw(image, corners, tex, color, w, h, true);
+        const std::vector<uint8_t> wide = draw(image, corners, tex, color, w, h, false);
+        ASSERT_EQ(wide, exact);
+        const Color4B clear(0, 0, 0, 0);
+        drawn += draw(image, corners, tex, clear, w, h, true) != exact;
+    }
+    EXPECT_GT(drawn, 200);
 }
 
 // A quarter-turned quad (triangles, drawn by SDL) and a faded one (written here) overlap: the
