@@ -46,6 +46,7 @@ void SdlRenderer::Impl::endDrawing() {
     if (scaled) scaled->endFrame();
     if (turned) turned->endFrame();
     frameScaled.endFrame();
+    tinted.endFrame();
     // Reading pixels back goes by the viewport too: the whole output again.
     SDL_RenderSetViewport(renderer, nullptr);
 }
@@ -383,6 +384,14 @@ bool SdlRenderer::Impl::copyDirectly(Texture* source, SDL_BlendMode mode, const 
     auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
     PixelTarget out{pixels + clip.y * surface->pitch + clip.x * 4, clip.w, clip.h, surface->pitch};
     const bool blend = mode != SDL_BLENDMODE_NONE, additive = mode == SDL_BLENDMODE_ADD;
+    if (mode == SDL_BLENDMODE_BLEND && blitter == SdlBlitter::Generic &&
+        color != Color4B(255, 255, 255, 255)) {
+        if (const Image* image =
+                tinted.find(source, blit.source, blit.target.w, blit.target.h, color, soft)) {
+            soft.blendPremultiplied(*image, blit.target.x, blit.target.y, out);
+            return true;
+        }
+    }
     if (blit.source.w != blit.target.w || blit.source.h != blit.target.h) {
         if (const Image* image =
                 frameScaled.find(source, blit.source, blit.target.w, blit.target.h, soft)) {

@@ -50,6 +50,7 @@ SdlRenderer::Impl::Backing& SdlRenderer::Impl::backingFor(Texture* texture) {
 
 void SdlRenderer::Impl::release(Texture* texture) {
     if (scaled) scaled->forget(texture);
+    tinted.forget(texture);
     auto it = backings.find(texture);
     if (it == backings.end()) return;
     if (it->second.texture) SDL_DestroyTexture(it->second.texture);

@@ -22,6 +22,7 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/SoftBlend.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TintedCopies.h"
 #include "engine/render/TurnedCopies.h"
 #include "engine/render/UprightBlit.h"
 
@@ -61,6 +62,8 @@ struct SdlRenderer::Impl {
     SoftBlend soft;
     // Our own surface only: the images that several scaled copies of a frame share.
     FrameScaledImages frameScaled;
+    // Our own surface only: faded and tinted copies kept with half their blending done.
+    TintedCopies tinted;
     // A screen's frame has no transparency: blending leaves the surface's alpha slightly below
     // 255 in places (SDL's fast blitters round it down), which must not make a screenshot
     // see-through. Off-screen images keep their alpha.

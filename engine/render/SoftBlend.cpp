@@ -76,6 +76,15 @@ void blendRowUnscaled(const std::uint8_t* s, std::uint8_t* d, std::size_t n) {
     }
 }
 
+// A premultiplied texel (premultiply()) over what is there: the generic blend with its texel
+// half done, the same for the alpha channel as for the colours.
+void blendRowPremultiplied(const std::uint8_t* p, std::uint8_t* d, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i, p += 4, d += 4) {
+        const std::uint32_t keep = 255u - p[3];
+        for (int k = 0; k < 4; ++k) d[k] = std::uint8_t(p[k] + div255(keep * d[k]));
+    }
+}
+
 void replaceRow(const std::uint8_t* s, std::uint8_t* d, std::size_t n, const Color4B& m) {
     for (std::size_t i = 0; i < n; ++i, s += 4, d += 4) {
         d[0] = std::uint8_t(div255(s[0] * std::uint32_t(m.r)));
@@ -195,6 +204,31 @@ std::size_t blendRowSse2(const std::uint8_t* s, std::uint8_t* d, std::size_t n, 
     return i;
 }
 
+inline __m128i blendTwoPremultiplied(__m128i p, __m128i d) {
+    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), alphaOf(p));
+    return _mm_add_epi16(p, div255x8(_mm_mullo_epi16(keep, d)));
+}
+
+std::size_t blendRowPremultipliedSse2(const std::uint8_t* p, std::uint8_t* d, std::size_t n,
+                                      const Color4B&) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i * 4));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, alphaMask), zero)) == 0xFFFF) {
+            continue;  // four clear texels
+        }
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i * 4));
+        const __m128i lo =
+            blendTwoPremultiplied(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
+        const __m128i hi =
+            blendTwoPremultiplied(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i * 4), _mm_packus_epi16(lo, hi));
+    }
+    return i;
+}
+
 // The last pixels of a row, fewer than four, through the four-pixel formula by way of a buffer
 // (the padding texels are clear, and what they give is thrown away): the same arithmetic as
 // the one-channel-at-a-time loop, several times cheaper.
@@ -272,6 +306,49 @@ __attribute__((target("avx2"))) std::size_t blendRowAvx2(const std::uint8_t* s, 
     return i;
 }
 
+__attribute__((target("avx2"))) inline __m256i blendFourPremultiplied(__m256i p, __m256i d) {
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(p, _MM_SHUFFLE(3, 3, 3, 3)),
+                                             _MM_SHUFFLE(3, 3, 3, 3));
+    const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+    return _mm256_add_epi16(p, div255x16(_mm256_mullo_epi16(keep, d)));
+}
+
+__attribute__((target("avx2"))) inline __m256i blendEightPremultiplied(__m256i src, __m256i dst) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo =
+        blendFourPremultiplied(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(dst, zero));
+    const __m256i hi =
+        blendFourPremultiplied(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(dst, zero));
+    return _mm256_packus_epi16(lo, hi);
+}
+
+__attribute__((target("avx2"))) std::size_t blendRowPremultipliedAvx2(const std::uint8_t* p,
+                                                                      std::uint8_t* d,
+                                                                      std::size_t n) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000u));
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i * 4));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, alphaMask), zero)) ==
+            -1) {
+            continue;  // eight clear texels
+        }
+        const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i * 4));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i * 4),
+                            blendEightPremultiplied(src, dst));
+    }
+    if (i < n) {  // the last pixels, fewer than eight: the lanes past the row are clear texels
+        const __m256i mask = lastLanes(n - i);
+        const __m256i src = _mm256_maskload_epi32(reinterpret_cast<const int*>(p + i * 4), mask);
+        const __m256i dst = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + i * 4), mask);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i * 4), mask,
+                               blendEightPremultiplied(src, dst));
+        i = n;
+    }
+    return i;
+}
+
 // blendRowUnscaled, eight pixels at a time.
 __attribute__((target("avx2"))) inline __m256i blendFourUnscaled(__m256i s, __m256i d) {
     const __m256i most = _mm256_set1_epi16(255);
@@ -321,32 +398,16 @@ __attribute__((target("avx2"))) std::size_t blendRowUnscaledAvx2(const std::uint
     return i;
 }
 
-// The texels at byte offsets `columns` in `row`, side by side in `out`, eight a step.
-__attribute__((target("avx2"))) void gatherAvx2(const std::uint8_t* row,
-                                                const std::uint32_t* columns, std::size_t n,
-                                                std::uint8_t* out) {
-    const auto* base = reinterpret_cast<const int*>(row);
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i * 4),
-                            _mm256_i32gather_epi32(base, at, 1));
-    }
-    for (; i < n; ++i) std::memcpy(out + i * 4, row + columns[i], 4);
-}
-
 const bool haveAvx2 = __builtin_cpu_supports("avx2");
 const bool haveVectorTexels = haveAvx2 && __builtin_cpu_supports("fma");
 #else
 constexpr bool haveVectorTexels = false;
 #endif
 
-// The texels at byte offsets `columns` in `row`, side by side in `out`.
-void gather(const std::uint8_t* row, const std::uint32_t* columns, std::size_t n, std::uint8_t* out,
-            bool baseline) {
-#if defined(BRISEL_SOFTBLEND_AVX2)
-    if (haveAvx2 && !baseline) return gatherAvx2(row, columns, n, out);
-#endif
+// The texels at byte offsets `columns` in `row`, side by side in `out`. (The processors' gather
+// instructions were tried here: slower than these loads on the machines measured.)
+void gather(const std::uint8_t* row, const std::uint32_t* columns, std::size_t n,
+            std::uint8_t* out) {
     for (std::size_t i = 0; i < n; ++i) std::memcpy(out + i * 4, row + columns[i], 4);
 }
 
@@ -399,7 +460,7 @@ void SoftBlend::copy(const Image& image, const PixelRect& source, const PixelRec
             if (sy == gathered && y > y0) {
                 std::memcpy(d, d - out.pitch, n * 4);
             } else {
-                gather(row, columns_.data(), n, d, forceBaseline_);
+                gather(row, columns_.data(), n, d);
             }
             gathered = sy;
             continue;
@@ -407,7 +468,7 @@ void SoftBlend::copy(const Image& image, const PixelRect& source, const PixelRec
         if (ownWidth) {
             texelRow = row + std::size_t(source.x + (x0 - target.x)) * 4;
         } else if (sy != gathered) {  // rows of a grown image repeat
-            gather(row, columns_.data(), n, row_.data(), forceBaseline_);
+            gather(row, columns_.data(), n, row_.data());
             gathered = sy;
             texelRow = row_.data();
         }
@@ -461,6 +522,51 @@ void SoftBlend::copy(const Image& image, const PixelRect& source, const PixelRec
     }
 }
 
+bool SoftBlend::premultiply(const Image& image, const PixelRect& source, int w, int h,
+                            const Color4B& color, Image& out) {
+    if (color.a == 0 || w <= 0 || h <= 0 || source.w <= 0 || source.h <= 0 || source.x < 0 ||
+        source.y < 0 || source.x + source.w > image.width || source.y + source.h > image.height ||
+        image.pixels.size() < std::size_t(image.width) * image.height * 4) {
+        return false;
+    }
+    // The generic blend over clear black leaves exactly the texel's half of it.
+    out.width = w;
+    out.height = h;
+    out.pixels.assign(std::size_t(w) * std::size_t(h) * 4, 0);
+    copy(image, source, PixelRect{0, 0, w, h}, color, true,
+         PixelTarget{out.pixels.data(), w, h, w * 4});
+    return true;
+}
+
+void SoftBlend::blendPremultiplied(const Image& p, int x, int y, const PixelTarget& out) {
+    if (!out.pixels || p.width <= 0 || p.height <= 0 ||
+        p.pixels.size() < std::size_t(p.width) * p.height * 4) {
+        return;
+    }
+    const std::int64_t x0 = std::max<std::int64_t>(x, 0), y0 = std::max<std::int64_t>(y, 0);
+    const std::int64_t x1 = std::min<std::int64_t>(std::int64_t(x) + p.width, out.width);
+    const std::int64_t y1 = std::min<std::int64_t>(std::int64_t(y) + p.height, out.height);
+    if (x0 >= x1 || y0 >= y1) return;
+    const std::size_t n = std::size_t(x1 - x0);
+    for (std::int64_t row = y0; row < y1; ++row) {
+        const std::uint8_t* s =
+            p.pixels.data() + std::size_t(row - y) * p.width * 4 + std::size_t(x0 - x) * 4;
+        std::uint8_t* d = out.pixels + std::size_t(row) * out.pitch + std::size_t(x0) * 4;
+        std::size_t done = 0;
+#if defined(BRISEL_SOFTBLEND_AVX2)
+        if (haveAvx2 && !forceBaseline_) done = blendRowPremultipliedAvx2(s, d, n);
+#endif
+#if defined(__SSE2__)
+        if (!forceBaseline_) {
+            done += blendRowPremultipliedSse2(s + done * 4, d + done * 4, n - done, Color4B());
+            done += tailSse2<blendRowPremultipliedSse2>(s + done * 4, d + done * 4, n - done,
+                                                        Color4B());
+        }
+#endif
+        blendRowPremultiplied(s + done * 4, d + done * 4, n - done);
+    }
+}
+
 bool SoftBlend::scale(const Image& image, const PixelRect& source, int w, int h, Image& out) {
     if (source.w <= 0 || source.h <= 0 || w <= 0 || h <= 0 || source.x < 0 || source.y < 0 ||
         source.x + source.w > image.width || source.y + source.h > image.height ||
@@ -487,7 +593,7 @@ bool SoftBlend::scale(const Image& image, const PixelRect& source, int w, int h,
         }
         previous = sy;
         const std::uint8_t* row = image.pixels.data() + (source.y + sy) * rowBytes;
-        gather(row, columns_.data(), std::size_t(w), d, forceBaseline_);
+        gather(row, columns_.data(), std::size_t(w), d);
     }
     return true;
 }
@@ -570,7 +676,7 @@ __attribute__((target("avx2,fma"))) void turnedTexelsAvx2(const Image& image, st
                         _mm256_set1_pd(double(dv)),
                         _mm256_set1_pd(double(u0)),
                         _mm256_set1_pd(double(v0))};
-    const auto* texels = reinterpret_cast<const int*>(image.pixels.data());
+    const std::uint8_t* texels = image.pixels.data();
     const __m256d four = _mm256_set1_pd(4.0);
     __m256d at = _mm256_set_pd(3, 2, 1, 0);
     for (std::size_t i = 0; i < n; i += 8) {
@@ -578,13 +684,13 @@ __attribute__((target("avx2,fma"))) void turnedTexelsAvx2(const Image& image, st
         at = _mm256_add_pd(at, four);
         const __m128i hi = turnedIndices(k, at);
         at = _mm256_add_pd(at, four);
-        const __m256i picked = _mm256_i32gather_epi32(texels, _mm256_set_m128i(hi, lo), 4);
-        if (i + 8 <= n) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i * 4), picked);
-        } else {  // the last few: the held coordinates of the lanes past the run are harmless
-            alignas(32) std::uint8_t last[32];
-            _mm256_store_si256(reinterpret_cast<__m256i*>(last), picked);
-            std::memcpy(row + i * 4, last, (n - i) * 4);
+        // Loaded one by one: the gather instruction was slower on the machines measured. The
+        // lanes past the end of the run (held inside the image) are not stored.
+        alignas(32) int index[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(index), _mm256_set_m128i(hi, lo));
+        const std::size_t count = std::min<std::size_t>(8, n - i);
+        for (std::size_t j = 0; j < count; ++j) {
+            std::memcpy(row + (i + j) * 4, texels + std::size_t(index[j]) * 4, 4);
         }
     }
 }

@@ -42,6 +42,16 @@ public:
               const Color4B& color, bool blend, const PixelTarget& out, bool additive = false,
               SdlBlitter blitter = SdlBlitter::Generic);
 
+    // A tinted or faded copy with its arithmetic done once for many: `source` of the image
+    // scaled to w x h, each texel multiplied by `color` and by its resulting alpha (the part of
+    // a blended pixel that does not depend on what is under it). blendPremultiplied() then
+    // draws it as copy() draws the quad through the generic blitter, byte for byte. False (and
+    // `out` as it was) where copy() would draw nothing.
+    bool premultiply(const Image& image, const PixelRect& source, int w, int h,
+                     const Color4B& color, Image& out);
+    // An image made by premultiply(), blended at its own size at `at` (clipped to the output).
+    void blendPremultiplied(const Image& premultiplied, int x, int y, const PixelTarget& out);
+
     // `source` of the image scaled to w x h, each pixel the texel copy() would take for it:
     // copied from `out` at its own size, a quad gives the pixels copy() gives scaling while it
     // draws, byte for byte. False (and `out` as it was) for a source outside the image or an

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <functional>
 
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
@@ -15,8 +15,16 @@ namespace eng {
 namespace {
 constexpr float kLimit = float(1 << 24);
 
-void hashIn(std::size_t& h, std::size_t v) {
-    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+// Folds 32 bits into the hash (FNV-1a over words): a frame's shards ask for their keys three
+// times each, so the hash is kept to a multiply a word.
+void hashIn(std::uint64_t& h, std::uint32_t v) {
+    h = (h ^ v) * 0x100000001b3ull;
+}
+
+std::uint32_t bitsOf(float v) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
 }
 }  // namespace
 
@@ -38,11 +46,14 @@ bool TurnedCopies::Key::operator==(const Key& o) const {
 }
 
 std::size_t TurnedCopies::KeyHash::operator()(const Key& k) const {
-    std::size_t h = std::hash<const void*>()(k.texture);
-    for (float v : k.part) hashIn(h, std::hash<float>()(v));
-    for (float v : k.corners) hashIn(h, std::hash<float>()(v));
-    hashIn(h, std::size_t(k.flipX) * 2 + std::size_t(k.flipY));
-    return h;
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    const auto address = reinterpret_cast<std::uintptr_t>(k.texture);
+    hashIn(h, std::uint32_t(address));
+    hashIn(h, std::uint32_t(std::uint64_t(address) >> 32));
+    for (float v : k.part) hashIn(h, bitsOf(v));
+    for (float v : k.corners) hashIn(h, bitsOf(v));
+    hashIn(h, std::uint32_t(k.flipX) * 2 + std::uint32_t(k.flipY));
+    return std::size_t(h ^ (h >> 29));
 }
 
 bool TurnedCopies::keyFor(const DrawQuad& q, float sx, float sy, float height, Key& out) {

@@ -98,6 +98,25 @@ std::vector<uint8_t> drawnHere(const Image& image, const Case& c, int w, int h,
     return out;
 }
 
+// The same copy with its texel half made first (SoftBlend::premultiply) and blended from that.
+std::vector<uint8_t> drawnPremultiplied(const Image& image, const Case& c, int w, int h,
+                                        bool baseline = false) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    paintBackground(surface);
+    SoftBlend blend;
+    blend.useBaselineInstructions(baseline);
+    Image premultiplied;
+    if (blend.premultiply(image, c.source, c.target.w, c.target.h, c.color, premultiplied)) {
+        blend.blendPremultiplied(
+            premultiplied, c.target.x, c.target.y,
+            PixelTarget{static_cast<uint8_t*>(surface->pixels), w, h, surface->pitch});
+    }
+    auto* p = static_cast<uint8_t*>(surface->pixels);
+    std::vector<uint8_t> out(p, p + surface->pitch * h);
+    SDL_FreeSurface(surface);
+    return out;
+}
+
 TEST(SoftBlendTest, DrawsWhatSdlDraws) {
     const Image image = texels(22, 18);
     const PixelRect whole{0, 0, 22, 18};
@@ -148,13 +167,20 @@ TEST(SoftBlendTest, DrawsWhatSdlDraws) {
         }
         EXPECT_EQ(differing, 0) << "first at byte " << first << ": got " << int(got[first])
                                 << " want " << int(want[first]);
+        if (c.blend && !c.additive) {
+            EXPECT_EQ(drawnPremultiplied(image, c, 48, 40), want) << "premultiplied beforehand";
+            EXPECT_EQ(drawnPremultiplied(image, c, 48, 40, true), want)
+                << "premultiplied beforehand, without the wider instructions";
+        }
     }
 }
 
 // The bursts of a clear: one image at the same scaled size many times in a frame, shrunk and
 // grown, faded, tinted, added, cut by the edges, between copies of it at other sizes and of
-// another image. The frame drawn by the renderer (which scales such an image once for the
-// frame) is what SDL's own software renderer draws copying each quad in turn.
+// another image, some in the same fade or tint as others. The frame drawn by the renderer
+// (which scales such an image once for the frame, and blends copies of one size and tint after
+// the first from one premultiplied image) is what SDL's own software renderer draws copying
+// each quad in turn.
 TEST(SoftBlendTest, CopiesOfOneSizeInAFrameDrawWhatSdlDraws) {
     const int w = 64, h = 48;
     RefPtr<Texture> burst = Texture::create(texels(22, 18));
@@ -177,6 +203,11 @@ TEST(SoftBlendTest, CopiesOfOneSizeInAFrameDrawWhatSdlDraws) {
         {burst.get(), {30, 4, 16, 13}, {255, 255, 255, 1}},
         {burst.get(), {4, 30, 17, 13}, {255, 255, 255, 210}},
         {burst.get(), {-10, 5, 35, 29}, {160, 255, 255, 120}},
+        {burst.get(), {40, 30, 16, 13}, {255, 255, 255, 130}},
+        {burst.get(), {52, -4, 16, 13}, {90, 255, 180, 77}},
+        {burst.get(), {8, 33, 16, 13}, {255, 255, 255, 130}},
+        {other.get(), {45, 12, 9, 13}, {255, 255, 255, 200}},
+        {other.get(), {1, 1, 9, 13}, {255, 255, 255, 200}},
     };
     const Color4B background(40, 70, 110, 255);
 

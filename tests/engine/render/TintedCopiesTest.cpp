@@ -1,0 +1,87 @@
+// Premultiplied tinted copies are made the second time one is asked for, kept while they are
+// asked for, and let go of when they are not, when the texture's pixels change, when the
+// texture goes, and beyond the budget.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/RefPtr.h"
+#include "engine/render/SoftBlend.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TintedCopies.h"
+
+using namespace eng;
+
+namespace {
+
+Image gradient(int w, int h) {
+    Image image(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            image.setPixel(x, y,
+                           Color4B(uint8_t(x * 20), uint8_t(y * 30), 200, uint8_t(x * 25 + 5)));
+        }
+    }
+    return image;
+}
+
+struct TintedCopiesTest : testing::Test {
+    RefPtr<Texture> texture = Texture::create(gradient(10, 8));
+    const PixelRect whole{0, 0, 10, 8};
+    const Color4B fade{255, 255, 255, 140};
+    SoftBlend soft;
+    TintedCopies copies;
+
+    const Image* ask(int w = 15, int h = 12) {
+        return copies.find(texture.get(), whole, w, h, fade, soft);
+    }
+};
+
+TEST_F(TintedCopiesTest, MadeOnTheSecondAskKeptWhileAskedDroppedWhenNot) {
+    EXPECT_EQ(ask(), nullptr) << "a size and tint seen once is not worth an image";
+    const Image* made = ask();
+    ASSERT_NE(made, nullptr);
+    Image want;
+    ASSERT_TRUE(soft.premultiply(texture->getImage(), whole, 15, 12, fade, want));
+    EXPECT_EQ(made->pixels, want.pixels);
+    EXPECT_EQ(copies.find(texture.get(), whole, 15, 12, Color4B(255, 255, 255, 141), soft), nullptr)
+        << "another fade is another image";
+
+    // Asked for every frame: kept.
+    for (unsigned i = 0; i < 3 * TintedCopies::kKeepFrames; ++i) {
+        copies.endFrame();
+        EXPECT_NE(ask(), nullptr);
+    }
+    // Not asked for in kKeepFrames frames: dropped, and asked for anew.
+    for (unsigned i = 0; i <= TintedCopies::kKeepFrames; ++i) copies.endFrame();
+    EXPECT_EQ(copies.imageCount(), 0u);
+    EXPECT_EQ(ask(), nullptr);
+    EXPECT_NE(ask(), nullptr);
+}
+
+TEST_F(TintedCopiesTest, NewPixelsAGoneTextureAndTheBudgetLetImagesGo) {
+    ask();
+    ASSERT_NE(ask(), nullptr);
+    texture->setImage(gradient(10, 8));  // a new version of the pixels
+    EXPECT_EQ(ask(), nullptr) << "made from the old pixels";
+    const Image* remade = ask();
+    ASSERT_NE(remade, nullptr);
+
+    copies.forget(texture.get());
+    EXPECT_EQ(copies.imageCount(), 0u);
+    EXPECT_EQ(ask(), nullptr);
+
+    // Bigger than the whole budget: never made, and nothing else is lost for it.
+    ASSERT_NE(ask(), nullptr);
+    const int side = 1024;
+    ASSERT_GT(std::int64_t(side) * side, TintedCopies::kPixelBudget);
+    EXPECT_EQ(ask(side, side), nullptr);
+    EXPECT_EQ(ask(side, side), nullptr);
+    EXPECT_EQ(copies.imageCount(), 1u);
+
+    // A source outside the image is never made.
+    const PixelRect outside{4, 0, 10, 8};
+    EXPECT_EQ(copies.find(texture.get(), outside, 15, 12, fade, soft), nullptr);
+    EXPECT_EQ(copies.find(texture.get(), outside, 15, 12, fade, soft), nullptr);
+}
+
+}  // namespace
