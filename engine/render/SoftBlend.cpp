@@ -404,6 +404,63 @@ const bool haveVectorTexels = haveAvx2 && __builtin_cpu_supports("fma");
 constexpr bool haveVectorTexels = false;
 #endif
 
+// Whole rows through the widest instructions the processor has (or, for tests, the baseline
+// ones): AVX2 takes a whole row, ends included; SSE2 four pixels a step and the last few by way
+// of a buffer; the one-channel-at-a-time loop whatever is left.
+inline void blendWholeRow(const std::uint8_t* s, std::uint8_t* d, std::size_t n, const Color4B& m,
+                          bool baseline) {
+#if defined(BRISEL_SOFTBLEND_AVX2)
+    if (haveAvx2 && !baseline) {
+        blendRowAvx2(s, d, n, m);
+        return;
+    }
+#endif
+    std::size_t done = 0;
+#if defined(__SSE2__)
+    done = blendRowSse2(s, d, n, m);
+    if (!baseline) done += tailSse2<blendRowSse2>(s + done * 4, d + done * 4, n - done, m);
+#endif
+    blendRow(s + done * 4, d + done * 4, n - done, m);
+}
+
+inline void blendWholeRowUnscaled(const std::uint8_t* s, std::uint8_t* d, std::size_t n,
+                                  bool baseline) {
+#if defined(BRISEL_SOFTBLEND_AVX2)
+    if (haveAvx2 && !baseline) {
+        blendRowUnscaledAvx2(s, d, n);
+        return;
+    }
+#endif
+    std::size_t done = 0;
+#if defined(__SSE2__)
+    if (!baseline) {
+        const Color4B none;
+        done = blendRowUnscaledSse2(s, d, n, none);
+        done += tailSse2<blendRowUnscaledSse2>(s + done * 4, d + done * 4, n - done, none);
+    }
+#endif
+    blendRowUnscaled(s + done * 4, d + done * 4, n - done);
+}
+
+inline void blendWholeRowPremultiplied(const std::uint8_t* p, std::uint8_t* d, std::size_t n,
+                                       bool baseline) {
+#if defined(BRISEL_SOFTBLEND_AVX2)
+    if (haveAvx2 && !baseline) {
+        blendRowPremultipliedAvx2(p, d, n);
+        return;
+    }
+#endif
+    std::size_t done = 0;
+#if defined(__SSE2__)
+    if (!baseline) {
+        const Color4B none;
+        done = blendRowPremultipliedSse2(p, d, n, none);
+        done += tailSse2<blendRowPremultipliedSse2>(p + done * 4, d + done * 4, n - done, none);
+    }
+#endif
+    blendRowPremultiplied(p + done * 4, d + done * 4, n - done);
+}
+
 // The texels at byte offsets `columns` in `row`, side by side in `out`. (The processors' gather
 // instructions were tried here: slower than these loads on the machines measured.)
 void gather(const std::uint8_t* row, const std::uint32_t* columns, std::size_t n,
@@ -494,31 +551,10 @@ void SoftBlend::copy(const Image& image, const PixelRect& source, const PixelRec
             continue;
         }
         if (unscaled) {
-            std::size_t done = 0;
-#if defined(BRISEL_SOFTBLEND_AVX2)
-            if (haveAvx2 && !forceBaseline_) done = blendRowUnscaledAvx2(texelRow, d, n);
-#endif
-#if defined(__SSE2__)
-            if (!forceBaseline_) {
-                done += blendRowUnscaledSse2(texelRow + done * 4, d + done * 4, n - done, color);
-                done += tailSse2<blendRowUnscaledSse2>(texelRow + done * 4, d + done * 4, n - done,
-                                                       color);
-            }
-#endif
-            blendRowUnscaled(texelRow + done * 4, d + done * 4, n - done);
+            blendWholeRowUnscaled(texelRow, d, n, forceBaseline_);
             continue;
         }
-        std::size_t done = 0;
-#if defined(BRISEL_SOFTBLEND_AVX2)
-        if (haveAvx2 && !forceBaseline_) done = blendRowAvx2(texelRow, d, n, color);
-#endif
-#if defined(__SSE2__)
-        done += blendRowSse2(texelRow + done * 4, d + done * 4, n - done, color);
-        if (!forceBaseline_) {
-            done += tailSse2<blendRowSse2>(texelRow + done * 4, d + done * 4, n - done, color);
-        }
-#endif
-        blendRow(texelRow + done * 4, d + done * 4, n - done, color);
+        blendWholeRow(texelRow, d, n, color, forceBaseline_);
     }
 }
 
@@ -552,18 +588,7 @@ void SoftBlend::blendPremultiplied(const Image& p, int x, int y, const PixelTarg
         const std::uint8_t* s =
             p.pixels.data() + std::size_t(row - y) * p.width * 4 + std::size_t(x0 - x) * 4;
         std::uint8_t* d = out.pixels + std::size_t(row) * out.pitch + std::size_t(x0) * 4;
-        std::size_t done = 0;
-#if defined(BRISEL_SOFTBLEND_AVX2)
-        if (haveAvx2 && !forceBaseline_) done = blendRowPremultipliedAvx2(s, d, n);
-#endif
-#if defined(__SSE2__)
-        if (!forceBaseline_) {
-            done += blendRowPremultipliedSse2(s + done * 4, d + done * 4, n - done, Color4B());
-            done += tailSse2<blendRowPremultipliedSse2>(s + done * 4, d + done * 4, n - done,
-                                                        Color4B());
-        }
-#endif
-        blendRowPremultiplied(s + done * 4, d + done * 4, n - done);
+        blendWholeRowPremultiplied(s, d, n, forceBaseline_);
     }
 }
 
@@ -830,18 +855,7 @@ void SoftBlend::turnedCopy(const Image& image, const float corners[8], const flo
                             4);
             }
             std::uint8_t* dst = out.pixels + std::size_t(y) * out.pitch + std::size_t(start) * 4;
-            std::size_t done = 0;
-#if defined(BRISEL_SOFTBLEND_AVX2)
-            if (haveAvx2 && !forceBaseline_) done = blendRowAvx2(row_.data(), dst, n, color);
-#endif
-#if defined(__SSE2__)
-            done += blendRowSse2(row_.data() + done * 4, dst + done * 4, n - done, color);
-            if (!forceBaseline_) {
-                done +=
-                    tailSse2<blendRowSse2>(row_.data() + done * 4, dst + done * 4, n - done, color);
-            }
-#endif
-            blendRow(row_.data() + done * 4, dst + done * 4, n - done, color);
+            blendWholeRow(row_.data(), dst, n, color, forceBaseline_);
         }
     }
 }

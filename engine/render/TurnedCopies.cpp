@@ -110,20 +110,15 @@ const TurnedCopies::Turned* TurnedCopies::find(const Key& key) {
         entry.made = make(key, entry.turned);
         it = images_.emplace(key, std::move(entry)).first;
     }
-    it->second.used = true;
+    it->second.lastFrame = frame_;
     return it->second.made ? &it->second.turned : nullptr;
 }
 
 void TurnedCopies::endFrame() {
     counts_.clear();
-    for (auto it = images_.begin(); it != images_.end();) {
-        if (!it->second.used) {
-            it = images_.erase(it);
-        } else {
-            it->second.used = false;
-            ++it;
-        }
-    }
+    ++frame_;
+    std::erase_if(images_,
+                  [this](const auto& e) { return e.second.lastFrame + kKeepFrames < frame_; });
 }
 
 SDL_Texture* TurnedCopies::scratchTexture(Texture* texture) {

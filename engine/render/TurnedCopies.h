@@ -5,7 +5,9 @@
 // other quads of the same frame share is drawn once by that rasteriser into an image of its
 // own, and each of those quads is a blended copy of it, placed at the nearest whole pixel. A
 // quad at a whole-pixel position comes out as the rasteriser would draw it there; elsewhere it
-// lands up to half a pixel away. Turned images not used in a frame are dropped.
+// lands up to half a pixel away. The cells of a clear burst one after another with the same
+// movement, so a turn one cell's shards take in a frame another's take a frame or two later:
+// turned images not used in `kKeepFrames` frames are dropped.
 
 #include <cstdint>
 #include <unordered_map>
@@ -52,8 +54,9 @@ public:
     // The turned image for the key (made on first use in a frame), or null when it is too big
     // to keep or SDL cannot draw it.
     const Turned* find(const Key& key);
-    // Drops the counts, and the images not used since the last call.
+    // Drops the counts, and the images not used in the last `kKeepFrames` frames.
     void endFrame();
+    static constexpr unsigned kKeepFrames = 2;
 
     std::size_t imageCount() const { return images_.size(); }
     // The largest turned image side kept, in pixels.
@@ -66,7 +69,7 @@ private:
     struct Entry {
         Turned turned;
         bool made = false;  // false: SDL could not draw it
-        bool used = true;
+        std::uint64_t lastFrame = 0;
         unsigned version = 0;  // of the texture's pixels it was made from
     };
     bool make(const Key& key, Turned& out);
@@ -74,6 +77,7 @@ private:
 
     std::unordered_map<Key, int, KeyHash> counts_;
     std::unordered_map<Key, Entry, KeyHash> images_;
+    std::uint64_t frame_ = 0;
     SDL_Surface* scratch_ = nullptr;  // where turned images are drawn
     SDL_Renderer* renderer_ = nullptr;
     std::unordered_map<Texture*, SDL_Texture*> textures_;  // scratch renderer's copies
