@@ -15,6 +15,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TurnedCopies.h"
 
 using namespace eng;
 
@@ -250,6 +251,26 @@ TEST(TurnedCopyTest, NewPixelsMakeANewTurnedImage) {
     texture->setImage(other);
     auto fresh = SdlRenderer::createHeadless(120, 100);
     EXPECT_EQ(frame(*kept).pixels, frame(*fresh).pixels);
+}
+
+// A turn one cell's shards take another's take a frame or two later: a turned image outlives
+// the frames it is not drawn in for kKeepFrames frames, and goes after that.
+TEST(TurnedCopyTest, TurnedImagesAreKeptForAFewFramesUnused) {
+    RefPtr<Texture> texture = Texture::create(shard(14, 10));
+    const DrawQuad quad =
+        turnedQuad(texture.get(), 33, 1.2f, false, 30, 40, Color4B(255, 255, 255, 255));
+    TurnedCopies turned;
+    TurnedCopies::Key key;
+    ASSERT_TRUE(TurnedCopies::keyFor(quad, 1, 1, 100, key));
+    const TurnedCopies::Turned* made = turned.find(key);
+    ASSERT_NE(made, nullptr);
+    for (unsigned i = 0; i < TurnedCopies::kKeepFrames; ++i) {
+        turned.endFrame();
+        EXPECT_EQ(turned.imageCount(), 1u) << "dropped " << i + 1 << " frames after its last use";
+    }
+    EXPECT_EQ(turned.find(key), made) << "found again, not drawn again";
+    for (unsigned i = 0; i <= TurnedCopies::kKeepFrames; ++i) turned.endFrame();
+    EXPECT_EQ(turned.imageCount(), 0u);
 }
 
 }  // namespace
