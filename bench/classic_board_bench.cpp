@@ -1,6 +1,6 @@
 // Frame cost of the classic board: an idle board against the busiest frame it makes, a six-line
 // clear (every clear effect, the praise banner, the score popup and the new-best animation start
-// in the same frame), and a frame while all those effects run. A frame here is the director's
+// in the same frame), and frames while all those effects run. A frame here is the director's
 // step (input, updates, actions) plus building the draw list; rasterising is the renderer's.
 #include <benchmark/benchmark.h>
 
@@ -92,7 +92,9 @@ void BM_IdleBoardFrame(benchmark::State& state) {
     benchsupport::idleBoardFrames(state, [] { openBoard(false); });
 }
 
-// `after` frames after the drop: 0 is the frame of the drop itself.
+// `after` frames after the drop: 0 is the frame of the drop itself; 22 is the costliest one
+// (the cells' glows and rings at their widest, the banner's rays grown, the last cells' shards
+// still flying; a scan of the frames after the drop peaks between 20 and 22).
 void BM_SixLineClearFrame(benchmark::State& state) {
     const int after = static_cast<int>(state.range(0));
     const bool drawn = state.range(1) != 0;
@@ -125,7 +127,7 @@ BENCHMARK(BM_IdleBoardFrame)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SixLineClearFrame)
     ->ArgNames({"after", "drawn"})
-    ->ArgsProduct({{0, 10}, {0, 1}})
+    ->ArgsProduct({{0, 10, 22}, {0, 1}})
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(100);
 
