@@ -16,13 +16,20 @@ const Image* TintedCopies::find(Texture* texture, const PixelRect& source, int w
         entry = Entry{};
         added = true;
     }
-    entry.lastFrame = frame_;
     if (added) {
         entry.version = texture->getVersion();
-        return nullptr;  // once: not worth an image yet
+        entry.firstFrame = frame_;
     }
+    if (entry.lastFrame != frame_ || added) entry.asksThisFrame = 0;
+    entry.lastFrame = frame_;
+    ++entry.asksThisFrame;
     if (entry.made) return &entry.image;
-    if (entry.failed) return nullptr;
+    // Making the image costs about what blending one quad whole does, and each quad blended from
+    // it saves under half of that: made for a look that comes back in a later frame, or that
+    // many quads of one frame share.
+    if (entry.failed || (entry.firstFrame == frame_ && entry.asksThisFrame < kAsksInAFrame)) {
+        return nullptr;
+    }
     const std::int64_t size = std::int64_t(w) * h;
     if (pixels_ + size > kPixelBudget) return nullptr;  // perhaps once others are dropped
     if (!soft.premultiply(texture->getImage(), source, w, h, color, entry.image)) {

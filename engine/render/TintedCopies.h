@@ -4,10 +4,10 @@
 // looks like in a frame (its size and its fade) another cell's glow looks like a frame or two
 // later, and several cells share it in the same frame. Half of the generic blend (the texel
 // multiplied by the tint and by its resulting alpha) does not depend on what is under the quad:
-// an image of that half (SoftBlend::premultiply) is made the second time a rectangle is asked
-// for at one size in one tint, and every quad asking for it again blends only the other half
-// (SoftBlend::blendPremultiplied), the same pixels. Images not asked for in `kKeepFrames` frames
-// are dropped.
+// an image of that half (SoftBlend::premultiply) is made when a rectangle at one size in one
+// tint is asked for again in a later frame, or by several quads of one frame, and every quad
+// asking for it then blends only the other half (SoftBlend::blendPremultiplied), the same
+// pixels. Images not asked for in `kKeepFrames` frames are dropped.
 
 #include <cstdint>
 #include <unordered_map>
@@ -23,9 +23,10 @@ class Texture;
 
 class TintedCopies {
 public:
-    // `source` of the texture at w x h in `color`, premultiplied, or null: asked for once so far,
-    // over the budget, or a source outside the image (the caller blends it whole then). New
-    // pixels (another version of the texture) start again as never asked for.
+    // `source` of the texture at w x h in `color`, premultiplied, or null: not asked for in an
+    // earlier frame and by fewer than `kAsksInAFrame` quads of this one, over the budget, or a
+    // source outside the image (the caller blends it whole then). New pixels (another version of
+    // the texture) start again as never asked for.
     const Image* find(Texture* texture, const PixelRect& source, int w, int h, const Color4B& color,
                       SoftBlend& soft);
     // Drops every image of the texture: its pixels changed or it is going away.
@@ -35,6 +36,8 @@ public:
 
     std::size_t imageCount() const;
     static constexpr unsigned kKeepFrames = 2;
+    // Quads of the frame it is first asked for in that make an image worth it.
+    static constexpr int kAsksInAFrame = 4;
     // Pixels kept over all images (2 MB): the sizes and fades of a burst over a few frames.
     static constexpr std::int64_t kPixelBudget = 512 << 10;
 
@@ -55,7 +58,8 @@ private:
         Image image;
         bool made = false;
         bool failed = false;  // could not be made (outside the image, or over the budget)
-        std::uint64_t lastFrame = 0;
+        std::uint64_t firstFrame = 0, lastFrame = 0;
+        int asksThisFrame = 0;
         unsigned version = 0;  // of the texture's pixels it was made from
     };
 

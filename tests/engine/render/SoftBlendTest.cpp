@@ -177,10 +177,9 @@ TEST(SoftBlendTest, DrawsWhatSdlDraws) {
 
 // The bursts of a clear: one image at the same scaled size many times in a frame, shrunk and
 // grown, faded, tinted, added, cut by the edges, between copies of it at other sizes and of
-// another image, some in the same fade or tint as others. The frame drawn by the renderer
-// (which scales such an image once for the frame, and blends copies of one size and tint after
-// the first from one premultiplied image) is what SDL's own software renderer draws copying
-// each quad in turn.
+// another image, five in the same fade. The frame drawn by the renderer (which scales such an
+// image once for the frame, and blends the last copies of one size and fade from one
+// premultiplied image) is what SDL's own software renderer draws copying each quad in turn.
 TEST(SoftBlendTest, CopiesOfOneSizeInAFrameDrawWhatSdlDraws) {
     const int w = 64, h = 48;
     RefPtr<Texture> burst = Texture::create(texels(22, 18));
@@ -206,6 +205,8 @@ TEST(SoftBlendTest, CopiesOfOneSizeInAFrameDrawWhatSdlDraws) {
         {burst.get(), {40, 30, 16, 13}, {255, 255, 255, 130}},
         {burst.get(), {52, -4, 16, 13}, {90, 255, 180, 77}},
         {burst.get(), {8, 33, 16, 13}, {255, 255, 255, 130}},
+        {burst.get(), {44, 17, 16, 13}, {255, 255, 255, 130}},
+        {burst.get(), {58, 36, 16, 13}, {255, 255, 255, 130}},
         {other.get(), {45, 12, 9, 13}, {255, 255, 255, 200}},
         {other.get(), {1, 1, 9, 13}, {255, 255, 255, 200}},
     };

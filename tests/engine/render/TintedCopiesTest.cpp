@@ -36,10 +36,12 @@ struct TintedCopiesTest : testing::Test {
     }
 };
 
-TEST_F(TintedCopiesTest, MadeOnTheSecondAskKeptWhileAskedDroppedWhenNot) {
+TEST_F(TintedCopiesTest, MadeForALookThatComesBackKeptWhileAskedDroppedWhenNot) {
     EXPECT_EQ(ask(), nullptr) << "a size and tint seen once is not worth an image";
+    EXPECT_EQ(ask(), nullptr) << "nor one two quads of a frame share";
+    copies.endFrame();
     const Image* made = ask();
-    ASSERT_NE(made, nullptr);
+    ASSERT_NE(made, nullptr) << "asked for again in a later frame";
     Image want;
     ASSERT_TRUE(soft.premultiply(texture->getImage(), whole, 15, 12, fade, want));
     EXPECT_EQ(made->pixels, want.pixels);
@@ -54,33 +56,39 @@ TEST_F(TintedCopiesTest, MadeOnTheSecondAskKeptWhileAskedDroppedWhenNot) {
     // Not asked for in kKeepFrames frames: dropped, and asked for anew.
     for (unsigned i = 0; i <= TintedCopies::kKeepFrames; ++i) copies.endFrame();
     EXPECT_EQ(copies.imageCount(), 0u);
-    EXPECT_EQ(ask(), nullptr);
+    // Many quads of one frame sharing a look: made for the last of the first few.
+    for (int i = 1; i < TintedCopies::kAsksInAFrame; ++i) EXPECT_EQ(ask(), nullptr);
     EXPECT_NE(ask(), nullptr);
 }
 
 TEST_F(TintedCopiesTest, NewPixelsAGoneTextureAndTheBudgetLetImagesGo) {
-    ask();
-    ASSERT_NE(ask(), nullptr);
+    // Asked for in one frame and the next: made on the second frame's ask.
+    auto twoFrames = [&](int w = 15, int h = 12) {
+        ask(w, h);
+        copies.endFrame();
+        return ask(w, h);
+    };
+    ASSERT_NE(twoFrames(), nullptr);
     texture->setImage(gradient(10, 8));  // a new version of the pixels
     EXPECT_EQ(ask(), nullptr) << "made from the old pixels";
-    const Image* remade = ask();
-    ASSERT_NE(remade, nullptr);
+    copies.endFrame();
+    ASSERT_NE(ask(), nullptr);
 
     copies.forget(texture.get());
     EXPECT_EQ(copies.imageCount(), 0u);
     EXPECT_EQ(ask(), nullptr);
 
     // Bigger than the whole budget: never made, and nothing else is lost for it.
-    ASSERT_NE(ask(), nullptr);
+    ASSERT_NE(twoFrames(), nullptr);
     const int side = 1024;
     ASSERT_GT(std::int64_t(side) * side, TintedCopies::kPixelBudget);
-    EXPECT_EQ(ask(side, side), nullptr);
-    EXPECT_EQ(ask(side, side), nullptr);
+    EXPECT_EQ(twoFrames(side, side), nullptr);
     EXPECT_EQ(copies.imageCount(), 1u);
 
     // A source outside the image is never made.
     const PixelRect outside{4, 0, 10, 8};
-    EXPECT_EQ(copies.find(texture.get(), outside, 15, 12, fade, soft), nullptr);
+    copies.find(texture.get(), outside, 15, 12, fade, soft);
+    copies.endFrame();
     EXPECT_EQ(copies.find(texture.get(), outside, 15, 12, fade, soft), nullptr);
 }
 
