@@ -732,6 +732,26 @@ inline bool vectorTexelsFit(std::int64_t area, const std::int64_t su[3], const s
     return true;
 }
 
+// The texels of a run of a turned row by exact division: the first pixel's quotients divided,
+// the others' stepped (Stepper), held inside the image.
+void turnedTexelsStepped(const Image& image, std::int64_t nu, const Stepper& stepU, std::int64_t nv,
+                         const Stepper& stepV, std::int64_t area, std::size_t n,
+                         std::uint8_t* row) {
+    const std::size_t rowBytes = std::size_t(image.width) * 4;
+    Quotient u = Quotient::of(nu, area);
+    Quotient v = Quotient::of(nv, area);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i > 0) {
+            stepU.next(u, area);
+            stepV.next(v, area);
+        }
+        const std::int64_t tu = std::clamp<std::int64_t>(u.q, 0, image.width - 1);
+        const std::int64_t tv = std::clamp<std::int64_t>(v.q, 0, image.height - 1);
+        std::memcpy(row + i * 4,
+                    image.pixels.data() + std::size_t(tv) * rowBytes + std::size_t(tu) * 4, 4);
+    }
+}
+
 // Division rounded down and up, for a positive divisor.
 inline std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
     return a / b - (a % b != 0 && a < 0 ? 1 : 0);
@@ -775,7 +795,6 @@ void SoftBlend::turnedCopy(const Image& image, const float corners[8], const flo
         tv[i] = std::int64_t(texels[2 * i + 1]);
     }
     const int triangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
-    const std::size_t rowBytes = std::size_t(image.width) * 4;
     for (const auto& tri : triangles) {
         int a = tri[0], b = tri[1], c = tri[2];
         // Doubled coordinates: pixel centres at odd numbers, so every test stays in integers.
@@ -841,19 +860,7 @@ void SoftBlend::turnedCopy(const Image& image, const float corners[8], const flo
                 picked = true;
             }
 #endif
-            Quotient u = Quotient::of(nu, area);
-            Quotient v = Quotient::of(nv, area);
-            for (std::size_t i = 0; i < n && !picked; ++i) {
-                if (i > 0) {
-                    stepU.next(u, area);
-                    stepV.next(v, area);
-                }
-                const std::int64_t tu = std::clamp<std::int64_t>(u.q, 0, image.width - 1);
-                const std::int64_t tv = std::clamp<std::int64_t>(v.q, 0, image.height - 1);
-                std::memcpy(&row_[i * 4],
-                            image.pixels.data() + std::size_t(tv) * rowBytes + std::size_t(tu) * 4,
-                            4);
-            }
+            if (!picked) turnedTexelsStepped(image, nu, stepU, nv, stepV, area, n, row_.data());
             std::uint8_t* dst = out.pixels + std::size_t(y) * out.pitch + std::size_t(start) * 4;
             blendWholeRow(row_.data(), dst, n, color, forceBaseline_);
         }
