@@ -251,11 +251,7 @@ void Director::advanceTransition(float dt) {
     double half = transition_->duration / 2;
     if (!transition_->switched && transition_->elapsed >= half - kTimeEpsilon) {
         transition_->switched = true;
-        if (transition_->make) {
-            switchToMade(transition_->make);
-        } else {
-            switchTo(transition_->incoming, false);
-        }
+        switchToIncoming(*transition_);
     }
     if (transition_->switched && transition_->elapsed >= transition_->duration - kTimeEpsilon) {
         std::unique_ptr<Transition> done = std::move(transition_);
@@ -266,13 +262,7 @@ void Director::advanceTransition(float dt) {
 void Director::finishTransitionNow() {
     if (!transition_) return;
     std::unique_ptr<Transition> done = std::move(transition_);
-    if (!done->switched) {
-        if (done->make) {
-            switchToMade(done->make);
-        } else {
-            switchTo(done->incoming, false);
-        }
-    }
+    if (!done->switched) switchToIncoming(*done);
     if (runningScene_) runningScene_->onEnterTransitionDidFinish();
 }
 
@@ -301,6 +291,14 @@ void Director::switchTo(RefPtr<Scene> next, bool finishNow) {
         ++sceneChanges_;
         runningScene_->onEnter();
         if (finishNow) runningScene_->onEnterTransitionDidFinish();
+    }
+}
+
+void Director::switchToIncoming(const Transition& transition) {
+    if (transition.make) {
+        switchToMade(transition.make);
+    } else {
+        switchTo(transition.incoming, false);
     }
 }
 

@@ -122,6 +122,9 @@ public:
     void reset();
 
 private:
+    struct Pending;
+    struct Transition;
+
     Director();
     ~Director();
     void applyPendingScene();
@@ -132,11 +135,11 @@ private:
     void switchTo(RefPtr<Scene> next, bool finishNow);
     // At the middle of a fade whose scene is still to be made: the old scene goes first.
     void switchToMade(const std::function<Scene*()>& make);
+    // The switch at the middle of a fade (or when it is cut short): to its scene, or to the one
+    // its maker makes.
+    void switchToIncoming(const Transition& transition);
     void finishTransitionNow();
     void tearDownRunningScene();
-
-    struct Pending;
-    struct Transition;
 
     RefPtr<View> view_;
     RefPtr<Scene> runningScene_;
