@@ -82,39 +82,38 @@ std::vector<uint8_t> drawnBySdl(const Image& image, const Case& c, int w, int h)
     return out;
 }
 
-// `baseline`: without the wider instructions the processor may have (the two must agree).
-std::vector<uint8_t> drawnHere(const Image& image, const Case& c, int w, int h,
-                               bool baseline = false) {
+// The bytes of a w x h output painted with the background, after `draw(blend, target)` with a
+// SoftBlend that uses the wider instructions the processor may have, or with `baseline` not
+// (the two must agree).
+template <class Draw>
+std::vector<uint8_t> drawnOnBackground(int w, int h, bool baseline, Draw draw) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     paintBackground(surface);
     SoftBlend blend;
     blend.useBaselineInstructions(baseline);
-    blend.copy(image, c.source, c.target, c.color, c.blend,
-               PixelTarget{static_cast<uint8_t*>(surface->pixels), w, h, surface->pitch},
-               c.additive);
+    draw(blend, PixelTarget{static_cast<uint8_t*>(surface->pixels), w, h, surface->pitch});
     auto* p = static_cast<uint8_t*>(surface->pixels);
     std::vector<uint8_t> out(p, p + surface->pitch * h);
     SDL_FreeSurface(surface);
     return out;
 }
 
+std::vector<uint8_t> drawnHere(const Image& image, const Case& c, int w, int h,
+                               bool baseline = false) {
+    return drawnOnBackground(w, h, baseline, [&](SoftBlend& blend, const PixelTarget& out) {
+        blend.copy(image, c.source, c.target, c.color, c.blend, out, c.additive);
+    });
+}
+
 // The same copy with its texel half made first (SoftBlend::premultiply) and blended from that.
 std::vector<uint8_t> drawnPremultiplied(const Image& image, const Case& c, int w, int h,
                                         bool baseline = false) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    paintBackground(surface);
-    SoftBlend blend;
-    blend.useBaselineInstructions(baseline);
-    Image premultiplied;
-    if (blend.premultiply(image, c.source, c.target.w, c.target.h, c.color, premultiplied)) {
-        blend.blendPremultiplied(
-            premultiplied, c.target.x, c.target.y,
-            PixelTarget{static_cast<uint8_t*>(surface->pixels), w, h, surface->pitch});
-    }
-    auto* p = static_cast<uint8_t*>(surface->pixels);
-    std::vector<uint8_t> out(p, p + surface->pitch * h);
-    SDL_FreeSurface(surface);
-    return out;
+    return drawnOnBackground(w, h, baseline, [&](SoftBlend& blend, const PixelTarget& out) {
+        Image premultiplied;
+        if (blend.premultiply(image, c.source, c.target.w, c.target.h, c.color, premultiplied)) {
+            blend.blendPremultiplied(premultiplied, c.target.x, c.target.y, out);
+        }
+    });
 }
 
 TEST(SoftBlendTest, DrawsWhatSdlDraws) {
@@ -328,16 +327,9 @@ TEST(SoftBlendTest, TurnedQuadsPickTheSameTexelsWithWideInstructions) {
     const Image big = texels(420, 420);
     auto draw = [](const Image& image, const float corners[8], const float tex[8], Color4B color,
                    int w, int h, bool baseline) {
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-        paintBackground(surface);
-        SoftBlend blend;
-        blend.useBaselineInstructions(baseline);
-        blend.turnedCopy(image, corners, tex, color,
-                         PixelTarget{static_cast<uint8_t*>(surface->pixels), w, h, surface->pitch});
-        auto* p = static_cast<uint8_t*>(surface->pixels);
-        std::vector<uint8_t> out(p, p + surface->pitch * h);
-        SDL_FreeSurface(surface);
-        return out;
+        return drawnOnBackground(w, h, baseline, [&](SoftBlend& blend, const PixelTarget& out) {
+            blend.turnedCopy(image, corners, tex, color, out);
+        });
     };
     // The corners of the image's w x h texels turned by `degrees` and scaled about (cx, cy).
     auto quad = [](float w, float h, float degrees, float scale, float cx, float cy,
