@@ -210,6 +210,13 @@ bool isOpenGlDriver(const std::string& name) {
 }
 
 SDL_Renderer* makeSoftwareRenderer(SDL_Window* window, Uint32 sync) {
+    // Left to itself, SDL shows a window's surface through a streaming texture of an accelerated
+    // renderer (on X11 the OpenGL one): a second OpenGL context at start-up, and every frame
+    // uploaded and drawn once more, in software again where that is the driver. Shown as it is
+    // (X11's shared-memory image) the same play in a window takes a third of the CPU time and the
+    // main menu's start-up 60 ms less (docs/performance.md). Decided once, when the window's
+    // surface is first made; an SDL_FRAMEBUFFER_ACCELERATION in the environment still wins.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | sync);
     if (!renderer && sync) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     return renderer;
