@@ -1,5 +1,7 @@
 #include "engine/render/SdlRenderer.h"
 
+#include <cstring>
+
 #include "engine/render/SdlRendererImpl.h"
 
 namespace eng {
@@ -216,7 +218,11 @@ SDL_Renderer* makeSoftwareRenderer(SDL_Window* window, Uint32 sync) {
     // (X11's shared-memory image) the same play in a window takes a third of the CPU time and the
     // main menu's start-up 60 ms less (docs/performance.md). Decided once, when the window's
     // surface is first made; an SDL_FRAMEBUFFER_ACCELERATION in the environment still wins.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Only on X11: a video driver without a surface of its own (Wayland's) has only the texture.
+    const char* video = SDL_GetCurrentVideoDriver();
+    if (video && std::strcmp(video, "x11") == 0) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | sync);
     if (!renderer && sync) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     return renderer;
