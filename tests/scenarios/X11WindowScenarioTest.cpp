@@ -1,0 +1,88 @@
+// The real program in a window of a real X server (ctest's window.x11 starts one with xvfb-run
+// and sets BRISEL_X11_TESTS=1; elsewhere these cases skip, so that they never open windows on
+// a developer's desktop): each way of choosing the renderer draws, shows and takes input there.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "engine/render/Image.h"
+#include "scenarios/DumpQueries.h"
+#include "scenarios/ProgramRunner.h"
+
+namespace {
+
+using scenario::ProgramRunner;
+using scenario::RunResult;
+
+bool onAnXServer() {
+    const char* on = std::getenv("BRISEL_X11_TESTS");
+    return on && std::string(on) == "1" && std::getenv("DISPLAY");
+}
+
+// Pixels of the picture that are not black: the menu's background and buttons, or the board.
+int litPixels(const eng::Image& image) {
+    int lit = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) lit += image.pixelAt(x, y) != eng::Color4B::BLACK;
+    }
+    return lit;
+}
+
+// The main menu's PLAY pressed in the window opens the classic board: the same run as a
+// player's first, whichever renderer draws it. A forced software renderer also shows its frames
+// without OpenGL: no OpenGL library is ever loaded (SDL would otherwise show the window's
+// surface through a texture of its OpenGL renderer).
+TEST(X11Window, EachRendererChoiceDrawsAndTakesInputInARealWindow) {
+    if (!onAnXServer()) GTEST_SKIP() << "needs the X server of ctest's window.x11";
+    // Libraries the X and GL drivers load and unload leave allocations the leak checker cannot
+    // name; the headless runs check our own code for leaks.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asanOptions = std::string(asan ? asan : "") + ":detect_leaks=0";
+    ProgramRunner runner;
+    RunResult menu = runner.run({.frames = 10});
+    ASSERT_TRUE(menu.ok()) << menu.describe();
+    std::optional<scenario::Point> play = scenario::centreOf(menu, "btnPlay");
+    ASSERT_TRUE(play.has_value()) << "no PLAY button on the menu";
+
+    struct Case {
+        const char* renderer;
+        const char* logLine;  // the start of the renderer's log line
+        bool noOpenGl;
+    };
+    const Case cases[] = {
+        {"software", "renderer: software (forced)", true},
+        {"accelerated", "renderer: ", false},  // SDL's OpenGL one here, whatever the driver
+        {"auto", "renderer: ", false},         // the cheaper here: the choice is the machine's
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.renderer);
+        ProgramRunner fresh;  // a first launch each: the menu, then the board's how-to page
+        RunResult r = fresh.run(
+            {.frames = 60,
+             .input = {scenario::event(10, "down", *play), scenario::event(11, "up", *play)},
+             .args = {"--renderer", c.renderer},
+             .headless = false,
+             .screenshot = "window.png",
+             .env = {{"SDL_VIDEODRIVER", "x11"},
+                     {"ASAN_OPTIONS", asanOptions},
+                     {"LD_DEBUG", "files"}},
+             .size = "270x480"});
+        ASSERT_TRUE(r.ok()) << r.describe();
+        EXPECT_NE(r.err.find(c.logLine), std::string::npos)
+            << "no log line \"" << c.logLine << "\"";
+        EXPECT_EQ(r.dump["scene"], "classic");
+        if (c.noOpenGl) {
+            EXPECT_EQ(r.err.find("file=libGL"), std::string::npos)
+                << "the software renderer's window loaded OpenGL";
+        }
+        std::optional<eng::Image> shot = eng::decodeImageFile(r.screenshotPath);
+        ASSERT_TRUE(shot.has_value());
+        EXPECT_EQ(shot->width, 270);
+        EXPECT_GT(litPixels(*shot), shot->width * shot->height / 2) << "the window shows nothing";
+    }
+}
+
+}  // namespace
