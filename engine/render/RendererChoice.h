@@ -2,7 +2,8 @@
 // Which of SDL's renderers a window draws with. On a machine whose OpenGL driver is itself a
 // software rasteriser (Mesa's llvmpipe, softpipe, swrast), SDL's OpenGL renderer does the
 // rasterising twice as roundabout as SDL's own software renderer does it, and costs about
-// 1.5 × as much for the same play (docs/performance.md); there the software one is the cheaper.
+// 3.4 × as much for the same play in an X11 window (docs/performance.md, "Renderer choice");
+// there the software one is the cheaper.
 
 #include <string>
 
