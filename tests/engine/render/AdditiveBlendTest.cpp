@@ -9,6 +9,7 @@
 
 #include "engine/core/RefPtr.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/PatternImages.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture.h"
 
@@ -21,16 +22,12 @@ const Color4B kBackground(60, 90, 200, 255);
 
 // A spark: bright at the centre, soft alpha towards the edge, black in the corners.
 Image spark(int w, int h) {
-    Image image(w, h);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            int d = std::abs(2 * x - w) + std::abs(2 * y - h);
-            uint8_t alpha = uint8_t(std::max(0, 255 - d * 255 / (w + h)));
-            image.setPixel(x, y, d > w ? Color4B(0, 0, 0, 255)
-                                       : Color4B(250, uint8_t(120 + x * 4), uint8_t(y * 7), alpha));
-        }
-    }
-    return image;
+    return enginetest::patternImage(w, h, [w, h](int x, int y) {
+        int d = std::abs(2 * x - w) + std::abs(2 * y - h);
+        uint8_t alpha = uint8_t(std::max(0, 255 - d * 255 / (w + h)));
+        return d > w ? Color4B(0, 0, 0, 255)
+                     : Color4B(250, uint8_t(120 + x * 4), uint8_t(y * 7), alpha);
+    });
 }
 
 // SDL's software renderer drawing `image` at `to` (output pixels) with SDL_BLENDMODE_ADD,
@@ -70,7 +67,8 @@ Image drawnByUs(Texture* texture, const SDL_Rect& to, const Color4B& color, Blen
     DrawQuad q;
     q.texture = texture;
     q.size = Size(float(to.w), float(to.h));
-    if (texture) q.textureRect = Rect(0, 0, float(texture->getWidth()), float(texture->getHeight()));
+    if (texture)
+        q.textureRect = Rect(0, 0, float(texture->getWidth()), float(texture->getHeight()));
     q.transform = AffineTransform::translation(float(to.x), float(kSize - to.y - to.h));
     q.color = color;
     q.blend = blend;
@@ -107,8 +105,8 @@ TEST(AdditiveBlendTest, UprightQuadsDrawWhatSdlDrawsAdditively) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Image expected = drawnBySdl(c.textured ? &image : nullptr, c.to, c.color);
-        Image ours = drawnByUs(c.textured ? texture.get() : nullptr, c.to, c.color,
-                               BlendMode::Additive);
+        Image ours =
+            drawnByUs(c.textured ? texture.get() : nullptr, c.to, c.color, BlendMode::Additive);
         EXPECT_EQ(differingPixels(ours, expected), 0);
         // And it is not what plain blending gives: the glow brightens what is under it.
         Image blended =

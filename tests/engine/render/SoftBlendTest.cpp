@@ -12,6 +12,7 @@
 
 #include "engine/core/RefPtr.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/PatternImages.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/SoftBlend.h"
 #include "engine/render/Texture.h"
@@ -22,17 +23,11 @@ namespace {
 
 // Every texel different, alpha running through 0, soft values and 255.
 Image texels(int w, int h) {
-    Image image(w, h);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            int i = y * w + x;
-            uint8_t alpha = i % 7 == 0 ? 0 : i % 5 == 0 ? 255 : uint8_t(i * 37 % 256);
-            image.setPixel(
-                x, y,
-                Color4B(uint8_t(x * 11 + 3), uint8_t(y * 13 + 5), uint8_t(i * 29 % 256), alpha));
-        }
-    }
-    return image;
+    return enginetest::patternImage(w, h, [w](int x, int y) {
+        int i = y * w + x;
+        uint8_t alpha = i % 7 == 0 ? 0 : i % 5 == 0 ? 255 : uint8_t(i * 37 % 256);
+        return Color4B(uint8_t(x * 11 + 3), uint8_t(y * 13 + 5), uint8_t(i * 29 % 256), alpha);
+    });
 }
 
 // What is under the quad: varied colours, and an alpha below 255 in places (offscreen images).

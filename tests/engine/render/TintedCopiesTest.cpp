@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/RefPtr.h"
+#include "engine/render/PatternImages.h"
 #include "engine/render/SoftBlend.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TintedCopies.h"
@@ -14,14 +15,9 @@ using namespace eng;
 namespace {
 
 Image gradient(int w, int h) {
-    Image image(w, h);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            image.setPixel(x, y,
-                           Color4B(uint8_t(x * 20), uint8_t(y * 30), 200, uint8_t(x * 25 + 5)));
-        }
-    }
-    return image;
+    return enginetest::patternImage(w, h, [](int x, int y) {
+        return Color4B(uint8_t(x * 20), uint8_t(y * 30), 200, uint8_t(x * 25 + 5));
+    });
 }
 
 struct TintedCopiesTest : testing::Test {

@@ -13,6 +13,7 @@
 
 #include "engine/core/RefPtr.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/PatternImages.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TurnedCopies.h"
@@ -26,16 +27,11 @@ const Color4B kBackground(20, 40, 90, 255);
 // Soft edges and every texel different: a texel picked in the wrong place, or a pixel covered
 // or blended differently, shows.
 Image shard(int w, int h) {
-    Image image(w, h);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const int edge = std::min(std::min(x, w - 1 - x), std::min(y, h - 1 - y));
-            image.setPixel(x, y,
-                           Color4B(uint8_t(x * 13 + 7), uint8_t(y * 17 + 3), uint8_t(200 - x * 5),
-                                   uint8_t(std::min(255, 60 + edge * 70))));
-        }
-    }
-    return image;
+    return enginetest::patternImage(w, h, [w, h](int x, int y) {
+        const int edge = std::min(std::min(x, w - 1 - x), std::min(y, h - 1 - y));
+        return Color4B(uint8_t(x * 13 + 7), uint8_t(y * 17 + 3), uint8_t(200 - x * 5),
+                       uint8_t(std::min(255, 60 + edge * 70)));
+    });
 }
 
 DrawQuad turnedQuad(Texture* t, float degrees, float scale, bool mirrored, float x, float y,
@@ -135,15 +131,10 @@ namespace {
 
 // A smooth image: neighbouring texels differ by at most two levels a channel.
 Image gradient(int w, int h) {
-    Image image(w, h);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            image.setPixel(x, y,
-                           Color4B(uint8_t(x * 2 + 10), uint8_t(y * 2 + 20),
-                                   uint8_t(150 + (x + y) % 2), uint8_t(120 + x + y / 2)));
-        }
-    }
-    return image;
+    return enginetest::patternImage(w, h, [](int x, int y) {
+        return Color4B(uint8_t(x * 2 + 10), uint8_t(y * 2 + 20), uint8_t(150 + (x + y) % 2),
+                       uint8_t(120 + x + y / 2));
+    });
 }
 
 // The quad as SDL's own triangles draw it over the background, corners through the same
