@@ -12,7 +12,7 @@ const Image* TintedCopies::find(Texture* texture, const PixelRect& source, int w
     auto [it, added] = entries_.try_emplace(key);
     Entry& entry = it->second;
     if (!added && entry.version != texture->getVersion()) {  // new pixels: asked for anew
-        if (entry.made) pixels_ -= std::int64_t(entry.image.width) * entry.image.height;
+        pixels_ -= pixelsOf(entry);
         entry = Entry{};
         added = true;
     }
@@ -20,7 +20,7 @@ const Image* TintedCopies::find(Texture* texture, const PixelRect& source, int w
         entry.version = texture->getVersion();
         entry.firstFrame = frame_;
     }
-    if (entry.lastFrame != frame_ || added) entry.asksThisFrame = 0;
+    if (entry.lastFrame != frame_) entry.asksThisFrame = 0;
     entry.lastFrame = frame_;
     ++entry.asksThisFrame;
     if (entry.made) return &entry.image;
@@ -42,26 +42,25 @@ const Image* TintedCopies::find(Texture* texture, const PixelRect& source, int w
 }
 
 void TintedCopies::forget(Texture* texture) {
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (it->first.rect.texture == texture) {
-            if (it->second.made) pixels_ -= std::int64_t(it->first.rect.w) * it->first.rect.h;
-            it = entries_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    dropWhere([texture](const Key& key, const Entry&) { return key.rect.texture == texture; });
 }
 
 void TintedCopies::endFrame() {
     ++frame_;
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (it->second.lastFrame + kKeepFrames < frame_) {
-            if (it->second.made) pixels_ -= std::int64_t(it->first.rect.w) * it->first.rect.h;
-            it = entries_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    dropWhere([this](const Key&, const Entry& e) { return e.lastFrame + kKeepFrames < frame_; });
+}
+
+template <typename Drop>
+void TintedCopies::dropWhere(Drop drop) {
+    std::erase_if(entries_, [&](const auto& e) {
+        if (!drop(e.first, e.second)) return false;
+        pixels_ -= pixelsOf(e.second);
+        return true;
+    });
+}
+
+std::int64_t TintedCopies::pixelsOf(const Entry& entry) {
+    return entry.made ? std::int64_t(entry.image.width) * entry.image.height : 0;
 }
 
 std::size_t TintedCopies::imageCount() const {

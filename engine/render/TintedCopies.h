@@ -57,11 +57,17 @@ private:
     struct Entry {
         Image image;
         bool made = false;
-        bool failed = false;  // could not be made (outside the image, or over the budget)
+        bool failed = false;  // nothing to make: a source outside the image, or a clear tint
         std::uint64_t firstFrame = 0, lastFrame = 0;
         int asksThisFrame = 0;
         unsigned version = 0;  // of the texture's pixels it was made from
     };
+
+    // Erases the entries drop(key, entry) picks, and their pixels from the budget.
+    template <typename Drop>
+    void dropWhere(Drop drop);
+    // The pixels an entry's image holds (none until made).
+    static std::int64_t pixelsOf(const Entry& entry);
 
     std::unordered_map<Key, Entry, KeyHash> entries_;
     std::uint64_t frame_ = 0;
