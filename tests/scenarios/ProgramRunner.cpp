@@ -32,6 +32,11 @@ std::string readWholeFile(const std::string& path) {
     return text.str();
 }
 
+std::pair<std::string, std::string> withoutLeakChecks() {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"};
+}
+
 std::string ProgramRunner::storePath() const {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(dataDir_, ec)) {

@@ -131,4 +131,10 @@ private:
 // Reads a whole file; empty when it cannot be read.
 std::string readWholeFile(const std::string& path);
 
+// The ASAN_OPTIONS entry of RunOptions::env for a run on a display (offscreen, X11) or a sound
+// driver of the system: the test's own options with leak checking off. The GL, X and D-Bus
+// libraries such a run loads and unloads leave allocations the leak checker cannot even name;
+// our own code's leaks are checked by the headless runs, which share every line of it but those.
+std::pair<std::string, std::string> withoutLeakChecks();
+
 }  // namespace scenario

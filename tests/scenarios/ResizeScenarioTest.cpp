@@ -53,8 +53,6 @@ std::vector<std::string> dragFirstPiece(const nlohmann::json& board, int frame, 
 // scale and place as in that launch, with black bands where the launch shows more background,
 // and the game goes on.
 TEST(ResizeScenario, ResizedWindowShowsTheBoardWhereALaunchAtThatSizeDoes) {
-    const char* asan = std::getenv("ASAN_OPTIONS");  // see WindowedProgramPlaysOnAnOffscreenDisplay
-    const std::string asanOptions = std::string(asan ? asan : "") + ":detect_leaks=0";
     const std::vector<std::string> classic = {"--start", "classic", "--seed", "5"};
     // Long enough after the drag at frame 40 for the score pop-up to go and the new pieces to
     // come in, whether frames are 1/60 s (headless) or real time (the window).
@@ -86,7 +84,7 @@ TEST(ResizeScenario, ResizedWindowShowsTheBoardWhereALaunchAtThatSizeDoes) {
                           .args = classic,
                           .headless = false,
                           .screenshot = "resized.png",
-                          .env = {{"SDL_VIDEODRIVER", "offscreen"}, {"ASAN_OPTIONS", asanOptions}},
+                          .env = {{"SDL_VIDEODRIVER", "offscreen"}, scenario::withoutLeakChecks()},
                           .size = ""});
     ASSERT_TRUE(resized.ok()) << resized.describe();
     EXPECT_GT(resized.dump["board"]["score"].get<int>(), 0) << "the piece was not placed";

@@ -229,7 +229,7 @@ TEST(StartupScenario, TheMenusMusicPlaysThoughTheDeviceOpensAfterTheFirstFrame) 
                                       {"SDL_AUDIODRIVER", "disk"},
                                       {"SDL_DISKAUDIOFILE", played},
                                       {"SDL_DISKAUDIODELAY", "0"},
-                                      {"ASAN_OPTIONS", "detect_leaks=0"}}});
+                                      scenario::withoutLeakChecks()}});
     ASSERT_TRUE(r.ok()) << r.describe();
     auto music = r.traceEvents("music");
     ASSERT_FALSE(music.empty());
@@ -308,11 +308,6 @@ int filledClassicCells(const std::vector<int32_t>& matrix) {
 // The window path (window, renderer, event loop, real-time frames) on SDL's offscreen display,
 // with the input file standing in for the mouse.
 TEST(StartupScenario, WindowedProgramPlaysOnAnOffscreenDisplay) {
-    // The offscreen display loads the system's GL driver, whose unloaded libraries leave
-    // allocations that the leak checker cannot even name. Leaks of our own code are checked by
-    // the headless runs, which share every line of it but the window.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    std::string asanOptions = std::string(asan ? asan : "") + ":detect_leaks=0";
     ProgramRunner runner;
     RunResult probe = runner.run({.frames = 40, .args = {"--start", "classic", "--seed", "5"}});
     if (probe.exitStatus == 3) GTEST_SKIP() << "no classic board in this build";
@@ -322,7 +317,7 @@ TEST(StartupScenario, WindowedProgramPlaysOnAnOffscreenDisplay) {
                     .input = dragFirstPiece(probe.dump["board"], 60, 360, 700),
                     .args = {"--start", "classic", "--seed", "5"},
                     .headless = false,
-                    .env = {{"SDL_VIDEODRIVER", "offscreen"}, {"ASAN_OPTIONS", asanOptions}},
+                    .env = {{"SDL_VIDEODRIVER", "offscreen"}, scenario::withoutLeakChecks()},
                     .size = ""});
     ASSERT_TRUE(r.ok()) << r.describe();
     EXPECT_EQ(r.dump["frame"], 100);

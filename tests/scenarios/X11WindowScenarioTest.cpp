@@ -37,13 +37,8 @@ int litPixels(const eng::Image& image) {
 // surface through a texture of its OpenGL renderer).
 TEST(X11Window, EachRendererChoiceDrawsAndTakesInputInARealWindow) {
     if (!onAnXServer()) GTEST_SKIP() << "needs the X server of ctest's window.x11";
-    // Libraries the X and GL drivers load and unload (and D-Bus, which SDL reaches for on a
-    // display) leave allocations the leak checker cannot name; the headless runs of the other
-    // scenario tests check our own code for leaks.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    const std::string asanOptions = std::string(asan ? asan : "") + ":detect_leaks=0";
     ProgramRunner runner;
-    RunResult menu = runner.run({.frames = 10, .env = {{"ASAN_OPTIONS", asanOptions}}});
+    RunResult menu = runner.run({.frames = 10, .env = {scenario::withoutLeakChecks()}});
     ASSERT_TRUE(menu.ok()) << menu.describe();
     std::optional<scenario::Point> play = scenario::centreOf(menu, "btnPlay");
     ASSERT_TRUE(play.has_value()) << "no PLAY button on the menu";
@@ -68,7 +63,7 @@ TEST(X11Window, EachRendererChoiceDrawsAndTakesInputInARealWindow) {
              .headless = false,
              .screenshot = "window.png",
              .env = {{"SDL_VIDEODRIVER", "x11"},
-                     {"ASAN_OPTIONS", asanOptions},
+                     scenario::withoutLeakChecks(),
                      {"LD_DEBUG", "files"}},
              .size = "270x480"});
         ASSERT_TRUE(r.ok()) << r.describe();
