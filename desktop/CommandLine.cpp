@@ -38,13 +38,26 @@ struct OptionSpec {
 };
 
 constexpr OptionSpec kOptions[] = {
-    {"--headless", Kind::Flag},    {"--help", Kind::Flag},        {"-h", Kind::Flag},
-    {"--version", Kind::Flag},     {"--frames", Kind::Value},     {"--size", Kind::Value},
-    {"--lang", Kind::Value},       {"--data-dir", Kind::Value},   {"--content", Kind::Value},
-    {"--seed", Kind::Value},       {"--input", Kind::Value},      {"--trace", Kind::Value},
-    {"--dump-state", Kind::Value}, {"--screenshot", Kind::Value}, {"--start", Kind::Value},
-    {"--social-fixture", Kind::Value},  {"--social-endpoint", Kind::Value},
-    {"--autoplay", Kind::Value},   {"--renderer", Kind::Value},
+    {"--headless", Kind::Flag},
+    {"--help", Kind::Flag},
+    {"-h", Kind::Flag},
+    {"--version", Kind::Flag},
+    {"--frames", Kind::Value},
+    {"--size", Kind::Value},
+    {"--lang", Kind::Value},
+    {"--data-dir", Kind::Value},
+    {"--content", Kind::Value},
+    {"--seed", Kind::Value},
+    {"--input", Kind::Value},
+    {"--trace", Kind::Value},
+    {"--dump-state", Kind::Value},
+    {"--screenshot", Kind::Value},
+    {"--start", Kind::Value},
+    {"--social-fixture", Kind::Value},
+    {"--social-endpoint", Kind::Value},
+    {"--autoplay", Kind::Value},
+    {"--renderer", Kind::Value},
+    {"--trace-memory", Kind::Value},
 };
 
 const OptionSpec* findOption(const std::string& name) {
@@ -80,6 +93,11 @@ std::string apply(Options& o, const std::string& name, const std::string& value)
         unsigned seed = 0;
         if (!parseWhole(value, seed)) return bad("a whole number from 0 to 4294967295");
         o.seed = seed;
+    } else if (name == "--trace-memory") {
+        int every = 0;
+        if (!parseWhole(value, every) || every < 1)
+            return bad("a whole number of frames, 1 or more");
+        o.traceMemoryEvery = every;
     } else if (name == "--autoplay") {
         unsigned seed = 0;
         if (!parseWhole(value, seed)) return bad("a whole number from 0 to 4294967295");
@@ -179,6 +197,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     // same --autoplay seed plays the same game.
     Options& o = result.options;
     if (o.autoplay && !o.seed) o.seed = o.autoplay;
+    if (o.traceMemoryEvery && !o.traceFile) result.error = "--trace-memory needs --trace";
     return result;
 }
 
@@ -206,6 +225,7 @@ std::string usageText(const std::string& program) {
            "  --input FILE             replay input: one event a line, e.g. '12 down 360 300'\n"
            "  --trace LOG              write sounds, music, scenes, platform calls, log lines\n"
            "                           as JSON lines\n"
+           "  --trace-memory N         every N frames, write the resident memory into the trace\n"
            "  --dump-state OUT         write the state at the end of the run as JSON\n"
            "  --screenshot PNG         save the last frame as a PNG image\n"
            "  --social-fixture DIR     play a logged-in social plug-in that answers each\n"

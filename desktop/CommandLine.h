@@ -24,12 +24,14 @@ struct Options {
     std::optional<unsigned> autoplay;  // seed of the random player, when it plays
     std::optional<std::string> inputFile;
     std::optional<std::string> traceFile;
+    std::optional<int> traceMemoryEvery;  // frames between two "memory" events of the trace
     std::optional<std::string> dumpStateFile;
     std::optional<std::string> screenshotFile;
     std::optional<BoardChoice> start;
     std::optional<std::string> socialFixture;   // folder of the social plug-in's answers
     std::optional<std::string> socialEndpoint;  // where profile pictures come from
-    eng::RendererPreference renderer = eng::RendererPreference::Auto;  // a window's; headless is software
+    eng::RendererPreference renderer =
+        eng::RendererPreference::Auto;  // a window's; headless is software
     bool help = false;
     bool version = false;
 };

@@ -14,6 +14,7 @@
 #include "desktop/DesktopJavaHost.h"
 #include "desktop/DesktopWindow.h"
 #include "desktop/InputTranslator.h"
+#include "desktop/ResidentMemory.h"
 #include "desktop/RunSetup.h"
 #include "desktop/StateCollector.h"
 #include "desktop/TraceWriter.h"
@@ -94,6 +95,7 @@ private:
     void enterForeground();
     void quit();
     void traceSceneChange();
+    void traceMemory(int frame);
     int finish();
     void tearDown();
 
@@ -117,6 +119,7 @@ private:
     int framesRun_ = 0;
     std::uint64_t lastSceneChange_ = 0;
     bool sceneTraced_ = false;
+    int nextMemorySample_ = 0;
     bool tornDown_ = false;
 };
 
@@ -270,6 +273,16 @@ void Program::pollWindow() {
     }
 }
 
+// Sampled by frame, not by the clock: the same run gives the same samples on any machine. A
+// window that rested counts past several frames at once; the sample then comes at the first
+// frame after it was due.
+void Program::traceMemory(int frame) {
+    const std::optional<int>& every = options().traceMemoryEvery;
+    if (!every || frame < nextMemorySample_) return;
+    trace_.memory(residentMemoryKb());
+    nextMemorySample_ = frame + *every;
+}
+
 void Program::traceSceneChange() {
     const std::uint64_t changes = eng::Director::instance().getSceneChangeCount();
     if (sceneTraced_ && changes == lastSceneChange_) return;
@@ -397,6 +410,7 @@ int Program::run() {
         ++framesRun_;
         host_->reapChildren();
         traceSceneChange();
+        traceMemory(frame);
         if (director.hasEnded()) break;
 
         if (!headless()) {

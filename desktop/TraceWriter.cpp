@@ -82,4 +82,8 @@ void TraceWriter::lifecycle(const std::string& state) {
     write("lifecycle", {{"state", state}});
 }
 
+void TraceWriter::memory(long residentKb) {
+    write("memory", {{"residentKb", residentKb}});
+}
+
 }  // namespace desktop

@@ -33,6 +33,7 @@ public:
     void storeFlush(const std::vector<std::pair<std::string, std::string>>& recordsHex = {});
     void log(const std::string& text);
     void lifecycle(const std::string& state);  // "background", "foreground", "quit"
+    void memory(long residentKb);
 
     // One line {"frame":F,"event":event, ...fields}; fields must be an object (or null).
     void write(const std::string& event, const nlohmann::ordered_json& fields = {});

@@ -26,13 +26,13 @@ TEST(CommandLine, EveryOptionInBothSpellings) {
         "4294967295", "--input",      "in.txt", "--trace",   "t.log",     "--dump-state",
         "out.json",   "--screenshot", "s.png",  "--start",   "hex",       "--social-fixture",
         "/fx",        "--social-endpoint", "http://127.0.0.1:8080/", "--autoplay", "7",
-        "--renderer", "software"};
+        "--renderer", "software", "--trace-memory", "60"};
     const std::vector<std::string> joined{
         "--headless",        "--frames=120",          "--size=1080x2248",   "--lang=zh",
         "--data-dir=/tmp/d", "--content=/c",          "--seed=4294967295",  "--input=in.txt",
         "--trace=t.log",     "--dump-state=out.json", "--screenshot=s.png", "--start=hex",
         "--social-fixture=/fx", "--social-endpoint=http://127.0.0.1:8080/", "--autoplay=7",
-        "--renderer=software"};
+        "--renderer=software", "--trace-memory=60"};
     for (const auto& args : {separate, joined}) {
         ParseResult r = parseCommandLine(args);
         ASSERT_TRUE(r.ok()) << r.error;
@@ -54,6 +54,7 @@ TEST(CommandLine, EveryOptionInBothSpellings) {
         EXPECT_EQ(o.socialEndpoint, "http://127.0.0.1:8080") << "the picture path is appended";
         EXPECT_EQ(o.autoplay, 7u);
         EXPECT_EQ(o.renderer, eng::RendererPreference::Software);
+        EXPECT_EQ(o.traceMemoryEvery, 60);
     }
 }
 
@@ -99,7 +100,8 @@ TEST(CommandLine, HelpAndVersion) {
     for (const char* option :
          {"--headless", "--frames", "--size", "--lang", "--data-dir", "--content", "--seed",
           "--input", "--trace", "--dump-state", "--screenshot", "--start", "--autoplay", "--help",
-          "--version", "--social-fixture", "--social-endpoint", "--renderer"}) {
+          "--version", "--social-fixture", "--social-endpoint", "--renderer",
+          "--trace-memory"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option << " missing from --help";
     }
 }
@@ -143,6 +145,9 @@ TEST(CommandLine, BadArgumentsAreNamedInTheError) {
         {{"--social-endpoint", "https://a b"}, "https://a b"},
         // A forgotten value must not swallow the next option as a file name.
         {{"--input", "--trace", "t.log"}, "--input"},
+        {{"--trace", "t.log", "--trace-memory", "0"}, "0"},
+        {{"--trace", "t.log", "--trace-memory", "often"}, "often"},
+        {{"--trace-memory", "60"}, "--trace"},
     };
     for (const Case& c : cases) {
         ParseResult r = parseCommandLine(c.args);

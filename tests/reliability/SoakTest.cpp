@@ -6,11 +6,12 @@
 // minute of game time, or the first third of the run when that is longer: the first cleared
 // lines and finished games (in minutes 1 to 3 of the default run) load their sounds and
 // animations once. A screen left behind takes its images with it before the next is built, so
-// memory goes up and down with the screen shown (about 24 to 45 MB in the default run, the lowest
+// memory goes up and down with the screen shown (about 26 to 34 MB in the default run, the lowest
 // in the moment between two screens); what a leak raises is the floor it comes back to. The
-// floor of a half is its fifth-lowest sample, so that one sample caught between two screens does
-// not make it: the floor of the last half after the warm-up may not be 5 % or more above that of
-// the first half.
+// program itself writes its resident memory into the trace every 120 frames, so every machine,
+// fast or loaded, sees the same samples of the same run. The floor of a half is its fifth-lowest
+// sample, so that a few samples caught between two screens do not make it: the floor of the last
+// half after the warm-up may not be 5 % or more above that of the first half.
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,8 @@ TEST(SoakTest, AutoplayOnEveryBoardLeaksNothingAndMemoryStaysFlat) {
     scenario::RunOptions o;
     o.frames = static_cast<int>(frames);
     o.args = {"--autoplay", std::to_string(seed), "--seed", std::to_string(seed)};
-    o.sampleMemory = !kSanitized;
+    // Every two seconds of game time: about 300 samples in the default run, on any machine.
+    o.memoryEvery = kSanitized ? 0 : 120;
     o.timeLimit = std::chrono::seconds(120 + frames / 40);
     scenario::RunResult r = runner.run(o);
     ASSERT_TRUE(r.ok()) << r.describe();
@@ -79,6 +81,7 @@ TEST(SoakTest, AutoplayOnEveryBoardLeaksNothingAndMemoryStaysFlat) {
     // (at the last frame) only gives memory back: its samples are left out.
     const unsigned warmUp = std::max(kMinute, frames / 3);
     const int middle = static_cast<int>(warmUp + (frames - warmUp) / 2);
+    ASSERT_FALSE(r.memory.empty()) << "the trace has no memory samples";
     long early = r.memory.front().residentKb;
     std::vector<long> firstHalf, lastHalf;
     for (const auto& s : r.memory) {

@@ -1,9 +1,11 @@
 #include "scenarios/ProgramRunner.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -173,33 +176,6 @@ std::string ProgramRunner::writeFile(const std::string& name, const std::string&
 
 namespace {
 
-// Resident memory of a running process from /proc, in kB; -1 when it cannot be read.
-long residentKb(pid_t pid) {
-    std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
-    long size = 0;
-    long resident = -1;
-    if (!(statm >> size >> resident)) return -1;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-// The frame of the last whole line of a trace being written, from its tail; -1 when none.
-int lastTraceFrame(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return -1;
-    const std::streamoff size = in.tellg();
-    const std::streamoff from = std::max<std::streamoff>(0, size - 8192);
-    in.seekg(from);
-    std::string tail(static_cast<size_t>(size - from), '\0');
-    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
-    size_t end = tail.rfind('\n');
-    if (end == std::string::npos) return -1;
-    size_t start = tail.rfind('\n', end == 0 ? 0 : end - 1);
-    start = start == std::string::npos ? 0 : start + 1;
-    const std::string key = "{\"frame\":";
-    if (tail.compare(start, key.size(), key) != 0) return -1;
-    return std::atoi(tail.c_str() + start + key.size());
-}
-
 // The parent's environment with SDL's dummy drivers and a private XDG_DATA_HOME (so that a run
 // never touches the real user's data), then the test's own variables on top.
 std::vector<std::string> childEnvironment(
@@ -218,6 +194,60 @@ std::vector<std::string> childEnvironment(
     std::vector<std::string> out;
     for (const auto& [name, value] : vars) out.push_back(name + "=" + value);
     return out;
+}
+
+// How a run ended: by itself, by the kill a test asked for, or at the time limit.
+struct Ending {
+    enum How { Exited, Killed, TimedOut } how = Exited;
+    int status = 0;  // as waitpid gives it
+};
+
+int killAndReap(pid_t pid) {
+    kill(pid, SIGKILL);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+// Waits for the program to end, woken by its exit (a pidfd becomes readable), not by polling;
+// the time limit is only a guard against a hang, and a kill the test asked for comes at its time.
+Ending awaitEnd(pid_t pid, std::chrono::steady_clock::time_point started,
+                const RunOptions& options) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = started + options.timeLimit;
+    const bool killDue = options.killAfter.has_value();
+    const Clock::time_point killAt = killDue ? started + *options.killAfter : deadline;
+    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    Ending ending;
+    for (;;) {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR && errno != EAGAIN)) {
+            ending.status = status;
+            break;
+        }
+        const Clock::time_point now = Clock::now();
+        if (killDue && now >= killAt) {
+            ending = {Ending::Killed, killAndReap(pid)};
+            break;
+        }
+        if (now >= deadline) {
+            ending = {Ending::TimedOut, killAndReap(pid)};
+            break;
+        }
+        const Clock::time_point next = std::min(killAt, deadline);
+        auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count() + 1;
+        if (pidfd >= 0) {
+            pollfd exited{pidfd, POLLIN, 0};
+            poll(&exited, 1, static_cast<int>(std::min<long long>(wait, 60000)));
+        } else {
+            // Kernels before 5.3 have no pidfd: look again every few milliseconds.
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min<long long>(wait, 5)));
+        }
+    }
+    if (pidfd >= 0) close(pidfd);
+    return ending;
 }
 
 std::vector<char*> pointers(std::vector<std::string>& strings) {
@@ -248,6 +278,9 @@ RunResult ProgramRunner::run(const RunOptions& options) {
         argv.insert(argv.end(), {"--input", writeFile(tag + ".input", text)});
     }
     if (options.trace) argv.insert(argv.end(), {"--trace", tracePath});
+    if (options.trace && options.memoryEvery > 0) {
+        argv.insert(argv.end(), {"--trace-memory", std::to_string(options.memoryEvery)});
+    }
     if (options.dumpState) argv.insert(argv.end(), {"--dump-state", dumpPath});
     if (!options.screenshot.empty()) {
         result.screenshotPath = pathFor(options.screenshot);
@@ -283,38 +316,10 @@ RunResult ProgramRunner::run(const RunOptions& options) {
     }
 
     const auto started = std::chrono::steady_clock::now();
-    const auto deadline = started + options.timeLimit;
-    int status = 0;
-    auto nextSample = started;
-    for (;;) {
-        if (options.sampleMemory && std::chrono::steady_clock::now() >= nextSample) {
-            auto now = std::chrono::steady_clock::now();
-            long kb = residentKb(pid);
-            if (kb > 0) {
-                result.memory.push_back(
-                    {std::chrono::duration_cast<std::chrono::milliseconds>(now - started), kb,
-                     options.trace ? lastTraceFrame(tracePath) : -1});
-            }
-            nextSample = now + std::chrono::milliseconds(200);
-        }
-        pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) break;
-        if (done < 0 && errno != EINTR) break;
-        if (options.killAfter && std::chrono::steady_clock::now() >= started + *options.killAfter) {
-            result.killed = true;
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            break;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            result.timedOut = true;
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            break;
-        }
-        // Finer steps while a kill is due, so that it lands when it was drawn.
-        std::this_thread::sleep_for(std::chrono::milliseconds(options.killAfter ? 1 : 5));
-    }
+    const Ending ending = awaitEnd(pid, started, options);
+    result.killed = ending.how == Ending::Killed;
+    result.timedOut = ending.how == Ending::TimedOut;
+    const int status = ending.status;
     result.duration = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - started);
     if (WIFEXITED(status)) {
@@ -343,6 +348,9 @@ RunResult ProgramRunner::run(const RunOptions& options) {
             } else {
                 result.trace.push_back(std::move(entry));
             }
+        }
+        for (const auto& entry : result.traceEvents("memory")) {
+            result.memory.push_back({entry.value("frame", 0), entry.value("residentKb", -1L)});
         }
     }
     return result;

@@ -45,8 +45,10 @@ struct RunOptions {
     // When set, the program is killed with SIGKILL this long after its start, as a phone kills
     // an app; the result then shows signal 9 (or the exit status when it ended first).
     std::optional<std::chrono::milliseconds> killAfter;
-    // Samples the program's resident memory about five times a second into RunResult::memory.
-    bool sampleMemory = false;
+    // When above 0 (and with the trace), the program writes its resident memory into the trace
+    // every this many frames (--trace-memory), read back into RunResult::memory: the same run
+    // gives the same samples however fast the machine is.
+    int memoryEvery = 0;
     // --size; small by default because drawing in software is most of a run's time. The design
     // (720 x 1280 units, fixed width) is the same as at the program's own 540 x 960. Empty, or a
     // --size in args, leaves it to those.
@@ -57,16 +59,15 @@ struct RunResult {
     int exitStatus = -1;  // the program's exit status; -1 when it ended by a signal
     int signal = 0;       // the signal that ended it, 0 if none
     bool timedOut = false;
-    bool killed = false;  // ended by RunOptions::killAfter
+    bool killed = false;                    // ended by RunOptions::killAfter
     std::chrono::milliseconds duration{0};  // from start to end
     struct MemorySample {
-        std::chrono::milliseconds at;  // since the start
+        int frame = 0;
         long residentKb = 0;
-        int frame = -1;  // the frame of the trace's latest line then; -1 without a trace
     };
-    std::vector<MemorySample> memory;  // with RunOptions::sampleMemory
-    std::string out;  // standard output
-    std::string err;  // standard error
+    std::vector<MemorySample> memory;  // with RunOptions::memoryEvery, in frame order
+    std::string out;                   // standard output
+    std::string err;                   // standard error
     std::vector<std::string> argv;
 
     nlohmann::json dump;                     // the state dump, null when absent or unreadable

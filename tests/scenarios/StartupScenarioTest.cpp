@@ -272,6 +272,20 @@ TEST(StartupScenario, QuitLineEndsTheRunAtItsFrame) {
     EXPECT_NE(r.err.find("not delivered"), std::string::npos) << "the key at frame 40 never came";
 }
 
+TEST(StartupScenario, MemoryIsSampledByFrameIntoTheTrace) {
+    ProgramRunner runner;
+    RunResult r = runner.run({.frames = 250, .memoryEvery = 100});
+    ASSERT_TRUE(r.ok()) << r.describe();
+    std::vector<int> frames;
+    for (const auto& sample : r.memory) {
+        frames.push_back(sample.frame);
+        // A running game with its menu's images holds several MB; a reading of 0 or -1 is a
+        // broken reader.
+        EXPECT_GT(sample.residentKb, 4 * 1024) << "at frame " << sample.frame;
+    }
+    EXPECT_EQ(frames, (std::vector<int>{0, 100, 200}));
+}
+
 TEST(StartupScenario, BackKeyOnTheMainMenuEndsTheDesktopProgram) {
     ProgramRunner runner;
     RunResult r = runner.run({.frames = 120, .input = {"30 key 6"}});
