@@ -1,5 +1,6 @@
 #include "engine/core/MainThread.h"
 
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 
@@ -14,6 +15,10 @@ std::deque<std::function<void()>>& queue() {
     static std::deque<std::function<void()>> q;
     return q;
 }
+std::condition_variable& posted() {
+    static std::condition_variable c;
+    return c;
+}
 std::function<void()>& wakeUpHook() {
     static std::function<void()> hook;
     return hook;
@@ -27,6 +32,7 @@ void postToMainThread(std::function<void()> task) {
         queue().push_back(std::move(task));
         wake = wakeUpHook();
     }
+    posted().notify_all();
     if (wake) wake();
 }
 
@@ -52,6 +58,12 @@ int runMainThreadTasks() {
 int pendingMainThreadTasks() {
     std::lock_guard<std::mutex> lock(queueMutex());
     return static_cast<int>(queue().size());
+}
+
+bool waitForMainThreadTasks(int atLeast, std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> lock(queueMutex());
+    return posted().wait_for(lock, limit,
+                             [atLeast] { return static_cast<int>(queue().size()) >= atLeast; });
 }
 
 }  // namespace eng

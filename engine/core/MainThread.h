@@ -3,6 +3,7 @@
 // thread. Workers post; the director runs everything posted, in posting order, at the start of
 // each frame.
 
+#include <chrono>
 #include <functional>
 
 namespace eng {
@@ -20,5 +21,10 @@ int runMainThreadTasks();
 
 // Number of tasks waiting (for tests).
 int pendingMainThreadTasks();
+
+// Blocks the calling thread until at least `atLeast` tasks are waiting, or until the limit has
+// passed; true when they are. For tests and headless runs that wait on a worker's answer: woken
+// by the posts themselves, so a fast machine and a loaded one wait as long as the work takes.
+bool waitForMainThreadTasks(int atLeast, std::chrono::milliseconds limit);
 
 }  // namespace eng

@@ -1,11 +1,9 @@
 #include "scenarios/ProgramRunner.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +18,8 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+
+#include "support/ChildExit.h"
 
 extern char** environ;
 
@@ -202,52 +202,20 @@ struct Ending {
     int status = 0;  // as waitpid gives it
 };
 
-int killAndReap(pid_t pid) {
-    kill(pid, SIGKILL);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return status;
-}
-
-// Waits for the program to end, woken by its exit (a pidfd becomes readable), not by polling;
-// the time limit is only a guard against a hang, and a kill the test asked for comes at its time.
+// Waits for the program to end; the time limit is only a guard against a hang, and a kill the
+// test asked for comes at its time.
 Ending awaitEnd(pid_t pid, std::chrono::steady_clock::time_point started,
                 const RunOptions& options) {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = started + options.timeLimit;
-    const bool killDue = options.killAfter.has_value();
-    const Clock::time_point killAt = killDue ? started + *options.killAfter : deadline;
-    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    const auto deadline = started + options.timeLimit;
     Ending ending;
-    for (;;) {
-        int status = 0;
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid || (done < 0 && errno != EINTR && errno != EAGAIN)) {
-            ending.status = status;
-            break;
+    if (options.killAfter && started + *options.killAfter < deadline) {
+        if (testing_support::awaitChildExit(pid, started + *options.killAfter, ending.status)) {
+            return ending;
         }
-        const Clock::time_point now = Clock::now();
-        if (killDue && now >= killAt) {
-            ending = {Ending::Killed, killAndReap(pid)};
-            break;
-        }
-        if (now >= deadline) {
-            ending = {Ending::TimedOut, killAndReap(pid)};
-            break;
-        }
-        const Clock::time_point next = std::min(killAt, deadline);
-        auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count() + 1;
-        if (pidfd >= 0) {
-            pollfd exited{pidfd, POLLIN, 0};
-            poll(&exited, 1, static_cast<int>(std::min<long long>(wait, 60000)));
-        } else {
-            // Kernels before 5.3 have no pidfd: look again every few milliseconds.
-            std::this_thread::sleep_for(std::chrono::milliseconds(std::min<long long>(wait, 5)));
-        }
+        return {Ending::Killed, testing_support::killAndReap(pid)};
     }
-    if (pidfd >= 0) close(pidfd);
-    return ending;
+    if (testing_support::awaitChildExit(pid, deadline, ending.status)) return ending;
+    return {Ending::TimedOut, testing_support::killAndReap(pid)};
 }
 
 std::vector<char*> pointers(std::vector<std::string>& strings) {

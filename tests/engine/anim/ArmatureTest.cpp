@@ -12,6 +12,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/ui/SceneTestSupport.h"
+#include "support/BackgroundWork.h"
 
 namespace eng {
 namespace {
@@ -241,10 +242,7 @@ TEST_F(ArmatureTest, AsyncLoadsCompleteOnTheMainThreadInRequestOrder) {
         });
     }
     EXPECT_TRUE(done.empty()) << "answers wait for a frame";
-    for (int i = 0; i < 2000 && done.size() < 3; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        step();
-    }
+    testing_support::stepUntil([&] { return done.size() >= 3; }, [&] { step(); });
     ASSERT_EQ(done.size(), 3u);
     EXPECT_TRUE(onMainThread);
     EXPECT_EQ(done[0], std::make_pair(std::string("glow.ExportJson"), true));
@@ -266,9 +264,7 @@ TEST_F(ArmatureTest, ClearingDropsTheAsyncLoadsNotYetAnswered) {
     int answered = 0;
     manager.addArmatureFileInfoAsync("glow.ExportJson", [&](bool) { ++answered; });
     // The first answer is handed to the main thread before the clear, the others may not be.
-    for (int i = 0; i < 2000 && pendingMainThreadTasks() == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_GT(pendingMainThreadTasks(), 0);
+    ASSERT_TRUE(testing_support::awaitPostedTasks(1));
     for (int i = 0; i < 10; ++i)
         manager.addArmatureFileInfoAsync("glow.ExportJson", [&](bool) { ++answered; });
 
@@ -279,10 +275,7 @@ TEST_F(ArmatureTest, ClearingDropsTheAsyncLoadsNotYetAnswered) {
 
     bool loaded = false;
     manager.addArmatureFileInfoAsync("glow.ExportJson", [&](bool ok) { loaded = ok; });
-    for (int i = 0; i < 2000 && !loaded; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        step();
-    }
+    testing_support::stepUntil([&] { return loaded; }, [&] { step(); });
     EXPECT_TRUE(loaded);
     EXPECT_TRUE(manager.getArmatureData("glow"));
     EXPECT_EQ(answered, 0);

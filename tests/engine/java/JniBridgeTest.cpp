@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
-#include <thread>
 
 #include "engine/storage/TestSupport.h"
+#include "support/ChildExit.h"
 
 using testing_support::readBytes;
 using testing_support::TempDir;
@@ -56,16 +56,11 @@ Outcome run(const std::vector<std::string>& argv, const std::string& outputFile,
         execv(args[0], args.data());
         _exit(127);
     }
-    auto deadline = std::chrono::steady_clock::now() + limit;
     int status = 0;
-    while (waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            outcome.output = readBytes(outputFile) + "\n(killed: ran past the time limit)";
-            return outcome;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!testing_support::awaitChildExit(child, std::chrono::steady_clock::now() + limit, status)) {
+        testing_support::killAndReap(child);
+        outcome.output = readBytes(outputFile) + "\n(killed: ran past the time limit)";
+        return outcome;
     }
     outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     outcome.output = readBytes(outputFile);

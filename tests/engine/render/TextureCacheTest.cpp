@@ -17,6 +17,7 @@
 #include "engine/render/TempImages.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
+#include "support/BackgroundWork.h"
 
 using namespace eng;
 
@@ -41,10 +42,8 @@ protected:
     }
     // Frames until every async request is answered (bounded so a bug cannot hang the suite).
     void waitForAsync() {
-        for (int i = 0; i < 20000 && TextureCache::instance().pendingAsyncCount() > 0; ++i) {
-            frames(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
+        testing_support::stepUntil([] { return TextureCache::instance().pendingAsyncCount() == 0; },
+                                   [&] { frames(1); });
     }
 
     enginetest::TempImages images;
@@ -233,9 +232,7 @@ TEST_F(TextureCacheTest, ResetDropsTheTexturesAndTheRequestsNotYetAnswered) {
     int answered = 0;
     TextureCache::instance().addImageAsync(a, [&](Texture*) { ++answered; });
     // The first answer is handed to the main thread before the reset, the others may not be.
-    for (int i = 0; i < 20000 && eng::pendingMainThreadTasks() == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    ASSERT_GT(eng::pendingMainThreadTasks(), 0);
+    ASSERT_TRUE(testing_support::awaitPostedTasks(1));
     for (int i = 0; i < 20; ++i)
         TextureCache::instance().addImageAsync(i % 2 ? a : b, [&](Texture*) { ++answered; });
 

@@ -16,6 +16,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 #include "state/AsynAddImage.h"
+#include "support/BackgroundWork.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ protected:
         auto& cache = eng::TextureCache::instance();
         // The first answer may come within the first frame (a warm worker): note where it starts.
         if (queue().isLoading()) progress.indices.push_back(queue().currentIndex());
-        for (int i = 0; i < 20000 && queue().isLoading(); ++i) {
+        testing_support::stepUntil([] { return !queue().isLoading(); }, [&] {
             progress.mostOutstanding =
                 std::max(progress.mostOutstanding, cache.pendingAsyncCount());
             eng::Director::instance().step(1.0f / 60.0f);  // a frame: deliveries, then the pool
@@ -68,8 +69,7 @@ protected:
                 (progress.indices.empty() || progress.indices.back() != queue().currentIndex())) {
                 progress.indices.push_back(queue().currentIndex());
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        });
         EXPECT_FALSE(queue().isLoading()) << "the queue never finished";
         return progress;
     }

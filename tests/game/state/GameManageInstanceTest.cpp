@@ -9,6 +9,7 @@
 #include "engine/render/TextureCache.h"
 #include "game/state/GameStateFixture.h"
 #include "state/AsynAddImage.h"
+#include "support/BackgroundWork.h"
 
 namespace {
 
@@ -40,13 +41,16 @@ protected:
     }
 
     static void finishBackgroundWork(bool waitForAnimations = false) {
-        for (int i = 0; i < 20000; ++i) {
-            eng::Director::instance().step(1.0f / 60.0f);  // a frame: deliveries, then the pool
-            bool done = !AsynAddImage::getInstance()->isLoading() &&
-                        (!waitForAnimations || animationsLoaded());
-            if (done) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        bool stepped = false;
+        testing_support::stepUntil(
+            [&] {
+                return stepped && !AsynAddImage::getInstance()->isLoading() &&
+                       (!waitForAnimations || animationsLoaded());
+            },
+            [&] {
+                eng::Director::instance().step(1.0f / 60.0f);  // a frame: deliveries, the pool
+                stepped = true;
+            });
     }
 };
 
