@@ -136,6 +136,55 @@ TEST_F(GemBoardScenario, AClearThroughACrossCellBlastsItsRowAndColumn) {
     EXPECT_NE(std::find(heard.begin(), heard.end(), "tangg_shizi.mp3"), heard.end());
 }
 
+// One placement completes a row and a column that meet in a cross cell: it goes off and stays a
+// cross cell, its blast a second later runs from there, and the game saved on leaving keeps it.
+TEST_F(GemBoardScenario, ACrossCellWhereOnePlacementsRowAndColumnMeetStaysThroughItsBlast) {
+    // Row 3 full but for (3, 4), column 5 full but for (2, 5), a cross cell at (3, 5) where they
+    // meet. The small corner waiting on the left covers (2, 4), (2, 5) and (3, 4).
+    std::vector<std::pair<int, int>> filled;
+    for (int k = 0; k < 10; ++k) {
+        if (k != 4 && k != 5) filled.emplace_back(3, k);
+        if (k != 2 && k != 3) filled.emplace_back(k, 5);
+    }
+    const std::vector<int32_t> saved = gemGame(filled, {{3, 5}}, {{5, 0}, {6, 0}, {4, 1}}, 10);
+    save(saved);
+    RunResult first = play(40, {});
+    std::optional<Point> menu = centreOf(first, "btnreplay");
+    ASSERT_TRUE(menu);
+    save(saved);
+
+    // The corner's first cell, mask cell (0, 1), sits 70 left of and 105 above the piece's
+    // centre, which is held 21 right of and 94.5 above the finger.
+    const Point onto{cellCentre(2, 4).x + 70 - 21, cellCentre(2, 4).y - 105 - 94.5};
+    RunResult r =
+        play(200, {event(40, "down", kLeftSlot), event(43, "move", onto), event(45, "up", onto),
+                   event(170, "down", *menu), event(171, "up", *menu)});
+    EXPECT_EQ(r.dump["scene"], "menu");
+    EXPECT_EQ(soundsAt(r, 45), (std::vector<std::string>{"Explode2.mp3", "Move-Success.mp3"}));
+    std::vector<int> blasts;
+    for (const json& e : r.traceEvents("sound")) {
+        if (e["file"] == "tangg_shizi.mp3") blasts.push_back(e["frame"].get<int>());
+    }
+    ASSERT_EQ(blasts.size(), 1u);
+    EXPECT_GE(blasts[0], 45 + 55);
+    EXPECT_LE(blasts[0], 45 + 61);
+
+    const json& kept = r.dump["records"]["gemmatrixdata"];
+    EXPECT_EQ(kept[35], 100) << "the cross cell where the lines met";
+    EXPECT_EQ(kept[24], 5) << "the corner's cell off both lines";
+    for (int k = 0; k < 10; ++k) {
+        if (k != 5) {
+            EXPECT_EQ(kept[30 + k], -1) << "row 3, column " << k;
+        }
+        if (k != 3) {
+            EXPECT_EQ(kept[10 * k + 5], -1) << "column 5, row " << k;
+        }
+    }
+    // Two lines with the corner's three cells: 10 × (2 × 15 + 3) = 330. The blast, four
+    // directions over the emptied lines: 10 × (0 + 4 × 25) = 1000.
+    EXPECT_EQ(kept[100], 10 + 330 + 1000);
+}
+
 TEST_F(GemBoardScenario, LeavingWithOnePieceWaitingBringsBackOnlyThatPiece) {
     save(gemGame({{9, 9}}, {{5, 5}}, {{0, 0}, {1, 0}, {2, 0}}, 10));
     RunResult first = play(40, {});

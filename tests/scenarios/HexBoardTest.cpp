@@ -148,6 +148,39 @@ TEST_F(HexBoardScenario, ARowOfFiveClearsAndScores) {
     EXPECT_NE(std::find(heard.begin(), heard.end(), "Move-Success.mp3"), heard.end());
 }
 
+// A piece dropped while lines are still being cleared: the line still waiting becomes a move of
+// its own, cleared at once with the bonus and the first combo sound, and the drop itself scores
+// nothing; the counter shows the whole once it has caught up.
+TEST_F(HexBoardScenario, ADropDuringAClearMakesTheWaitingLineAMoveOfItsOwn) {
+    // Row 4 and the upper-left edge full but for (4, 0), where they meet; two single cells wait.
+    std::vector<std::pair<int, int>> filled = {{0, 2}, {1, 1}, {2, 1}, {3, 0}};
+    for (int c = 1; c < 9; ++c) filled.emplace_back(4, c);
+    save(hexGame(filled, {{2, 0}, {2, 0}, {3, 2}}, 20));
+    const Point from{120, 250};
+    const Point corner = fingerForSingle(4, 0);
+    const Point apart = fingerForSingle(6, 4);  // on no full line
+    RunResult r =
+        play(300, {event(40, "down", from), event(44, "move", corner), event(46, "up", corner),
+                   event(50, "down", from), event(54, "move", apart), event(56, "up", apart)});
+    const json& board = r.dump["board"];
+    // The edge first, as the first of two lines: 40 + 5 × (2 × 10 + 10) = 190. The drop on (6, 4)
+    // leaves row 4 waiting, now a move of one line: 40 + 9 × (1 × 10 + 10) = 220.
+    EXPECT_EQ(board["score"], 20 + 190 + 220);
+    EXPECT_EQ(board["shownScore"], 20 + 190 + 220);
+    EXPECT_EQ(textOf(r, "curScore"), std::to_string(20 + 190 + 220));
+    EXPECT_EQ(filledCells(board["cells"]), 1);
+    EXPECT_EQ(board["cells"][6][4], 2);
+    std::vector<int> firstCombos;
+    for (const json& e : r.traceEvents("sound")) {
+        EXPECT_NE(e["file"], "ui_yj2.mp3") << "frame " << e["frame"];
+        if (e["file"] == "ui_yj1.mp3") firstCombos.push_back(e["frame"].get<int>());
+    }
+    ASSERT_EQ(firstCombos.size(), 2u);
+    EXPECT_LE(firstCombos[0], 47);
+    EXPECT_GE(firstCombos[1], 56);
+    EXPECT_LE(firstCombos[1], 57) << "the waiting row goes at once";
+}
+
 TEST_F(HexBoardScenario, LeavingKeepsTheGameAndTheNextVisitResumesIt) {
     RunResult first = play(40, {});
     std::optional<Point> menu = centreOf(first, "btnreplay");

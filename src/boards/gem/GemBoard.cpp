@@ -62,16 +62,13 @@ void GemBoard::clearLines(Placement& placement) {
 
     for (const ClearedCell& x : placement.cleared) {
         const BoardCell c = x.cell;
-        if (cell(c.row, c.col) == kCross) {
-            // A cross cell goes off even where two lines meet: it is never kept for later.
-            setCell(c.row, c.col, kEmpty);
-            last_.blasts.push_back(c);
-        } else if (fullRow[c.row] && fullCol[c.col]) {
-            setCell(c.row, c.col, kCross);
-            last_.crossed.push_back(c);
-        } else {
-            setCell(c.row, c.col, kEmpty);
-        }
+        // A cross cell on a cleared line goes off; where a row and a column of this clear meet,
+        // the cell is a cross cell afterwards, one that went off as well: its blast runs a
+        // second later from a cell that is a cross cell again.
+        if (cell(c.row, c.col) == kCross) last_.blasts.push_back(c);
+        const bool meeting = fullRow[c.row] && fullCol[c.col];
+        setCell(c.row, c.col, meeting ? kCross : kEmpty);
+        if (meeting) last_.crossed.push_back(c);
     }
     setLineCount(lines);
     placement.lineCount = lines;

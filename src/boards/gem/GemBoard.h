@@ -12,10 +12,12 @@
 #include "boards/square/SquareBoard.h"
 
 // What a gem placement's clear did beyond the square board's: in the order of `cleared`, which
-// lists every cell of the full lines as on the classic board, these cells included.
+// lists every cell of the full lines as on the classic board, these cells included. A cross cell
+// where a full row and a full column meet is in both lists: it goes off and stays a cross cell.
 struct GemClear {
     std::vector<BoardCell> crossed;  // cells on a full row and a full column: now cross cells
-    std::vector<BoardCell> blasts;   // cross cells on a full line: emptied, their blasts started
+    std::vector<BoardCell> blasts;   // cross cells on a full line: their blasts started; emptied
+                                     // unless they are crossed as well
 };
 
 struct GemPlacement : Placement, GemClear {};
@@ -68,10 +70,11 @@ public:
     // SquareBoard).
     const GemClear& lastClear() const { return last_; }
 
-    // Runs the blast started at (row, col), whose own cell was emptied when it started: empties
-    // what it meets, adds its points at once and sets lineCount() to the number of directions.
-    // The cells are free at once; no line is checked. Nothing once the game is over or off the
-    // board.
+    // Runs the blast started at (row, col) along the four directions from it, leaving its own
+    // cell as it is (emptied when the blast started, or a cross cell again where the two lines
+    // that set it off met): empties what it meets, adds its points at once and sets lineCount()
+    // to the number of directions. The cells are free at once; no line is checked. Nothing once
+    // the game is over or off the board.
     std::optional<Blast> crossCrush(int row, int col);
 
     // Points of a blast that emptied `crushed` ordinary cells in `directions` directions.

@@ -4,8 +4,8 @@
 
 #include "app/Environment.h"
 #include "boards/BoardEffects.h"
-#include "boards/gem/GemPendingNode.h"
 #include "boards/gem/GemGameElement.h"
+#include "boards/gem/GemPendingNode.h"
 #include "engine/actions/Actions.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/Director.h"
@@ -89,7 +89,8 @@ bool GemGameLayer::clearsOnItsOwn(BoardCell cell) const {
 void GemGameLayer::afterLinesCleared(const Placement& placement) {
     const GemClear& clear = static_cast<const GemBoard&>(board()).lastClear();
     for (BoardCell c : clear.blasts) playCrossCrush(c.row, c.col);
-    // Where a row and a column cleared together a cross cell stays.
+    // Where a row and a column cleared together a cross cell stays, also where one has just gone
+    // off: the block comes back over the blast's start.
     for (BoardCell c : clear.crossed) {
         if (SquareGameElement* cell = cellSprite(c.row, c.col)) {
             cell->setMyColor(GemBoard::kCross);

@@ -33,7 +33,6 @@ constexpr float kSlotScale = 0.6f;
 constexpr float kColumnPitch = 80.0f;
 constexpr float kRowPitch = 68.0f;
 constexpr float kSnapDistance = 48.0f;
-constexpr float kLineInterval = 0.5f;  // one full line cleared every half second
 // A resumed game may already be stuck; it is tested once it is on screen.
 constexpr float kResumeCheckDelay = 0.4f;
 const char* const kGreyEffectName = "gameOverGrey";
@@ -321,46 +320,28 @@ void GameLayer::enterBtnMenu(eng::Ref* sender, eng::ui::TouchEventType type) {
 // --- lines and score ---
 
 void GameLayer::checkToCrush(const HexPlacement& placement) {
-    if (!placement.hasLines()) {
-        animScore(getPointByRowCol(placement.anchor.row, placement.anchor.col), placement.points,
-                  true);
-        runAfter(0.4f, [this] { checkGameOver(); });
-        return;
-    }
-    // The first line of a move goes on the next frame; lines joining a clear already under way
-    // keep its half-second pace.
-    if (!crushing_) crushTimer_ = 1.0f;
-    crushing_ = true;
+    // With lines waiting, the model clears them as the frames go by (update).
+    if (placement.leavesLinesWaiting()) return;
+    animScore(getPointByRowCol(placement.anchor.row, placement.anchor.col), placement.points, true);
+    runAfter(0.4f, [this] { checkGameOver(); });
 }
 
 bool GameLayer::isUpdateResting() const {
-    return !crushing_ && shownScore_ >= model_->score();
+    return !model_->isClearing() && shownScore_ >= model_->score();
 }
 
 void GameLayer::update(float dt) {
-    if (crushing_) {
-        if (crushTimer_ + dt >= kLineInterval) {
-            crushTimer_ = 0;
-            crushNextLine();
-        } else {
-            crushTimer_ += dt;
-        }
-    }
+    if (std::optional<HexLineClear> line = model_->advance(dt)) showLineClear(*line);
     updateScoreCounter();
 }
 
-void GameLayer::crushNextLine() {
-    std::optional<HexLineClear> line = model_->clearNextLine();
-    if (!line) {
-        crushing_ = false;
-        return;
-    }
-    const HexCell middle = line->cells[line->middle];
+void GameLayer::showLineClear(const HexLineClear& line) {
+    const HexCell middle = line.cells[line.middle];
     const eng::Vec2 at = getPointByRowCol(middle.row, middle.col);
-    if (line->bonus > 0) animScore(at, line->bonus, false);
-    playSound("ui_yj" + std::to_string(line->combo) + ".mp3");
-    if (line->points > 0) animScore(at, line->points, true);
-    for (auto it = line->cells.rbegin(); it != line->cells.rend(); ++it) {
+    if (line.bonus > 0) animScore(at, line.bonus, false);
+    playSound("ui_yj" + std::to_string(line.comboSound) + ".mp3");
+    if (line.points > 0) animScore(at, line.points, true);
+    for (auto it = line.cells.rbegin(); it != line.cells.rend(); ++it) {
         GameElement* cell = cellSprite(it->row, it->col);
         if (cell == nullptr) continue;
         cell->stopAllActions();
@@ -374,9 +355,9 @@ void GameLayer::crushNextLine() {
                 eng::Sequence::create({eng::DelayTime::create(0.5f), eng::RemoveSelf::create()}));
         }
     }
-    if (!line->last) return;
-    if (line->praise > 0) {
-        const std::string k = std::to_string(line->praise);
+    if (!line.last) return;
+    if (line.praise > 0) {
+        const std::string k = std::to_string(line.praise);
         playSound("fk_" + k + "_beautiful.mp3");
         if (eng::Sprite* praise = eng::Sprite::create("fk_" + k + ".png")) {
             eng::Size win = eng::Director::instance().getWinSize();
@@ -389,7 +370,6 @@ void GameLayer::crushNextLine() {
         }
     }
     runAfter(0.3f, [this] { checkGameOver(); });
-    crushing_ = false;
 }
 
 void GameLayer::animScore(eng::Vec2 p, int value, bool fly) {
@@ -438,7 +418,6 @@ void GameLayer::runAfter(float seconds, std::function<void()> fn) {
 
 void GameLayer::newGameShown() {
     ++gameSerial_;
-    crushing_ = false;
     shownScore_ = model_->score();
     setLabelNumber(curScoreLabel_, model_->score());
     setLabelNumber(bestScoreLabel_, game_.getHexGameMaxScore());
@@ -518,7 +497,7 @@ void GameLayer::saveMatrixData() {
 void GameLayer::checkGameOver() {
     // While lines are still being cleared, cells are about to be freed: the test that runs after
     // the last line decides.
-    if (model_->gameOver() || crushing_) return;
+    if (model_->gameOver() || model_->isClearing()) return;
     HexGameOverVerdict verdict = model_->checkGameOver();
     for (std::size_t k = 0; k < pendingNodes_.size() && k < verdict.pieceFits.size(); ++k) {
         pendingNodes_[k]->setDimmed(!verdict.pieceFits[k]);

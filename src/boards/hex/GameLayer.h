@@ -43,7 +43,7 @@ public:
     int shownScore() const { return shownScore_; }
     bool isGameOver() const { return model_->gameOver(); }
     // True while full lines are being cleared, one every half second.
-    bool isCrushing() const { return crushing_; }
+    bool isCrushing() const { return model_->isClearing(); }
 
     // Board geometry: the centre of cell (row, col), and the cell under a point (the nearest cell
     // centre, accepted closer than 48 units).
@@ -83,7 +83,7 @@ private:
     void bornPendingNode(PieceId id);
     void resetAllPendingNode();
     void checkToCrush(const HexPlacement& placement);
-    void crushNextLine();
+    void showLineClear(const HexLineClear& line);
     void animScore(eng::Vec2 p, int value, bool fly);
     void updateScoreCounter();
     void GameOverGrey(const std::vector<HexCellValue>& emptied);
@@ -102,8 +102,6 @@ private:
     std::vector<PendingNode*> pendingNodes_;  // parallel to the model's waiting pieces
     std::vector<HexCell> preview_;
     GameElement* cells_[kHexGridSize][kHexGridSize] = {};
-    bool crushing_ = false;
-    float crushTimer_ = 0;
     int shownScore_ = 0;
     bool newRecordShown_ = false;
     eng::ui::TextAtlas* curScoreLabel_ = nullptr;

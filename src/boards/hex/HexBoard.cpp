@@ -85,18 +85,31 @@ void HexBoard::queueFullLines(HexPlacement& placement) {
         queue_.insert(at, n);
         placement.queuedLines.push_back(n);
     }
-    if (placement.hasLines()) {
-        lineCount_ = static_cast<int>(queue_.size());
-    } else {
+    placement.waiting = static_cast<int>(queue_.size());
+    if (!placement.leavesLinesWaiting()) {
         placement.points = kPlacementPoints;
         score_ = addPoints(score_, kPlacementPoints);
+        return;
     }
-    placement.waiting = static_cast<int>(queue_.size());
+    // Every line waiting now is one move, new lines or not; its first line goes on the next
+    // frame.
+    lineCount_ = placement.waiting;
+    clearTimer_ = 1.0f;
 }
 
 int HexBoard::praiseFor(int lines) {
     if (lines <= 2) return 0;
     return lines <= 6 ? lines - 1 : 5;
+}
+
+std::optional<HexLineClear> HexBoard::advance(float dt) {
+    if (queue_.empty()) return std::nullopt;
+    if (clearTimer_ + dt < kLineInterval) {
+        clearTimer_ += dt;
+        return std::nullopt;
+    }
+    clearTimer_ = 0;
+    return clearNextLine();
 }
 
 std::optional<HexLineClear> HexBoard::clearNextLine() {
@@ -117,6 +130,7 @@ std::optional<HexLineClear> HexBoard::clearNextLine() {
     clear.bonus = before == lineCount_ ? kFirstLineBonus : 0;
     clear.points = line.length() * (lineCount_ * 10 + 10);
     clear.combo = lineCount_ - before + 1;
+    clear.comboSound = std::clamp(clear.combo, 1, kComboSounds);
     clear.last = queue_.empty();
     clear.praise = clear.last ? praiseFor(lineCount_) : 0;
     score_ = addPoints(score_, clear.total());
@@ -158,6 +172,7 @@ void HexBoard::restart() {
     lineCount_ = 0;
     gameOver_ = false;
     queue_.clear();
+    clearTimer_ = 0;
     pieces_.clear();
     for (int k = 0; k < kWaitingPieces; ++k) {
         if (std::optional<PieceId> next = draw()) pieces_.push_back(*next);
@@ -169,6 +184,7 @@ int HexBoard::loadFrom(const BoardRecord& record) {
     lineCount_ = 0;
     gameOver_ = false;
     queue_.clear();
+    clearTimer_ = 0;
     for (int r = 0; r < kSize; ++r) {
         for (int c = 0; c < kSize; ++c) {
             const int value = record.cell(kSize * r + c);

@@ -155,7 +155,7 @@ TEST_F(GemClearTest, CrossCellOnAClearedLineEmptiesAndStartsItsBlast) {
     columnWithCross[0][0] = 'x';
     Grid twoCrosses = emptyGrid();
     twoCrosses[9] = "x###x####.";
-    // The existing cross lies where row 3 and column 5 meet: it goes off and leaves no cross.
+    // The existing cross lies where row 3 and column 5 meet: it goes off and stays a cross cell.
     Grid crossAtTheMeeting = rowThreeColumnFive({{3, 4}, {4, 5}});
     crossAtTheMeeting[3][5] = 'x';
     Grid plusLeft = with(emptyGrid(), {{8, 1}}, '7');
@@ -199,9 +199,9 @@ TEST_F(GemClearTest, CrossCellOnAClearedLineEmptiesAndStartsItsBlast) {
          4,
          {{'r', 3}, {'c', 5}},
          350,
-         {},
          {{3, 5}},
-         plusLeft},
+         {{3, 5}},
+         with(plusLeft, {{3, 5}}, 'x')},
     };
     for (const ClearCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -216,6 +216,89 @@ TEST_F(GemClearTest, CrossCellOnAClearedLineEmptiesAndStartsItsBlast) {
         EXPECT_EQ(cellsOf(p->blasts), c.blasts);
         EXPECT_EQ(p->points, c.points);
         EXPECT_EQ(board.score(), c.points) << "the blast's own points come when it runs";
+        EXPECT_EQ(textOf(board), textOf(c.after));
+    }
+}
+
+// A cross cell where the two lines of one placement meet goes off and is a cross cell again
+// after the clear; a second later its blast runs from there and leaves it standing.
+TEST_F(GemClearTest, CrossCellWhereTheTwoLinesMeetStaysACrossCellAndBlastsFromThere) {
+    Grid interior = rowThreeColumnFive({{3, 4}, {4, 5}});
+    interior[3][5] = 'x';
+    const Grid interiorAfter =
+        with(with(with(emptyGrid(), {{8, 1}}, '7'), {{4, 3}, {4, 4}, {5, 4}}, '8'), {{3, 5}}, 'x');
+    // Row 9 and column 9 meet in the corner; the small corner on (8, 8), (8, 9) and (9, 8)
+    // completes both, its cell (8, 8) on neither.
+    Grid corner = with(emptyGrid(), {{4, 4}}, '6');
+    corner[9] = "########.x";
+    for (int r = 0; r < 8; ++r) corner[r][9] = '#';
+    const Grid cornerAfter =
+        with(with(with(emptyGrid(), {{4, 4}}, '6'), {{8, 8}}, '5'), {{9, 9}}, 'x');
+
+    struct Case {
+        const char* what;
+        Grid grid;
+        PieceId piece;
+        BoardCell anchor;
+        int points;
+        BoardCell cross;
+        std::optional<BoardCell> singleBefore;  // placed on a cleared line before the blast
+        int directions, crushed, blastPoints;
+        Grid after;  // once the blast has run
+    };
+    const Case cases[] = {
+        // 300 for two lines + 50 for the plus; the blast: 10 × (1 + 4 × 25) = 1010.
+        {"row 3 and column 5 with a plus",
+         interior,
+         {11, 0},
+         {3, 4},
+         350,
+         {3, 5},
+         BoardCell{3, 0},
+         4,
+         1,
+         1010,
+         interiorAfter},
+        // 300 + 30; the blast up and left over empty lines: 10 × (0 + 2 × 15) = 300.
+        {"row 9 and column 9 with a small corner",
+         corner,
+         {5, 0},
+         {8, 8},
+         330,
+         {9, 9},
+         std::nullopt,
+         2,
+         0,
+         300,
+         cornerAfter},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start(c.grid, {c.piece, PieceId{0, 0}, PieceId{0, 0}}, 0);
+        std::optional<GemPlacement> p = board.placeGem(0, c.anchor.row, c.anchor.col);
+        ASSERT_TRUE(p.has_value());
+        EXPECT_EQ(p->lineCount, 2);
+        EXPECT_EQ(p->points, c.points);
+        EXPECT_EQ(cellsOf(p->blasts), cellsOf({c.cross})) << "it goes off";
+        EXPECT_EQ(cellsOf(p->crossed), cellsOf({c.cross})) << "and is a cross cell again";
+        EXPECT_TRUE(board.isCross(c.cross.row, c.cross.col));
+        EXPECT_FALSE(board.fits(*catalogue.getTiles(0, 0), c.cross.row, c.cross.col))
+            << "it blocks a piece";
+        int score = c.points;
+        if (c.singleBefore) {
+            ASSERT_TRUE(board.placeGem(0, c.singleBefore->row, c.singleBefore->col).has_value());
+            score += 10;
+        }
+        EXPECT_EQ(board.score(), score);
+
+        std::optional<Blast> blast = board.crossCrush(c.cross.row, c.cross.col);
+        ASSERT_TRUE(blast.has_value());
+        EXPECT_EQ(blast->directionCount(), c.directions);
+        EXPECT_EQ(blast->crushed, c.crushed);
+        EXPECT_TRUE(blast->chained.empty()) << "its own cell is not met again";
+        EXPECT_EQ(blast->points, c.blastPoints);
+        EXPECT_EQ(board.score(), score + c.blastPoints);
+        EXPECT_TRUE(board.isCross(c.cross.row, c.cross.col)) << "the blast leaves it standing";
         EXPECT_EQ(textOf(board), textOf(c.after));
     }
 }

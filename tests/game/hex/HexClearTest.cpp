@@ -52,7 +52,7 @@ TEST_F(HexClearTest, PlacementFillsTheCoveredCellsWithItsGroupAndScoresForty) {
         Grid expected = emptyGrid();
         for (HexCell cell : p->filled) expected[cell.row][cell.col] = '0' + c.piece.group;
         EXPECT_EQ(textOf(board), textOf(expected));
-        EXPECT_FALSE(p->hasLines());
+        EXPECT_TRUE(p->queuedLines.empty());
         EXPECT_EQ(p->waiting, 0);
         EXPECT_EQ(p->points, 40);
         EXPECT_EQ(board.score(), 140);
@@ -302,8 +302,8 @@ TEST_F(HexClearTest, ComboAndPraiseFollowTheLinesOfTheMove) {
 TEST_F(HexClearTest, LineWaitingInTheQueueIsNotQueuedAgainWhenFoundFullAgain) {
     // Decided: a line is queued once, when it is first found full. A placement made while it
     // waits may find it full again (it never emptied, or a cell an earlier clear took is filled
-    // again); it is still cleared and scored once. Such a placement queues nothing new, so it
-    // scores its 40 at once and the move being cleared keeps its line count.
+    // again); it is still cleared and scored once. Such a placement queues nothing new, yet lines
+    // wait: it scores nothing at once and the waiting lines become a move of their own.
     SCOPED_TRACE("still full: a placement elsewhere before the row is cleared");
     start(with(emptyGrid(), {{0, 2}, {0, 3}, {0, 4}, {0, 5}}), {kSingle, kSingle, kSingle});
     random.script({0, 0, 0, 0});
@@ -311,13 +311,15 @@ TEST_F(HexClearTest, LineWaitingInTheQueueIsNotQueuedAgainWhenFoundFullAgain) {
     std::optional<HexPlacement> again = board.place(0, 4, 4);
     ASSERT_TRUE(again.has_value());
     EXPECT_TRUE(again->queuedLines.empty());
-    EXPECT_EQ(again->points, 40);
+    EXPECT_EQ(again->waiting, 1);
+    EXPECT_EQ(again->points, 0);
+    EXPECT_EQ(board.score(), 0);
     EXPECT_EQ(board.queuedLines(), (std::vector<int>{0}));
     EXPECT_EQ(board.lineCount(), 1);
     std::vector<HexLineClear> clears = clearAll();
     ASSERT_EQ(clears.size(), 1u);
-    EXPECT_EQ(clears[0].total(), 140);
-    EXPECT_EQ(board.score(), 180);
+    EXPECT_EQ(clears[0].total(), 40 + 5 * 20);
+    EXPECT_EQ(board.score(), 140);
     EXPECT_EQ(textOf(board), textOf(with(emptyGrid(), {{4, 4}}, '2')));
 }
 
@@ -330,27 +332,127 @@ TEST_F(HexClearTest, LineRefilledAfterASharedCellWasClearedIsClearedOnce) {
     std::optional<HexLineClear> first = board.clearNextLine();
     ASSERT_TRUE(first.has_value());
     ASSERT_EQ(first->line, 9);
+    ASSERT_EQ(first->total(), 40 + 5 * 30);
     ASSERT_FALSE(board.isFilled(4, 0));
 
     std::optional<HexPlacement> refill = board.place(0, 4, 0);  // row 4 is full again
     ASSERT_TRUE(refill.has_value());
     EXPECT_TRUE(refill->queuedLines.empty());
     EXPECT_EQ(refill->waiting, 1);
-    EXPECT_EQ(refill->points, 40);
+    EXPECT_EQ(refill->points, 0);
     EXPECT_EQ(board.queuedLines(), (std::vector<int>{4}));
-    EXPECT_EQ(board.lineCount(), 2);
+    EXPECT_EQ(board.lineCount(), 1) << "the row waiting is a move of one line";
 
     std::optional<HexLineClear> second = board.clearNextLine();
     ASSERT_TRUE(second.has_value());
     EXPECT_EQ(second->line, 4);
-    EXPECT_EQ(second->bonus, 0);
-    EXPECT_EQ(second->points, 270);
-    EXPECT_EQ(second->combo, 2);
+    EXPECT_EQ(second->bonus, 40);
+    EXPECT_EQ(second->points, 9 * 20);
+    EXPECT_EQ(second->combo, 1);
     EXPECT_TRUE(second->last);
     EXPECT_EQ(second->emptied.size(), 9u) << "the refilled cell goes with the row";
     EXPECT_FALSE(board.clearNextLine().has_value());
-    EXPECT_EQ(board.score(), 190 + 40 + 270);
+    EXPECT_EQ(board.score(), 190 + 40 + 180);
     EXPECT_EQ(textOf(board), textOf(emptyGrid()));
+}
+
+// Frame by frame, at 60 frames a second: the first line of a move goes on the frame of its
+// placement, the next ones every 30 frames. A placement made while lines wait starts a move of
+// all the waiting lines: nothing at once, their count the move's line count, and its first line
+// on that same frame, with the move's bonus and its first combo.
+TEST_F(HexClearTest, PlacementDuringAClearStartsAMoveOfTheWaitingLinesAtOnce) {
+    const Grid nineAndFive = {"--#....--", "-#.....--", "-#......-", "#.......-", ".########",
+                              "........-", "-.......-", "-......--", "--.....--"};
+    Grid nineFiveAndRow8 = nineAndFive;
+    nineFiveAndRow8[8] = "--.####--";
+    const Grid threeLines = {"--#....--", "-#.....--", "-#......-", ".#######-", "##.......",
+                             ".#......-", "-.#.....-", "-.#....--", "--.#...--"};
+    struct Cleared {
+        int frame, line, bonus, points, combo;
+        bool last;
+        int praise;
+    };
+    struct Case {
+        const char* what;
+        Grid grid;
+        HexCell first, second;  // single cells, at frames 0 and 10
+        std::vector<int> secondQueues;
+        int lineCountAfterSecond;
+        std::vector<Cleared> clears;
+        int total;
+    };
+    const Case cases[] = {
+        {"a row of 9 and a line of 5, then a single that fills no line",
+         nineAndFive,
+         {4, 0},
+         {6, 4},
+         {},
+         1,
+         {{0, 9, 40, 5 * 30, 1, false, 0}, {10, 4, 40, 9 * 20, 1, true, 0}},
+         190 + 220},
+        {"a row of 9 and a line of 5, then a single that fills row 8",
+         nineFiveAndRow8,
+         {4, 0},
+         {8, 2},
+         {8},
+         2,
+         {{0, 9, 40, 5 * 30, 1, false, 0},
+          {10, 8, 40, 5 * 30, 1, false, 0},
+          {40, 4, 0, 9 * 30, 2, true, 0}},
+         190 + 190 + 270},
+        {"lines of 8, 6 and 5, then a single that fills no line: no praise for two",
+         threeLines,
+         {3, 0},
+         {1, 4},
+         {},
+         2,
+         {{0, 9, 40, 5 * 40, 1, false, 0},
+          {10, 19, 40, 6 * 30, 1, false, 0},
+          {40, 3, 0, 8 * 30, 2, true, 0}},
+         240 + 220 + 240},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start(c.grid, {kSingle, kSingle, kSingle}, 1000);
+        random.script({0, 0, 0, 0});
+        std::vector<Cleared> clears;
+        for (int frame = 0; frame < 100; ++frame) {
+            if (frame == 0) {
+                ASSERT_TRUE(board.place(0, c.first.row, c.first.col).has_value());
+            }
+            if (frame == 10) {
+                const int before = board.score();
+                std::optional<HexPlacement> p = board.place(0, c.second.row, c.second.col);
+                ASSERT_TRUE(p.has_value());
+                EXPECT_EQ(p->queuedLines, c.secondQueues);
+                EXPECT_TRUE(p->leavesLinesWaiting());
+                EXPECT_EQ(p->points, 0);
+                EXPECT_EQ(board.score(), before) << "no 40 while lines wait";
+                EXPECT_EQ(board.lineCount(), c.lineCountAfterSecond);
+            }
+            if (std::optional<HexLineClear> l = board.advance(1.0f / 60.0f)) {
+                clears.push_back(
+                    {frame, l->line, l->bonus, l->points, l->combo, l->last, l->praise});
+                EXPECT_EQ(l->comboSound, l->combo);
+            }
+        }
+        ASSERT_EQ(clears.size(), c.clears.size());
+        for (std::size_t k = 0; k < clears.size(); ++k) {
+            SCOPED_TRACE("clear " + std::to_string(k));
+            EXPECT_EQ(clears[k].frame, c.clears[k].frame);
+            EXPECT_EQ(clears[k].line, c.clears[k].line);
+            EXPECT_EQ(clears[k].bonus, c.clears[k].bonus);
+            EXPECT_EQ(clears[k].points, c.clears[k].points);
+            EXPECT_EQ(clears[k].combo, c.clears[k].combo);
+            EXPECT_EQ(clears[k].last, c.clears[k].last);
+            EXPECT_EQ(clears[k].praise, c.clears[k].praise);
+        }
+        EXPECT_EQ(board.score(), 1000 + c.total);
+        EXPECT_FALSE(board.isClearing());
+        const Grid after =
+            c.secondQueues.empty() ? with(emptyGrid(), {c.second}, '2') : emptyGrid();
+        EXPECT_EQ(textOf(board), textOf(after)) << "only a single that filled no line is left";
+    }
 }
 
 TEST_F(HexClearTest, LinesQueuedWhileOthersWaitMakeOneMoveOfAllTheWaitingLines) {
@@ -386,6 +488,23 @@ TEST_F(HexClearTest, LinesQueuedWhileOthersWaitMakeOneMoveOfAllTheWaitingLines) 
     EXPECT_EQ(clears[1].combo, 2);
     EXPECT_TRUE(clears[1].last);
     EXPECT_EQ(board.score(), 190 + 40 + 150 + 270);
+}
+
+TEST_F(HexClearTest, MoveOfMoreLinesThanComboSoundsHoldsTheHighestSound) {
+    // A resumed game's full lines join the first placement's: here all 27 lines at once.
+    start(with(fullGrid(), {{4, 4}}, '.'), {kSingle, kSingle, kSingle});
+    random.script({0, 0});
+    std::optional<HexPlacement> p = board.place(0, 4, 4);
+    ASSERT_TRUE(p.has_value());
+    ASSERT_EQ(board.lineCount(), 27);
+    std::vector<HexLineClear> clears = clearAll();
+    ASSERT_EQ(clears.size(), 27u);
+    for (int k = 0; k < 27; ++k) {
+        SCOPED_TRACE("clear " + std::to_string(k));
+        EXPECT_EQ(clears[k].combo, k + 1);
+        EXPECT_EQ(clears[k].comboSound, k < 12 ? k + 1 : 12);
+    }
+    EXPECT_EQ(clears.back().praise, 5);
 }
 
 TEST_F(HexClearTest, PlacementThatDoesNotFitChangesNothing) {

@@ -254,52 +254,75 @@ TEST_F(HexScreenClearTest, ThreeLinesEndWithPraiseAndTheCounterFollowsThreeAFram
     EXPECT_FALSE(board->isGameOver());
 }
 
-// A piece may be dropped while lines are still being cleared; the lines it completes join the
-// move, and the move keeps clearing one line every half second.
-TEST_F(HexScreenClearTest, LinesJoiningDuringTheClearingKeepTheHalfSecondPace) {
+// A piece may be dropped while lines are still being cleared. The lines waiting then, with any
+// it completes, are a move of their own: the drop scores nothing at once, and the move's first
+// line goes at once with the bonus and the first combo sound again, the next half a second later.
+TEST_F(HexScreenClearTest, ADropDuringTheClearingStartsAMoveOfTheWaitingLinesAtOnce) {
     const int upperLeft = lineThrough(1, {0, 2});
-    const Grid grid = sparseGrid({4, upperLeft, 8}, {{4, 0}, {8, 4}});
-    ASSERT_EQ(fullLines(hextest::with(grid, {{4, 0}})), (std::vector<int>{4, upperLeft}));
-    ASSERT_EQ(fullLines(hextest::with(grid, {{4, 0}, {8, 4}})),
+    const Grid rowAndEdge = sparseGrid({4, upperLeft}, {{4, 0}});
+    const Grid withRow8 = sparseGrid({4, upperLeft, 8}, {{4, 0}, {8, 4}});
+    ASSERT_EQ(fullLines(hextest::with(withRow8, {{4, 0}, {8, 4}})),
               (std::vector<int>{4, 8, upperLeft}));
-    saveHexGame(grid, {kSingle, kSingle, kFourInARow}, 100);
-    GameLayer* board = openBoard();
-    ASSERT_NE(board, nullptr);
-    seconds(0.5f);
-
+    // (6, 3) stands alone: a single there fills no line, whatever else is filled.
+    ASSERT_EQ(fullLines(hextest::with(rowAndEdge, {{4, 0}, {6, 3}})),
+              (std::vector<int>{4, upperLeft}));
+    struct Case {
+        const char* what;
+        Grid grid;
+        HexCell second;
+        std::vector<HexCell> firstOfMove;  // cleared at once
+        int atOnce;                        // the score then
+        int total;
+        int secondCombos;  // "ui_yj2.mp3" heard
+    };
     std::vector<HexCell> restOfRow4 = row(4);
     restOfRow4.erase(restOfRow4.begin());
-    std::vector<HexCell> row8 = row(8);
-    dragPiece(board, 0, 4, 0);
-    int frame = 0;
-    while (!allEmpty(board, kUpperLeftEdge) && frame < 5) {
+    const Case cases[] = {
+        // 40 + 5 × 30 for the edge; then row 8 (40 + 5 × 30) at once, row 4 (9 × 30) later.
+        {"it completes row 8", withRow8, {8, 4}, row(8), 100 + 190 + 190, 100 + 190 + 190 + 270, 1},
+        // 40 + 5 × 30 for the edge; then row 4 alone, at once: 40 + 9 × 20.
+        {"it fills no line", rowAndEdge, {6, 3}, restOfRow4, 100 + 190 + 220, 100 + 190 + 220, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshRun();
+        saveHexGame(c.grid, {kSingle, kSingle, kFourInARow}, 100);
+        GameLayer* board = openBoard();
+        ASSERT_NE(board, nullptr);
+        seconds(0.5f);
+        audio().clear();
+
+        dragPiece(board, 0, 4, 0);
         step();
-        ++frame;
-    }
-    ASSERT_TRUE(allEmpty(board, kUpperLeftEdge));
-    // The second single cell goes in while the row of nine waits (a drag takes nine frames).
-    audio().clear();
-    dragPiece(board, 0, 8, 4);
-    ASSERT_EQ(audio().effects("Move-Success.mp3"), 1);
-    std::vector<int> clearedAt;  // frames after the first line
-    const int dragFrames = 9;
-    bool row4Seen = false;
-    bool row8Seen = false;
-    for (int f = dragFrames; f < 120; ++f) {
-        if (!row8Seen && allEmpty(board, row8)) {
-            row8Seen = true;
-            clearedAt.push_back(f);
+        ASSERT_TRUE(allEmpty(board, kUpperLeftEdge));
+        ASSERT_TRUE(allFilled(board, restOfRow4));
+        ASSERT_EQ(board->score(), 100 + 190);
+        // The second single goes in while the row of nine waits (a drag takes nine frames).
+        dragPiece(board, 0, c.second.row, c.second.col);
+        ASSERT_EQ(audio().effects("Move-Success.mp3"), 2);
+        int frame = 0;
+        while (!allEmpty(board, c.firstOfMove) && frame < 5) {
+            step();
+            ++frame;
         }
-        if (!row4Seen && allEmpty(board, restOfRow4)) {
-            row4Seen = true;
-            clearedAt.push_back(f);
-        }
-        step();
+        ASSERT_TRUE(allEmpty(board, c.firstOfMove));
+        EXPECT_LE(frame, 1);
+        EXPECT_EQ(board->score(), c.atOnce);
+        EXPECT_EQ(audio().effects("ui_yj1.mp3"), 2) << "the combo starts again";
+        EXPECT_EQ(audio().effects("ui_yj2.mp3"), 0);
+
+        step(28);
+        EXPECT_EQ(board->score(), c.atOnce);
+        step(2);
+        EXPECT_TRUE(allEmpty(board, row(4)));
+        EXPECT_EQ(board->score(), c.total);
+        EXPECT_EQ(audio().effects("ui_yj2.mp3"), c.secondCombos);
+        EXPECT_EQ(audio().effects("ui_yj1.mp3"), 2);
+        EXPECT_FALSE(board->isCrushing());
+        seconds(3.0f);
+        EXPECT_EQ(board->shownScore(), c.total);
+        EXPECT_EQ(praiseSounds(), 0);
     }
-    ASSERT_EQ(clearedAt.size(), 2u);
-    EXPECT_GE(clearedAt[0], 30) << "a line went " << clearedAt[0] << " frames after the one before";
-    EXPECT_GE(clearedAt[1] - clearedAt[0], 30);
-    EXPECT_FALSE(board->isCrushing());
 }
 
 // The praise grows with the lines of the move; a single line or two get none.
@@ -328,6 +351,26 @@ TEST_F(HexScreenClearTest, PraiseOnlyForThreeLinesOrMore) {
         EXPECT_EQ(audio().effects("fk_2_beautiful.mp3"), c.praised);
         EXPECT_EQ(banners, c.praised);
     }
+}
+
+// The content holds twelve combo sounds; a move of more lines climbs through them and holds the
+// highest for the rest.
+TEST_F(HexScreenClearTest, ComboSoundsClimbToTheHighestAndHoldIt) {
+    GameLayer* board = resume(hextest::with(hextest::fullGrid(), {{4, 4}}, '.'));
+    ASSERT_NE(board, nullptr);
+    dragPiece(board, 0, 4, 4);
+    seconds(27 * 0.5f + 1.0f);
+    EXPECT_FALSE(board->isCrushing());
+    for (int k = 1; k <= 11; ++k) {
+        EXPECT_EQ(audio().effects("ui_yj" + std::to_string(k) + ".mp3"), 1) << k;
+    }
+    EXPECT_EQ(audio().effects("ui_yj12.mp3"), 27 - 11);
+    int combos = 0;
+    for (const eng::AudioEvent& e : audio().of(eng::AudioEventKind::Effect)) {
+        combos += e.file.rfind("ui_yj", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(combos, 27) << "no other combo sound was asked for";
+    EXPECT_EQ(audio().effects("fk_5_beautiful.mp3"), 1);
 }
 
 }  // namespace
