@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace desktop {
 
@@ -21,15 +20,12 @@ bool outputFolderExists(const std::string& file) {
     return parent.empty() || fs::is_directory(parent, ec);
 }
 
-bool readText(const std::string& path, std::string& text) {
+// Opened for reading, or false; a folder opens as a stream on Linux but cannot be read.
+bool openForReading(const std::string& path, std::ifstream& in) {
     std::error_code ec;
     if (fs::is_directory(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream out;
-    out << in.rdbuf();
-    text = out.str();
-    return !in.bad();
+    in.open(path, std::ios::binary);
+    return static_cast<bool>(in);
 }
 
 }  // namespace
@@ -61,11 +57,12 @@ SetupResult prepareRun(const std::vector<std::string>& args, const std::string& 
     }
 
     if (o.inputFile) {
-        std::string text;
-        if (!readText(*o.inputFile, text))
+        std::ifstream in;
+        if (!openForReading(*o.inputFile, in))
             return fail("cannot read the input file '" + *o.inputFile + "'");
-        InputScript script = parseInputScript(text, *o.inputFile);
+        InputScript script = readInputScript(in, *o.inputFile);
         if (!script.ok()) return fail(script.error);
+        if (in.bad()) return fail("cannot read the input file '" + *o.inputFile + "'");
         s.input = std::move(script.events);
     }
     if (o.headless && !o.frames) {
