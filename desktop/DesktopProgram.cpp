@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -14,6 +15,7 @@
 #include "desktop/DesktopJavaHost.h"
 #include "desktop/DesktopWindow.h"
 #include "desktop/InputTranslator.h"
+#include "desktop/OutputFile.h"
 #include "desktop/RunSetup.h"
 #include "desktop/StateCollector.h"
 #include "desktop/TraceWriter.h"
@@ -26,6 +28,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/java/JavaBridge.h"
 #include "engine/net/HttpClient.h"
+#include "engine/render/Image.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
 #include "social/FacebookMgr.h"
@@ -280,8 +283,9 @@ void Program::traceSceneChange() {
 
 int Program::run() {
     if (options().traceFile) {
-        if (!trace_.open(*options().traceFile)) {
-            error("cannot write the trace file '" + *options().traceFile + "'");
+        std::string problem;
+        if (!trace_.open(*options().traceFile, &problem)) {
+            error("cannot write the trace file '" + *options().traceFile + "': " + problem);
             return 2;
         }
         tracing_ = true;
@@ -442,9 +446,10 @@ int Program::run() {
 int Program::finish() {
     int status = 0;
     if (options().dumpStateFile) {
-        if (!writeStateDump(collectState(framesRun_, app_->gameState()),
-                            *options().dumpStateFile)) {
-            error("cannot write the state dump '" + *options().dumpStateFile + "'");
+        std::string problem;
+        if (!writeStateDump(collectState(framesRun_, app_->gameState()), *options().dumpStateFile,
+                            &problem)) {
+            error("cannot write the state dump '" + *options().dumpStateFile + "': " + problem);
             status = 1;
         }
     }
@@ -452,8 +457,13 @@ int Program::finish() {
         if (framesRun_ == 0) {
             eng::log("screenshot: no frame was drawn; the image is empty");
         }
-        if (!window_->renderer().saveFramePng(*options().screenshotFile)) {
-            error("cannot write the screenshot '" + *options().screenshotFile + "'");
+        std::vector<uint8_t> png;
+        std::string problem = "the frame cannot be encoded";
+        if (!eng::encodeImagePng(window_->renderer().readFrame(), png) ||
+            !writeOutputFile(
+                *options().screenshotFile,
+                std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), problem)) {
+            error("cannot write the screenshot '" + *options().screenshotFile + "': " + problem);
             status = 1;
         }
     }
@@ -498,6 +508,8 @@ int runProgram(const std::string& programName, const std::vector<std::string>& a
         case SetupOutcome::Run:
             break;
     }
+    // A FIFO whose reader goes away is an output that cannot be written, not the program's end.
+    std::signal(SIGPIPE, SIG_IGN);
     Program program(programName, std::move(prepared.setup));
     return program.run();
 }

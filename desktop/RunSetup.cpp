@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "desktop/OutputFile.h"
+
 namespace desktop {
 
 namespace fs = std::filesystem;
@@ -12,13 +14,6 @@ namespace {
 #ifndef BRISEL_VERSION
 #define BRISEL_VERSION "unknown"
 #endif
-
-// An output file is only written at the end; check its folder now so a typo fails at once.
-bool outputFolderExists(const std::string& file) {
-    fs::path parent = fs::path(file).parent_path();
-    std::error_code ec;
-    return parent.empty() || fs::is_directory(parent, ec);
-}
 
 // Opened for reading, or false; a folder opens as a stream on Linux but cannot be read.
 bool openForReading(const std::string& path, std::ifstream& in) {
@@ -71,9 +66,13 @@ SetupResult prepareRun(const std::vector<std::string>& args, const std::string& 
         // Nobody can close a window that is not there: such a run would never end.
         if (!quits) return fail("--headless needs --frames N (or an input file with a quit line)");
     }
+    // Output files are written at the end (the trace from the start): a path that cannot take
+    // one fails now, before anything runs, not after a long run.
     for (const auto* output : {&o.traceFile, &o.dumpStateFile, &o.screenshotFile}) {
-        if (*output && !outputFolderExists(**output)) {
-            return fail("the folder of '" + **output + "' does not exist");
+        if (!*output) continue;
+        OutputPlan plan = planOutput(**output);
+        if (plan.way == OutputWay::Refused) {
+            return fail("cannot write '" + **output + "': " + plan.problem);
         }
     }
 
