@@ -12,6 +12,7 @@
 #include "app/Random.h"
 #include "desktop/AudioTrace.h"
 #include "desktop/Autoplay.h"
+#include "desktop/DataFolderLock.h"
 #include "desktop/DesktopJavaHost.h"
 #include "desktop/DesktopWindow.h"
 #include "desktop/InputTranslator.h"
@@ -510,6 +511,38 @@ int runProgram(const std::string& programName, const std::vector<std::string>& a
     }
     // A FIFO whose reader goes away is an output that cannot be written, not the program's end.
     std::signal(SIGPIPE, SIG_IGN);
+    // Held until the program has shut down, its store closed; the kernel lets go of it in any
+    // case when the process ends.
+    DataFolderLock lock;
+    const std::string& folder = prepared.setup.writableDir;
+    // A data folder that cannot be used at all leaves the store in memory only: nothing to guard.
+    if (prepared.setup.writableOk) {
+        switch (lock.acquire(folder)) {
+            case DataFolderLock::Outcome::Held:
+                break;
+            case DataFolderLock::Outcome::InUse: {
+                const std::string holder =
+                    lock.holder() > 0 ? " (process " + std::to_string(lock.holder()) + ")" : "";
+                std::fprintf(stderr,
+                             "%s: the data folder '%s' is in use by another %s%s; this one ends "
+                             "without starting the game or saving anything, so that neither loses "
+                             "what the other saves. Close the other one, or give this one another "
+                             "--data-dir.\n",
+                             programName.c_str(), folder.c_str(), programName.c_str(),
+                             holder.c_str());
+                return 4;
+            }
+            case DataFolderLock::Outcome::Unsupported:
+                prepared.setup.notes.push_back(
+                    "data: " + lock.reason() +
+                    "; a second program on this folder would not be noticed");
+                break;
+            case DataFolderLock::Outcome::Failed:
+                std::fprintf(stderr, "%s: cannot use the data folder '%s': %s\n",
+                             programName.c_str(), folder.c_str(), lock.reason().c_str());
+                return 2;
+        }
+    }
     Program program(programName, std::move(prepared.setup));
     return program.run();
 }
