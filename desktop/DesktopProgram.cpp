@@ -523,13 +523,18 @@ int runProgram(const std::string& programName, const std::vector<std::string>& a
             case DataFolderLock::Outcome::InUse: {
                 const std::string holder =
                     lock.holder() > 0 ? " (process " + std::to_string(lock.holder()) + ")" : "";
-                std::fprintf(stderr,
-                             "%s: the data folder '%s' is in use by another %s%s; this one ends "
-                             "without starting the game or saving anything, so that neither loses "
-                             "what the other saves. Close the other one, or give this one another "
-                             "--data-dir.\n",
-                             programName.c_str(), folder.c_str(), programName.c_str(),
-                             holder.c_str());
+                const std::string message =
+                    "the data folder '" + folder + "' is in use by another " + programName +
+                    holder +
+                    "; this one ends without starting the game or saving anything, so that "
+                    "neither loses what the other saves. Close the other one, or give this one "
+                    "another --data-dir.";
+                std::fprintf(stderr, "%s: %s\n", programName.c_str(), message.c_str());
+                // A player who started the game from a menu sees no standard error.
+                if (!prepared.setup.options.headless) {
+                    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Brisel Puzzle",
+                                             message.c_str(), nullptr);
+                }
                 return 4;
             }
             case DataFolderLock::Outcome::Unsupported:
