@@ -32,9 +32,11 @@ DataFolderLock::Outcome DataFolderLock::acquire(const std::string& folder) {
     // Not through a link, and not blocking on a FIFO someone put there.
     fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (fd_ < 0) {
+        const int error = errno;
         reason_ = "cannot open '" + path +
-                  "': " + (errno == ELOOP ? std::string("it is a link") : std::strerror(errno));
-        return Outcome::Failed;
+                  "': " + (error == ELOOP ? std::string("it is a link") : std::strerror(error));
+        // A disk without room for one more file still lets one play on what the store holds.
+        return error == ENOSPC || error == EDQUOT ? Outcome::Unguarded : Outcome::Failed;
     }
     struct stat st {};
     if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -53,7 +55,7 @@ DataFolderLock::Outcome DataFolderLock::acquire(const std::string& folder) {
         release();
         // A file system without locks (some network and user-space ones) still lets one play.
         if (error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL) {
-            return Outcome::Unsupported;
+            return Outcome::Unguarded;
         }
         return Outcome::Failed;
     }

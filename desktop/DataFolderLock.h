@@ -15,10 +15,11 @@ inline constexpr const char* kLockFileName = "briselpuzzle.lock";
 class DataFolderLock {
 public:
     enum class Outcome {
-        Held,         // this program has the folder
-        InUse,        // another program holds it
-        Unsupported,  // the file system has no such locks: the run goes on without one
-        Failed,       // the lock file cannot be made or opened (reason says why)
+        Held,       // this program has the folder
+        InUse,      // another program holds it
+        Unguarded,  // no lock can be had here (a file system without locks, no room for the
+                    // lock file): the run goes on without one, reason says why
+        Failed,     // the lock file cannot be made or opened (reason says why)
     };
 
     DataFolderLock() = default;
@@ -27,7 +28,7 @@ public:
     DataFolderLock& operator=(const DataFolderLock&) = delete;
 
     // Tries once, without waiting. InUse: `holder` is the process named in the lock file (0
-    // when unknown); Failed and Unsupported: `reason` says why.
+    // when unknown); Failed and Unguarded: `reason` says why.
     Outcome acquire(const std::string& folder);
     void release();
 

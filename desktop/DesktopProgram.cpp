@@ -537,7 +537,7 @@ int runProgram(const std::string& programName, const std::vector<std::string>& a
                 }
                 return 4;
             }
-            case DataFolderLock::Outcome::Unsupported:
+            case DataFolderLock::Outcome::Unguarded:
                 prepared.setup.notes.push_back(
                     "data: " + lock.reason() +
                     "; a second program on this folder would not be noticed");

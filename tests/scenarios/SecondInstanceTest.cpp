@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -82,6 +84,29 @@ TEST(SecondInstance, TheFolderIsFreeAgainOnceTheFirstHasEndedHoweverItEnded) {
         ASSERT_FALSE(next.sceneChanges().empty()) << next.describe();
         EXPECT_EQ(next.sceneChanges().front(), "menu");
     }
+}
+
+// A disk without room for one more file (here a small tmpfs whose files are all used) cannot
+// take the lock file; the game still plays on what the store holds, and the log says that a
+// second program would not be noticed, rather than refusing to start.
+TEST(SecondInstance, AFolderWithNoRoomForTheLockFileStillPlays) {
+    ProgramRunner runner;
+    const std::string disk = runner.pathFor("full-disk");
+    fs::create_directories(disk);
+    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k,nr_inodes=2") != 0) {
+        GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): " << std::strerror(errno);
+    }
+    struct Unmount {
+        std::string at;
+        ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    std::ofstream(disk + "/filler") << "x";  // the one file the disk has room for
+    ASSERT_FALSE(std::ofstream(disk + "/one-more")) << "the disk still has room for a file";
+
+    RunResult r = runner.run({.frames = 5, .args = {"--data-dir", disk}, .dataDir = false});
+    EXPECT_TRUE(r.ok()) << r.describe();
+    EXPECT_TRUE(r.logged("a second program on this folder would not be noticed")) << r.describe();
+    EXPECT_FALSE(fs::exists(disk + "/briselpuzzle.lock"));
 }
 
 }  // namespace
