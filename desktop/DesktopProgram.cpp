@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -11,9 +12,11 @@
 #include "app/Random.h"
 #include "desktop/AudioTrace.h"
 #include "desktop/Autoplay.h"
+#include "desktop/DataFolderLock.h"
 #include "desktop/DesktopJavaHost.h"
 #include "desktop/DesktopWindow.h"
 #include "desktop/InputTranslator.h"
+#include "desktop/OutputFile.h"
 #include "desktop/ResidentMemory.h"
 #include "desktop/RunSetup.h"
 #include "desktop/StateCollector.h"
@@ -27,6 +30,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/java/JavaBridge.h"
 #include "engine/net/HttpClient.h"
+#include "engine/render/Image.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
 #include "social/FacebookMgr.h"
@@ -293,8 +297,9 @@ void Program::traceSceneChange() {
 
 int Program::run() {
     if (options().traceFile) {
-        if (!trace_.open(*options().traceFile)) {
-            error("cannot write the trace file '" + *options().traceFile + "'");
+        std::string problem;
+        if (!trace_.open(*options().traceFile, &problem)) {
+            error("cannot write the trace file '" + *options().traceFile + "': " + problem);
             return 2;
         }
         tracing_ = true;
@@ -456,9 +461,10 @@ int Program::run() {
 int Program::finish() {
     int status = 0;
     if (options().dumpStateFile) {
-        if (!writeStateDump(collectState(framesRun_, app_->gameState()),
-                            *options().dumpStateFile)) {
-            error("cannot write the state dump '" + *options().dumpStateFile + "'");
+        std::string problem;
+        if (!writeStateDump(collectState(framesRun_, app_->gameState()), *options().dumpStateFile,
+                            &problem)) {
+            error("cannot write the state dump '" + *options().dumpStateFile + "': " + problem);
             status = 1;
         }
     }
@@ -466,8 +472,13 @@ int Program::finish() {
         if (framesRun_ == 0) {
             eng::log("screenshot: no frame was drawn; the image is empty");
         }
-        if (!window_->renderer().saveFramePng(*options().screenshotFile)) {
-            error("cannot write the screenshot '" + *options().screenshotFile + "'");
+        std::vector<uint8_t> png;
+        std::string problem = "the frame cannot be encoded";
+        if (!eng::encodeImagePng(window_->renderer().readFrame(), png) ||
+            !writeOutputFile(
+                *options().screenshotFile,
+                std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), problem)) {
+            error("cannot write the screenshot '" + *options().screenshotFile + "': " + problem);
             status = 1;
         }
     }
@@ -496,6 +507,43 @@ void Program::tearDown() {
     if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+// One program per data folder (DataFolderLock.h): 0 when this one may go on, else its exit status,
+// the reason written.
+int claimDataFolder(DataFolderLock& lock, const std::string& programName, RunSetup& setup) {
+    // A data folder that cannot be used at all leaves the store in memory only: nothing to guard.
+    if (!setup.writableOk) return 0;
+    const std::string& folder = setup.writableDir;
+    switch (lock.acquire(folder)) {
+        case DataFolderLock::Outcome::Held:
+            return 0;
+        case DataFolderLock::Outcome::InUse: {
+            const std::string holder =
+                lock.holder() > 0 ? " (process " + std::to_string(lock.holder()) + ")" : "";
+            const std::string message =
+                "the data folder '" + folder + "' is in use by another " + programName + holder +
+                "; this one ends without starting the game or saving anything, so that neither "
+                "loses what the other saves. Close the other one, or give this one another "
+                "--data-dir.";
+            std::fprintf(stderr, "%s: %s\n", programName.c_str(), message.c_str());
+            // A player who started the game from a menu sees no standard error.
+            if (!setup.options.headless) {
+                SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Brisel Puzzle", message.c_str(),
+                                         nullptr);
+            }
+            return 4;
+        }
+        case DataFolderLock::Outcome::Unguarded:
+            setup.notes.push_back("data: " + lock.reason() +
+                                  "; a second program on this folder would not be noticed");
+            return 0;
+        case DataFolderLock::Outcome::Failed:
+            std::fprintf(stderr, "%s: cannot use the data folder '%s': %s\n", programName.c_str(),
+                         folder.c_str(), lock.reason().c_str());
+            return 2;
+    }
+    return 2;
+}
+
 }  // namespace
 
 int runProgram(const std::string& programName, const std::vector<std::string>& args) {
@@ -511,6 +559,14 @@ int runProgram(const std::string& programName, const std::vector<std::string>& a
             return 2;
         case SetupOutcome::Run:
             break;
+    }
+    // A FIFO whose reader goes away is an output that cannot be written, not the program's end.
+    std::signal(SIGPIPE, SIG_IGN);
+    // Held until the program has shut down, its store closed; the kernel lets go of it in any
+    // case when the process ends.
+    DataFolderLock lock;
+    if (int status = claimDataFolder(lock, programName, prepared.setup); status != 0) {
+        return status;
     }
     Program program(programName, std::move(prepared.setup));
     return program.run();

@@ -12,6 +12,8 @@
 //     50 quit             the program ends
 //     60 resize 800 700   the window (headless: the frame) becomes 800 x 700 pixels
 
+#include <cstddef>
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -40,7 +42,36 @@ struct InputScript {
     bool ok() const { return error.empty(); }
 };
 
+// The longest line an input file may have, comments included. The longest event line
+// ("2147483647 resize 8192 8192", or a touch at two long decimals) is under 80 bytes; 1024
+// leaves room for any comment a person writes, and a line past it is a file that is not an input
+// file at all (/dev/zero, a picture, a log), stopped after reading that line alone.
+inline constexpr std::size_t kMaxInputLineBytes = 1024;
+// The largest input file: 16 MiB is about 800,000 event lines, four hours of one event a frame
+// (the longest runs here replay about 10,000 lines); a file without end (a device, a FIFO fed
+// forever) stops there instead of filling the memory.
+inline constexpr std::size_t kMaxInputFileBytes = std::size_t{16} << 20;
+
+// Reads the events line by line; the first bad line (malformed, too long, with a NUL or another
+// control byte) or a file past kMaxInputFileBytes is the error, and nothing after it is read.
+class InputScriptParser {
+public:
+    explicit InputScriptParser(std::string sourceName) : sourceName_(std::move(sourceName)) {}
+    // The line without its newline; false once an error is found.
+    bool addLine(std::string line);
+    InputScript finish();
+
+private:
+    std::string sourceName_;
+    std::vector<InputEvent> events_;
+    std::string error_;
+    int lineNumber_ = 0;
+    std::size_t bytes_ = 0;
+};
+
 InputScript parseInputScript(const std::string& text, const std::string& sourceName);
+// The same from a stream, read no further than the caps above.
+InputScript readInputScript(std::istream& in, const std::string& sourceName);
 
 const char* inputKindName(InputKind kind);
 

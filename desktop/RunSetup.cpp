@@ -2,7 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+
+#include "desktop/OutputFile.h"
 
 namespace desktop {
 
@@ -14,22 +15,12 @@ namespace {
 #define BRISEL_VERSION "unknown"
 #endif
 
-// An output file is only written at the end; check its folder now so a typo fails at once.
-bool outputFolderExists(const std::string& file) {
-    fs::path parent = fs::path(file).parent_path();
-    std::error_code ec;
-    return parent.empty() || fs::is_directory(parent, ec);
-}
-
-bool readText(const std::string& path, std::string& text) {
+// Opened for reading, or false; a folder opens as a stream on Linux but cannot be read.
+bool openForReading(const std::string& path, std::ifstream& in) {
     std::error_code ec;
     if (fs::is_directory(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream out;
-    out << in.rdbuf();
-    text = out.str();
-    return !in.bad();
+    in.open(path, std::ios::binary);
+    return static_cast<bool>(in);
 }
 
 }  // namespace
@@ -61,11 +52,12 @@ SetupResult prepareRun(const std::vector<std::string>& args, const std::string& 
     }
 
     if (o.inputFile) {
-        std::string text;
-        if (!readText(*o.inputFile, text))
+        std::ifstream in;
+        if (!openForReading(*o.inputFile, in))
             return fail("cannot read the input file '" + *o.inputFile + "'");
-        InputScript script = parseInputScript(text, *o.inputFile);
+        InputScript script = readInputScript(in, *o.inputFile);
         if (!script.ok()) return fail(script.error);
+        if (in.bad()) return fail("cannot read the input file '" + *o.inputFile + "'");
         s.input = std::move(script.events);
     }
     if (o.headless && !o.frames) {
@@ -74,9 +66,13 @@ SetupResult prepareRun(const std::vector<std::string>& args, const std::string& 
         // Nobody can close a window that is not there: such a run would never end.
         if (!quits) return fail("--headless needs --frames N (or an input file with a quit line)");
     }
+    // Output files are written at the end (the trace from the start): a path that cannot take
+    // one fails now, before anything runs, not after a long run.
     for (const auto* output : {&o.traceFile, &o.dumpStateFile, &o.screenshotFile}) {
-        if (*output && !outputFolderExists(**output)) {
-            return fail("the folder of '" + **output + "' does not exist");
+        if (!*output) continue;
+        OutputPlan plan = planOutput(**output);
+        if (plan.way == OutputWay::Refused) {
+            return fail("cannot write '" + **output + "': " + plan.problem);
         }
     }
 

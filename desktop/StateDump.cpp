@@ -1,8 +1,8 @@
 #include "desktop/StateDump.h"
 
 #include <cmath>
-#include <cstdio>
-#include <fstream>
+
+#include "desktop/OutputFile.h"
 
 namespace desktop {
 
@@ -77,23 +77,16 @@ nlohmann::ordered_json toJson(const StateDump& dump) {
     return out;
 }
 
-bool writeStateDump(const StateDump& dump, const std::string& path) {
+bool writeStateDump(const StateDump& dump, const std::string& path, std::string* problem) {
     std::string text =
         toJson(dump).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    // Written beside the target, then renamed, so a reader never sees half a dump.
-    std::string temporary = path + ".part";
-    {
-        std::ofstream out(temporary, std::ios::out | std::ios::trunc | std::ios::binary);
-        if (!out) return false;
-        out << text << '\n';
-        out.flush();
-        if (!out) return false;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    text += '\n';
+    // A file is written whole beside the target and renamed, so a reader never sees half a dump;
+    // a device or FIFO is written into (OutputFile.h).
+    std::string why;
+    if (writeOutputFile(path, text, why)) return true;
+    if (problem) *problem = why;
+    return false;
 }
 
 }  // namespace desktop

@@ -18,7 +18,7 @@ struct WidgetState {
     float width = 0;
     float height = 0;
     bool visible = true;
-    std::string image;  // the image file shown (images and buttons), empty when none
+    std::string image;                // the image file shown (images and buttons), empty when none
     std::optional<std::string> text;  // what a digit label shows
 };
 
@@ -42,7 +42,8 @@ struct StateDump {
 nlohmann::ordered_json toJson(const StateDump& dump);
 nlohmann::ordered_json toJson(const BoardState& board);
 
-// Writes the dump, pretty-printed, replacing the file; false when it cannot be written.
-bool writeStateDump(const StateDump& dump, const std::string& path);
+// Writes the dump, pretty-printed, as OutputFile.h says; false (and why, when `problem` is given)
+// when it cannot be written.
+bool writeStateDump(const StateDump& dump, const std::string& path, std::string* problem = nullptr);
 
 }  // namespace desktop

@@ -4,22 +4,27 @@
 
 namespace desktop {
 
-bool TraceWriter::open(const std::string& path) {
+bool TraceWriter::open(const std::string& path, std::string* problem) {
     std::lock_guard<std::mutex> lock(mutex_);
-    out_.close();
-    out_.clear();
-    out_.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
-    return out_.is_open();
+    std::string why;
+    // The new file takes the path at once: the trace is there to read while the run goes on.
+    if (!out_.open(path, why) || !out_.publish(why)) {
+        out_.abandon();
+        if (problem) *problem = why;
+        return false;
+    }
+    return true;
 }
 
 bool TraceWriter::isOpen() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return out_.is_open();
+    return out_.isOpen();
 }
 
 void TraceWriter::close() {
     std::lock_guard<std::mutex> lock(mutex_);
-    out_.close();
+    std::string ignored;
+    if (out_.isOpen()) out_.finish(ignored);
 }
 
 void TraceWriter::write(const std::string& event, const nlohmann::ordered_json& fields) {
@@ -32,10 +37,11 @@ void TraceWriter::write(const std::string& event, const nlohmann::ordered_json& 
     // Invalid UTF-8 (a file name, a log line) is replaced rather than stopping the trace.
     std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!out_.is_open()) return;
-    // Flushed line by line so that the trace is whole up to the last event even after a crash.
-    out_ << text << '\n';
-    out_.flush();
+    if (!out_.isOpen()) return;
+    // Written line by line, unbuffered, so that the trace is whole up to the last event even
+    // after a crash.
+    text += '\n';
+    out_.write(text);
 }
 
 void TraceWriter::sound(const std::string& file) {

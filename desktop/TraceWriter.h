@@ -3,19 +3,22 @@
 // in which it happened. Safe to call from any thread (log lines may come from workers).
 
 #include <atomic>
-#include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "desktop/OutputFile.h"
+
 namespace desktop {
 
 class TraceWriter {
 public:
-    // Creates or truncates the file; answers false (and leaves the trace closed) when it cannot.
-    bool open(const std::string& path);
+    // Starts the trace at the path as a new file (or into a device or FIFO; see OutputFile.h),
+    // which a reader can follow as it grows; answers false (and leaves the trace closed, with the
+    // reason in `problem` when given) when it cannot.
+    bool open(const std::string& path, std::string* problem = nullptr);
     bool isOpen() const;
     void close();
 
@@ -40,7 +43,7 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    std::ofstream out_;
+    OutputFile out_;
     std::atomic<int> frame_{0};
 };
 

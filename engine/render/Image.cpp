@@ -97,6 +97,59 @@ bool saveImagePng(const Image& image, const std::string& path) {
     return ok;
 }
 
+namespace {
+
+// An SDL stream that appends what is written to a byte vector.
+size_t appendToBytes(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+    auto* out = static_cast<std::vector<uint8_t>*>(rw->hidden.unknown.data1);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size * count);
+    return count;
+}
+
+Sint64 noSize(SDL_RWops*) {
+    return -1;
+}
+
+Sint64 noSeek(SDL_RWops*, Sint64, int) {
+    return -1;
+}
+
+size_t noRead(SDL_RWops*, void*, size_t, size_t) {
+    return 0;
+}
+
+int closeBytes(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+}  // namespace
+
+bool encodeImagePng(const Image& image, std::vector<uint8_t>& out) {
+    out.clear();
+    if (image.empty() || image.pixels.size() < std::size_t(image.width) * image.height * 4) {
+        return false;
+    }
+    initImageLibrary();
+    SDL_Surface* surface = wrap(image);
+    if (!surface) return false;
+    SDL_RWops* rw = SDL_AllocRW();
+    bool ok = rw != nullptr;
+    if (ok) {
+        // SDL_AllocRW leaves every callback unset.
+        rw->size = noSize;
+        rw->seek = noSeek;
+        rw->read = noRead;
+        rw->write = appendToBytes;
+        rw->close = closeBytes;
+        rw->hidden.unknown.data1 = &out;
+        ok = IMG_SavePNG_RW(surface, rw, 1) == 0 && !out.empty();
+    }
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
 bool saveImageJpeg(const Image& image, const std::string& path, int quality) {
     if (image.empty() || image.pixels.size() < std::size_t(image.width) * image.height * 4) {
         return false;

@@ -36,6 +36,8 @@ std::optional<Image> decodeImageData(const void* data, std::size_t size,
                                      std::string* problem = nullptr);
 
 bool saveImagePng(const Image& image, const std::string& path);
+// The PNG file's bytes, for a caller that writes them itself; false when it cannot be encoded.
+bool encodeImagePng(const Image& image, std::vector<uint8_t>& out);
 // JPEG has no alpha: pixels are written as if over black. Quality 0-100.
 bool saveImageJpeg(const Image& image, const std::string& path, int quality = 90);
 

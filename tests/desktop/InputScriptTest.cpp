@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "desktop/InputScript.h"
 
 namespace desktop {
@@ -102,6 +104,24 @@ TEST(InputScript, MalformedLinesNameFileAndLine) {
         EXPECT_EQ(s.error.rfind(c.prefix, 0), 0u) << s.error;
         EXPECT_NE(s.error.find(c.mentions), std::string::npos) << s.error;
     }
+}
+
+// A line may be as long as the cap, comment and all; one byte more and the reading stops there,
+// whatever follows (a stream that never ends is read no further).
+TEST(InputScript, ALineOneByteOverTheCapStopsTheReadingThere) {
+    const std::string longest = "#" + std::string(kMaxInputLineBytes - 1, '-');
+    ASSERT_EQ(longest.size(), kMaxInputLineBytes);
+    InputScript fits = parseInputScript("0 down 1 1\n" + longest + "\n", "f");
+    ASSERT_TRUE(fits.ok()) << fits.error;
+    EXPECT_EQ(fits.events.size(), 1u);
+
+    std::istringstream over("0 down 1 1\n" + longest + "-" + std::string(100000, 'x'));
+    InputScript stopped = readInputScript(over, "f");
+    EXPECT_EQ(stopped.error.rfind("f:2: the line is longer than 1024 bytes", 0), 0u)
+        << stopped.error;
+    EXPECT_TRUE(stopped.events.empty());
+    const auto readSoFar = static_cast<size_t>(over.tellg());
+    EXPECT_LE(readSoFar, 11 + kMaxInputLineBytes + 1) << "read past the line that was too long";
 }
 
 TEST(InputScript, EventsAreOrderedByFrameKeepingFileOrderWithinAFrame) {
