@@ -9,14 +9,22 @@
 
 namespace testing_support {
 
-// The gzip encoding of `zeros` zero bytes (about a thousandth of that size), deflated a piece at
-// a time so that the zeros are never all in memory.
-inline std::string gzipOfZeros(size_t zeros) {
+// The gzip encoding of `head` and then `zeros` zero bytes (about a thousandth of that size),
+// deflated a piece at a time so that the zeros are never all in memory.
+inline std::string gzipOfZeros(size_t zeros, std::string head = {}) {
     z_stream stream{};
     deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);  // +16: gzip framing
     static const std::string piece(1 << 16, '\0');
     std::string out;
     char buffer[1 << 14];
+    stream.next_in = reinterpret_cast<Bytef*>(head.data());
+    stream.avail_in = static_cast<uInt>(head.size());
+    while (stream.avail_in > 0) {
+        stream.next_out = reinterpret_cast<Bytef*>(buffer);
+        stream.avail_out = sizeof buffer;
+        deflate(&stream, Z_NO_FLUSH);
+        out.append(buffer, sizeof buffer - stream.avail_out);
+    }
     size_t left = zeros;
     int flush = Z_NO_FLUSH;
     do {
