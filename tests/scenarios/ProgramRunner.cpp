@@ -300,6 +300,10 @@ RunResult ProgramRunner::run(const RunOptions& options) {
         pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid) break;
         if (done < 0 && errno != EINTR) break;
+        if (options.signalWhen && !result.signalSent && options.signalWhen()) {
+            result.signalSent = true;
+            kill(pid, options.sendSignal);
+        }
         if (options.killAfter && std::chrono::steady_clock::now() >= started + *options.killAfter) {
             result.killed = true;
             kill(pid, SIGKILL);

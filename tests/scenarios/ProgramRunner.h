@@ -14,7 +14,9 @@
 // SDL's dummy video and audio drivers, and killed when it runs past the time limit.
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -45,6 +47,11 @@ struct RunOptions {
     // When set, the program is killed with SIGKILL this long after its start, as a phone kills
     // an app; the result then shows signal 9 (or the exit status when it ended first).
     std::optional<std::chrono::milliseconds> killAfter;
+    // When set, `sendSignal` is sent to the program once, as soon as this holds (asked between
+    // the runner's looks at the program): a test ends a run from outside when an event shows
+    // the moment has come, e.g. a request has reached a test server.
+    std::function<bool()> signalWhen;
+    int sendSignal = SIGTERM;
     // Samples the program's resident memory about five times a second into RunResult::memory.
     bool sampleMemory = false;
     // --size; small by default because drawing in software is most of a run's time. The design
@@ -57,7 +64,8 @@ struct RunResult {
     int exitStatus = -1;  // the program's exit status; -1 when it ended by a signal
     int signal = 0;       // the signal that ended it, 0 if none
     bool timedOut = false;
-    bool killed = false;  // ended by RunOptions::killAfter
+    bool killed = false;                    // ended by RunOptions::killAfter
+    bool signalSent = false;                // RunOptions::signalWhen held and the signal went
     std::chrono::milliseconds duration{0};  // from start to end
     struct MemorySample {
         std::chrono::milliseconds at;  // since the start
@@ -65,8 +73,8 @@ struct RunResult {
         int frame = -1;  // the frame of the trace's latest line then; -1 without a trace
     };
     std::vector<MemorySample> memory;  // with RunOptions::sampleMemory
-    std::string out;  // standard output
-    std::string err;  // standard error
+    std::string out;                   // standard output
+    std::string err;                   // standard error
     std::vector<std::string> argv;
 
     nlohmann::json dump;                     // the state dump, null when absent or unreadable
