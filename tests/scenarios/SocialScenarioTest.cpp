@@ -136,7 +136,10 @@ TEST_F(SocialScenario, SigtermWhileADownloadStallsEndsTheRunAsAQuit) {
     std::vector<std::string> states;
     for (const auto& e : r.traceEvents("lifecycle")) states.push_back(e.value("state", ""));
     EXPECT_EQ(states, std::vector<std::string>{"quit"}) << r.describe();
-    // The quit is seen while the frame waits for the stalled transfer, not after its time-out.
+    // The quit is seen while the frame waits for the stalled transfer, not once the transfer
+    // has timed out and its failure has been handled.
+    EXPECT_TRUE(r.logged("FacebookMgr::DownloadImage download file: [2001.jpg]"));
+    EXPECT_FALSE(r.logged("FacebookMgr::OnDownloadCallback Failed")) << r.describe();
     EXPECT_FALSE(r.logged("transfers still under way after the time-out")) << r.describe();
     ASSERT_TRUE(r.dump.is_object()) << r.describe();
     EXPECT_LT(r.dump["frame"].get<int>(), 1000000);
