@@ -273,6 +273,10 @@ TEST(HttpClient, AnAnswerPastItsRequestsLimitFailsHoweverItComes) {
     testing_support::HttpRoute bomb(200, testing_support::gzipOfZeros(64 << 20));
     bomb.extraHeaders = "Content-Encoding: gzip\r\n";
     server.route("/bomb", bomb);
+    // Smaller on the wire than the limit, so only the count of decoded bytes can stop it.
+    testing_support::HttpRoute quietBomb(200, testing_support::gzipOf(std::string(100000, 'f')));
+    quietBomb.extraHeaders = "Content-Encoding: gzip\r\n";
+    server.route("/quiet-bomb", quietBomb);
     testing_support::HttpRoute small(200, testing_support::gzipOf(std::string(900, 'e')));
     small.extraHeaders = "Content-Encoding: gzip\r\n";
     server.route("/gzip-small", small);
@@ -286,7 +290,8 @@ TEST(HttpClient, AnAnswerPastItsRequestsLimitFailsHoweverItComes) {
         {"/announced", false, ""},
         {"/chunked", false, ""},
         {"/endless", false, ""},
-        {"/bomb", false, ""},  // 64 KB on the wire, 64 MB decoded
+        {"/bomb", false, ""},        // 64 KB on the wire, 64 MB decoded
+        {"/quiet-bomb", false, ""},  // 0.2 KB on the wire, 100 KB decoded
         {"/gzip-small", true, std::string(900, 'e')},
     };
     eng::runMainThreadTasks();

@@ -259,7 +259,8 @@ TEST_F(PictureDownloadTest, ALinkPlantedInTheDataFolderIsNeverWrittenThrough) {
 TEST_F(PictureDownloadTest, OnlyAPictureWithinTheLimitIsStored) {
     constexpr size_t kLimit = FacebookMgr::kMostPictureBytes;
     const std::string jpegHead = "\xFF\xD8\xFF\xE0";
-    HttpRoute bomb(200, testing_support::gzipOfZeros(64 << 20, jpegHead));
+    // 16 KB on the wire, within the limit: only the count of decoded bytes stops it.
+    HttpRoute bomb(200, testing_support::gzipOfZeros(16 << 20, jpegHead));
     bomb.extraHeaders = "Content-Encoding: gzip\r\n";
     HttpRoute endless = HttpRoute::chunked(pictureBytes(8192, 1));
     struct Case {
@@ -269,7 +270,7 @@ TEST_F(PictureDownloadTest, OnlyAPictureWithinTheLimitIsStored) {
         const char* logged;
     };
     const Case cases[] = {
-        {"a gzip bomb (64 KB that inflate to 64 MB)", bomb, false, "bytes allowed"},
+        {"a gzip bomb (16 KB that inflate to 16 MB)", bomb, false, "bytes allowed"},
         {"a chunked body without end", endless, false, "bytes allowed"},
         {"an announced length past the limit",
          {200, pictureBytes(kLimit + 1, 2)},
