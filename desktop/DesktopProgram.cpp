@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -98,6 +99,8 @@ private:
     void enterBackground();
     void enterForeground();
     void quit();
+    // Headless: waits until no transfer is under way; false when a quit came first.
+    bool awaitTransfersOrQuit();
     void traceSceneChange();
     void traceMemory(int frame);
     int finish();
@@ -148,8 +151,7 @@ bool Program::startSdl() {
     std::string reason;
     window_ = headless() ? DesktopWindow::openHeadless(options().width, options().height, reason)
                          : DesktopWindow::openWindow("Brisel Puzzle", options().width,
-                                                     options().height, reason,
-                                                     options().renderer);
+                                                     options().height, reason, options().renderer);
     if (!window_) {
         error(reason);
         return false;
@@ -159,7 +161,8 @@ bool Program::startSdl() {
 
 void Program::connectObservers() {
     if (!tracing_) return;
-    eng::KeyValueStore::instance().setFlushListener([this] { trace_.storeFlush(storedRecordsHex()); });
+    eng::KeyValueStore::instance().setFlushListener(
+        [this] { trace_.storeFlush(storedRecordsHex()); });
     traceAudio(&trace_);
     callObserver_ = eng::JavaBridge::addCallObserver([this](const eng::JavaCall& call) {
         trace_.platform(call.classPath, call.method, argsToJson(call.args));
@@ -189,6 +192,22 @@ void Program::quit() {
         app_->applicationDidEnterBackground();
     }
     quitRequested_ = true;
+}
+
+bool Program::awaitTransfersOrQuit() {
+    constexpr std::chrono::milliseconds kSlice{20};
+    auto& http = eng::HttpClient::instance();
+    const auto deadline =
+        std::chrono::steady_clock::now() + http.totalTimeout() + std::chrono::seconds(1);
+    while (!http.awaitTransfers(kSlice)) {
+        pollWindow();
+        if (quitRequested_) return false;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            eng::log("http: transfers still under way after the time-out; going on");
+            return true;
+        }
+    }
+    return true;
 }
 
 void Program::applyScripted(const InputEvent& e) {
@@ -399,11 +418,10 @@ int Program::run() {
         float dt = kFixedStep;
         if (headless()) {
             // A response arrives in the frame after its request, however fast the network is,
-            // so a headless run repeats frame for frame.
-            auto& http = eng::HttpClient::instance();
-            if (!http.awaitTransfers(http.totalTimeout() + std::chrono::seconds(1))) {
-                eng::log("http: transfers still under way after the time-out; going on");
-            }
+            // so a headless run repeats frame for frame. The wait goes in short slices with a
+            // look for a quit (SIGTERM, Ctrl+C) between them: a stalled server never holds up
+            // the end of a run.
+            if (!awaitTransfersOrQuit()) break;
         } else {
             Uint64 now = SDL_GetPerformanceCounter();
             dt = static_cast<float>(static_cast<double>(now - last) / ticksPerSecond);

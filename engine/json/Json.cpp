@@ -115,6 +115,14 @@ bool JsonValue::asBool(bool defaultValue) const {
     return node_->is_boolean() ? node_->get<bool>() : defaultValue;
 }
 
+std::vector<std::string> JsonValue::memberNames() const {
+    std::vector<std::string> names;
+    if (!node_->is_object()) return names;
+    names.reserve(node_->size());
+    for (auto it = node_->begin(); it != node_->end(); ++it) names.push_back(it.key());
+    return names;
+}
+
 size_t JsonValue::size() const {
     return node_->is_array() || node_->is_object() ? node_->size() : 0;
 }

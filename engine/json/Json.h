@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace eng {
 
@@ -46,6 +47,9 @@ public:
 
     // Arrays and objects: number of elements (members); 0 for anything else.
     size_t size() const;
+    // Objects: the names of their members, in the reader's order (sorted); empty for anything
+    // else.
+    std::vector<std::string> memberNames() const;
     // Arrays: element i; nullopt when out of range or when this is not an array.
     std::optional<JsonValue> at(size_t index) const;
 

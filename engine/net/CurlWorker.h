@@ -6,6 +6,8 @@
 // failure would.
 
 #include <chrono>
+#include <cstddef>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -21,7 +23,14 @@ struct HttpJob {
     std::string url;
     std::chrono::milliseconds connectTimeout{0};
     std::chrono::milliseconds totalTimeout{0};
+    size_t maxBodyBytes = 0;  // 0: no limit
 };
+
+// The protocols a redirect of `url` may lead to: a secure address is never led to a plain one.
+const char* redirectProtocolsFor(const std::string& url);
+
+// The error text of an answer past its request's limit.
+std::string tooLargeError(size_t maxBodyBytes);
 
 struct HttpResult {
     unsigned long long id = 0;
@@ -42,16 +51,20 @@ public:
     CurlWorker(const CurlWorker&) = delete;
     CurlWorker& operator=(const CurlWorker&) = delete;
 
+    // Queued; started when fewer than the most at once are under way, in the order added.
     void add(HttpJob job);
+    // How many transfers run at once (at least 1); the others wait their turn in the queue.
+    void setMostAtOnce(int count);
 
 private:
     void run();
 
     Finished finished_;
     const CurlApi* curl_ = nullptr;  // null: libcurl could not be had
-    void* multi_ = nullptr;  // CURLM*, kept out of this header
+    void* multi_ = nullptr;          // CURLM*, kept out of this header
     std::mutex mutex_;
-    std::vector<HttpJob> queue_;
+    std::deque<HttpJob> queue_;
+    int mostAtOnce_ = 1;
     bool stopping_ = false;
     std::thread thread_;
 };

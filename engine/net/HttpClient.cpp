@@ -1,5 +1,6 @@
 #include "engine/net/HttpClient.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -77,7 +78,13 @@ void HttpClient::reset() {
     transfers_ = std::make_shared<Transfers>();
     connectTimeout_ = kDefaultConnectTimeout;
     totalTimeout_ = kDefaultTotalTimeout;
+    mostAtOnce_ = kDefaultMostAtOnce;
     nextId_ = 1;
+}
+
+void HttpClient::setMostTransfersAtOnce(int count) {
+    mostAtOnce_ = std::max(1, count);
+    if (worker_) worker_->setMostAtOnce(mostAtOnce_);
 }
 
 int HttpClient::pendingRequests() const {
@@ -99,12 +106,14 @@ void HttpClient::send(RefPtr<HttpRequest> request) {
             });
             transfers->done();
         });
+        worker_->setMostAtOnce(mostAtOnce_);
     }
     HttpJob job;
     job.id = nextId_++;
     job.url = request->getUrl();
     job.connectTimeout = connectTimeout_;
     job.totalTimeout = totalTimeout_;
+    job.maxBodyBytes = request->getMaxBodyBytes();
     deliveries_->waiting.emplace(job.id, std::move(request));
     transfers_->started();
     worker_->add(std::move(job));

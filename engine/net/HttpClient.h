@@ -1,7 +1,9 @@
 #pragma once
-// HTTP GET over libcurl. Transfers run on one worker thread (several at once); each response is
-// handed to the main thread and its call-back runs from runMainThreadTasks(), in the order the
-// transfers finished. Only http and https addresses are fetched, redirects included.
+// HTTP GET over libcurl. Transfers run on one worker thread, a few at once while the others wait
+// in a queue; each response is handed to the main thread and its call-back runs from
+// runMainThreadTasks(), in the order the transfers finished. Only http and https addresses are
+// fetched, redirects included, and a redirect from an https address goes to https only. A request
+// may limit the size of its answer (HttpRequest::setMaxBodyBytes).
 
 #include <chrono>
 #include <memory>
@@ -37,6 +39,13 @@ public:
     std::chrono::milliseconds connectTimeout() const { return connectTimeout_; }
     std::chrono::milliseconds totalTimeout() const { return totalTimeout_; }
 
+    // How many transfers run at once; requests sent beyond that wait in the order sent. Each one
+    // under way holds a socket and libcurl's buffers, so a thousand requests sent together do
+    // not open a thousand connections. Ending the client drops the waiting ones unstarted.
+    static constexpr int kDefaultMostAtOnce = 4;
+    void setMostTransfersAtOnce(int count);
+    int mostTransfersAtOnce() const { return mostAtOnce_; }
+
     // Requests sent whose call-back has not run yet.
     int pendingRequests() const;
 
@@ -47,7 +56,7 @@ public:
     bool awaitTransfers(std::chrono::milliseconds limit);
 
     // For tests: as newly made. Transfers under way are abandoned and the requests sent are
-    // dropped, their call-backs never run; the timeouts are the defaults again.
+    // dropped, their call-backs never run; the timeouts and the most at once are the defaults.
     void reset();
 
 private:
@@ -58,6 +67,7 @@ private:
     std::unique_ptr<CurlWorker> worker_;
     std::chrono::milliseconds connectTimeout_ = kDefaultConnectTimeout;
     std::chrono::milliseconds totalTimeout_ = kDefaultTotalTimeout;
+    int mostAtOnce_ = kDefaultMostAtOnce;
     unsigned long long nextId_ = 1;
 };
 

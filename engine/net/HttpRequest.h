@@ -3,6 +3,7 @@
 // the main thread. Reference counted; the client holds the request (and with it the call-back
 // and whatever the call-back keeps, such as its owner) until the call-back has run.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <utility>
@@ -28,6 +29,10 @@ public:
     const std::string& getTag() const { return tag_; }
     void setResponseCallback(Callback callback) { callback_ = std::move(callback); }
     const Callback& getResponseCallback() const { return callback_; }
+    // The most bytes of body this request takes, counted after content decoding; 0: no limit.
+    // A longer answer (announced or as it arrives) stops the transfer and fails the request.
+    void setMaxBodyBytes(size_t bytes) { maxBodyBytes_ = bytes; }
+    size_t getMaxBodyBytes() const { return maxBodyBytes_; }
     // Kept alive (retained) until the call-back has run, then let go.
     void setOwner(Ref* owner) { owner_ = owner; }
     Ref* getOwner() const { return owner_.get(); }
@@ -37,6 +42,7 @@ private:
     std::string url_;
     std::string tag_;
     Callback callback_;
+    size_t maxBodyBytes_ = 0;
     RefPtr<Ref> owner_;
 };
 

@@ -26,6 +26,11 @@ int64_t parseFacebookId(const std::string& text) {
     return static_cast<int64_t>(std::strtoll(text.c_str(), nullptr, 10));
 }
 
+std::optional<eng::JsonValue> parseAnswerText(const char* text, std::string& error) {
+    if (text == nullptr) return std::nullopt;
+    return eng::JsonDocument::parseQuietly(text, error, /*quoteText=*/false);
+}
+
 std::optional<FacebookAnswer> parseFacebookAnswer(int code, const char* text) {
     if (!isJsonAnswerCode(code)) return std::nullopt;
     if (text == nullptr) {
@@ -33,8 +38,12 @@ std::optional<FacebookAnswer> parseFacebookAnswer(int code, const char* text) {
         return std::nullopt;
     }
     const std::string source = "social answer " + std::to_string(code);
-    std::optional<eng::JsonValue> root =
-        eng::JsonDocument::parse(text, source, /*quoteText=*/false);
+    return readFacebookAnswer(code, eng::JsonDocument::parse(text, source, /*quoteText=*/false));
+}
+
+std::optional<FacebookAnswer> readFacebookAnswer(int code,
+                                                 const std::optional<eng::JsonValue>& root) {
+    if (!isJsonAnswerCode(code)) return std::nullopt;
     if (!root) return std::nullopt;  // the reader has said why
     if (!root->isObject()) {
         eng::log(
@@ -59,7 +68,8 @@ std::optional<FacebookAnswer> parseFacebookAnswer(int code, const char* text) {
             code);
         return std::nullopt;
     }
-    for (size_t i = 0; i < data->size(); ++i) {
+    answer.dataCount = data->size();
+    for (size_t i = 0; i < data->size() && i < kMostEntriesRead; ++i) {
         std::optional<eng::JsonValue> element = data->at(i);
         if (!element) continue;
         if (code == 8) {

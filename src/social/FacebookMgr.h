@@ -9,10 +9,19 @@
 // 8 friends, 9 a picture has been stored (raised here), 10 friends' scores, 11 own score; any
 // other code is only passed on (5: a status has been posted).
 //
+// Pictures: one download a person at a time, an answer of at most kMostPictureBytes, stored
+// only when it is a picture (JPEG or PNG), and a person whose downloads keep failing waits
+// longer and longer before the next try, across launches (PictureRetries.h). The HTTP client
+// runs a few transfers at once and queues the rest, so a long friends list waits its turn.
+//
 // One instance, owned by the application (AppDelegate), which installs it as the instance the
 // native callback and the screens find through GetInstance(). Main thread only.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +30,7 @@
 #include "social/IFaceBookEventListener.h"
 
 class GameManage;
+class PictureRetries;
 struct FacebookAnswer;
 
 namespace eng {
@@ -40,6 +50,13 @@ public:
         kMyScore = 11,
     };
 
+    // A square profile picture is 50 x 50 pixels, one to four kilobytes as the network sends it.
+    // 64 KB leaves room for a larger square or a PNG, while what a broken or hostile server can
+    // make the game hold and store stays small: 5000 friends' pictures fit in 320 MB at worst.
+    static constexpr size_t kMostPictureBytes = 64 * 1024;
+    // People kept in friendScores: every friend a person can have, and the player.
+    static constexpr size_t kMostPeopleKept = 5001;
+
     // Auto-released. The game state must outlive the manager.
     static FacebookMgr* create(GameManage& game);
     explicit FacebookMgr(GameManage& game);
@@ -58,6 +75,9 @@ public:
     // Where the pictures come from: the graph endpoint, "/<id>/picture?type=square" appended.
     void setGraphEndpoint(std::string endpoint) { graphEndpoint_ = std::move(endpoint); }
     const std::string& graphEndpoint() const { return graphEndpoint_; }
+    // The time in seconds since 1970 that the remembered failed downloads are dated by (for
+    // tests; the wall clock otherwise, as the record outlives the run).
+    void setClock(std::function<int64_t()> now) { clock_ = std::move(now); }
 
     void RequestMyselfInfo();
     void RequestFriendInfo();
@@ -74,16 +94,19 @@ public:
     // Reads a JSON answer and applies it; a text that says nothing usable changes nothing.
     void ProcessJsonResponse(int code, const char* text);
 
-    // Asks for the picture of every person whose picture file is not there yet.
+    // Asks for the picture of every person whose picture file is not there yet, unless it is
+    // being downloaded already or its downloads have failed too often lately.
     void DownloadImage(const std::vector<FB_USERINFO>& people);
-    // Stores a downloaded picture under the request's tag and raises 9. Null: nothing came.
+    // Stores a downloaded picture under the request's tag and raises 9. Null: nothing came. A
+    // failed download, or an answer that is not a picture, is remembered and stores nothing.
     void OnDownloadCallback(eng::HttpResponse* response);
 
     // friendScores, matched by id from the front.
     bool hasFriendInfo(int64_t id) const;
     // Raises the known entry's score to score when higher; its name stays.
     void updateFriendScore(int64_t id, int score);
-    void insertFriendInfo(const FB_USERINFO& person);
+    // Appends the person; false (nothing kept) when kMostPeopleKept are kept already.
+    bool insertFriendInfo(const FB_USERINFO& person);
 
     void registerEventListener(IFaceBookEventListener* listener);
     void unRegisterEventListener(IFaceBookEventListener* listener);
@@ -92,22 +115,30 @@ public:
     void onFacebookEvent(int code);
     const std::vector<IFaceBookEventListener*>& eventListeners() const { return listeners_; }
 
-    // People with a score, the player included: one entry per id; only grows.
+    // People with a score, the player included: one entry per id; only grows, up to
+    // kMostPeopleKept.
     std::vector<FB_USERINFO> friendScores;
     // Picture sent with a status post; nothing sets it.
     std::string shareImagePath;
-    // The friends of the last friends answer (id and name).
+    // The friends of the last friends answer (id and name): the first kMostEntriesRead.
     std::vector<FB_USERINFO> friendsInfo;
     // The logged-in player's id and name.
     FB_USERINFO myselfInfo;
 
 private:
+    void applyAnswer(const FacebookAnswer& answer);
     void applyFriendScores(const FacebookAnswer& answer);
     void applyMyScores(const FacebookAnswer& answer);
-    // Known: the score raised (true); new: appended (false).
+    // Known: the score raised (true); new: appended, if there is room (false).
     bool mergeFriendScore(const FB_USERINFO& person);
+    PictureRetries& retries();
+    // The download of this person is over; what it left is remembered once none is under way.
+    void downloadEnded(int64_t id);
 
     GameManage& game_;
     std::string graphEndpoint_;
     std::vector<IFaceBookEventListener*> listeners_;
+    std::set<int64_t> downloading_;
+    std::unique_ptr<PictureRetries> retries_;
+    std::function<int64_t()> clock_;
 };

@@ -1,5 +1,8 @@
 #include "social/PictureFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,27 +11,50 @@ std::string temporaryPicturePath(const std::string& path) {
     return path + ".download";
 }
 
-PictureWrite writePictureFile(const std::string& path, const std::string& bytes) {
+namespace {
+
+// Made new: O_EXCL refuses any name that exists (a link included, dangling or not), so after
+// taking away what was there the file opened is the one just made. unlink takes away a link,
+// never what it points to; a folder in the way stays, and the open then fails.
+int createNew(const std::string& path) {
+    ::unlink(path.c_str());  // nothing there, or a folder: the open then says what is wrong
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+
+bool writeWhole(int fd, std::string_view bytes) {
+    size_t written = 0;
+    while (written < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        written += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+PictureWrite writePictureFile(const std::string& path, std::string_view bytes) {
     PictureWrite result;
     const std::string temporary = temporaryPicturePath(path);
-    std::FILE* file = std::fopen(temporary.c_str(), "wb+");
-    if (file == nullptr) {
+    const int fd = createNew(temporary);
+    if (fd < 0) {
         result.error = std::string("cannot create the file: ") + std::strerror(errno);
         return result;
     }
-    result.handle = static_cast<unsigned>(reinterpret_cast<uintptr_t>(file));
-    bool good = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    good = std::fflush(file) == 0 && good;
+    result.handle = static_cast<unsigned>(fd);
+    // One write: the bytes are a picture's, which the download's limit keeps to a few kilobytes.
+    bool good = writeWhole(fd, bytes);
     const int writeError = errno;
-    good = std::fclose(file) == 0 && good;
+    good = ::close(fd) == 0 && good;
     if (!good) {
         result.error = std::string("cannot write the file: ") + std::strerror(writeError);
-        std::remove(temporary.c_str());
+        ::unlink(temporary.c_str());
         return result;
     }
     if (std::rename(temporary.c_str(), path.c_str()) != 0) {
         result.error = std::string("cannot put the file in place: ") + std::strerror(errno);
-        std::remove(temporary.c_str());
+        ::unlink(temporary.c_str());
     }
     return result;
 }
@@ -40,4 +66,11 @@ long fileSizeOnDisk(const std::string& path) {
     if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
     std::fclose(file);
     return size < 0 ? 0 : size;
+}
+
+bool looksLikePicture(std::string_view bytes) {
+    auto startsWith = [bytes](std::string_view magic) {
+        return bytes.size() >= magic.size() && bytes.substr(0, magic.size()) == magic;
+    };
+    return startsWith("\xFF\xD8\xFF") || startsWith("\x89PNG");
 }

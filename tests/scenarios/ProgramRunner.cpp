@@ -203,19 +203,25 @@ struct Ending {
 };
 
 // Waits for the program to end; the time limit is only a guard against a hang, and a kill the
-// test asked for comes at its time.
+// test asked for comes at its time. While a signal waits for its condition, the condition is
+// asked every few milliseconds.
 Ending awaitEnd(pid_t pid, std::chrono::steady_clock::time_point started,
-                const RunOptions& options) {
-    const auto deadline = started + options.timeLimit;
+                const RunOptions& options, bool& signalSent) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = started + options.timeLimit;
+    const bool killDue = options.killAfter && started + *options.killAfter < deadline;
+    const Clock::time_point until = killDue ? started + *options.killAfter : deadline;
     Ending ending;
-    if (options.killAfter && started + *options.killAfter < deadline) {
-        if (testing_support::awaitChildExit(pid, started + *options.killAfter, ending.status)) {
-            return ending;
+    while (options.signalWhen && !signalSent && Clock::now() < until) {
+        const Clock::time_point look = std::min(until, Clock::now() + std::chrono::milliseconds(5));
+        if (testing_support::awaitChildExit(pid, look, ending.status)) return ending;
+        if (options.signalWhen()) {
+            signalSent = true;
+            kill(pid, options.sendSignal);
         }
-        return {Ending::Killed, testing_support::killAndReap(pid)};
     }
-    if (testing_support::awaitChildExit(pid, deadline, ending.status)) return ending;
-    return {Ending::TimedOut, testing_support::killAndReap(pid)};
+    if (testing_support::awaitChildExit(pid, until, ending.status)) return ending;
+    return {killDue ? Ending::Killed : Ending::TimedOut, testing_support::killAndReap(pid)};
 }
 
 std::vector<char*> pointers(std::vector<std::string>& strings) {
@@ -284,7 +290,7 @@ RunResult ProgramRunner::run(const RunOptions& options) {
     }
 
     const auto started = std::chrono::steady_clock::now();
-    const Ending ending = awaitEnd(pid, started, options);
+    const Ending ending = awaitEnd(pid, started, options, result.signalSent);
     result.killed = ending.how == Ending::Killed;
     result.timedOut = ending.how == Ending::TimedOut;
     const int status = ending.status;

@@ -14,7 +14,9 @@
 // SDL's dummy video and audio drivers, and killed when it runs past the time limit.
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -45,6 +47,11 @@ struct RunOptions {
     // When set, the program is killed with SIGKILL this long after its start, as a phone kills
     // an app; the result then shows signal 9 (or the exit status when it ended first).
     std::optional<std::chrono::milliseconds> killAfter;
+    // When set, `sendSignal` is sent to the program once, as soon as this holds (asked every
+    // few milliseconds while the program runs): a test ends a run from outside when an event
+    // shows the moment has come, e.g. a request has reached a test server.
+    std::function<bool()> signalWhen;
+    int sendSignal = SIGTERM;
     // When above 0 (and with the trace), the program writes its resident memory into the trace
     // every this many frames (--trace-memory), read back into RunResult::memory: the same run
     // gives the same samples however fast the machine is.
@@ -60,6 +67,7 @@ struct RunResult {
     int signal = 0;       // the signal that ended it, 0 if none
     bool timedOut = false;
     bool killed = false;                    // ended by RunOptions::killAfter
+    bool signalSent = false;                // RunOptions::signalWhen held and the signal went
     std::chrono::milliseconds duration{0};  // from start to end
     struct MemorySample {
         int frame = 0;

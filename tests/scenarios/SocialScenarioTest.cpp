@@ -17,6 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using scenario::ProgramRunner;
 using scenario::RunResult;
+using testing_support::HttpRoute;
 using testing_support::LocalHttpServer;
 
 constexpr const char* kPlugin = "org/Plugin/Facebook/FacebookPlugin";
@@ -24,6 +25,7 @@ constexpr const char* kPlugin = "org/Plugin/Facebook/FacebookPlugin";
 std::string pictureOf(int id) {
     std::string bytes(2000 + id % 7, '\0');
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 13 + id) % 256);
+    bytes.replace(0, 4, "\xFF\xD8\xFF\xE0");  // a JPEG file's start
     return bytes;
 }
 
@@ -80,7 +82,7 @@ TEST_F(SocialScenario, ALoginFetchesFriendsProfileScoreAndPictures) {
                                   R"(requestMyInfo [7,"/me/",""])",
                                   R"(requestMyScore [11,"/me/scores",""])",
                               }));
-    for (int id : {1001, 1002, 2001}) EXPECT_EQ(stored(id), pictureOf(id)) << id;
+    for (int id : {1001, 1002, 2001}) EXPECT_TRUE(stored(id) == pictureOf(id)) << id;
     std::vector<std::string> asked = server_.requests();
     std::sort(asked.begin(), asked.end());
     EXPECT_EQ(asked,
@@ -116,6 +118,31 @@ TEST_F(SocialScenario, AFixtureFolderThatIsNotThereStopsTheRun) {
                                .dumpState = false});
     EXPECT_EQ(r.exitStatus, 2);
     EXPECT_NE(r.err.find("missing"), std::string::npos) << r.err;
+}
+
+TEST_F(SocialScenario, SigtermWhileADownloadStallsEndsTheRunAsAQuit) {
+    // The player's own picture never comes: the server takes the request and says nothing.
+    server_.route(picturePath(2001), HttpRoute::silence());
+    auto asked = [this] {
+        const std::vector<std::string> paths = server_.requests();
+        return std::find(paths.begin(), paths.end(), picturePath(2001)) != paths.end();
+    };
+    RunResult r = runner_.run({.frames = 1000000,
+                               .args = {"--social-fixture", runner_.pathFor("fixture"),
+                                        "--social-endpoint", server_.base()},
+                               .signalWhen = asked});
+    ASSERT_TRUE(r.signalSent) << r.describe();
+    EXPECT_TRUE(r.ok()) << r.describe();
+    std::vector<std::string> states;
+    for (const auto& e : r.traceEvents("lifecycle")) states.push_back(e.value("state", ""));
+    EXPECT_EQ(states, std::vector<std::string>{"quit"}) << r.describe();
+    // The quit is seen while the frame waits for the stalled transfer, not once the transfer
+    // has timed out and its failure has been handled.
+    EXPECT_TRUE(r.logged("FacebookMgr::DownloadImage download file: [2001.jpg]"));
+    EXPECT_FALSE(r.logged("FacebookMgr::OnDownloadCallback Failed")) << r.describe();
+    EXPECT_FALSE(r.logged("transfers still under way after the time-out")) << r.describe();
+    ASSERT_TRUE(r.dump.is_object()) << r.describe();
+    EXPECT_LT(r.dump["frame"].get<int>(), 1000000);
 }
 
 }  // namespace

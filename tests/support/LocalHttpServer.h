@@ -1,6 +1,7 @@
 #pragma once
 // A small HTTP server on 127.0.0.1 for tests that download: each path answers as it was told
-// (status, body and headers, a body cut off half-way by closing the connection, or no answer at
+// (status, body and headers, a body cut off half-way by closing the connection, a chunked body
+// of any length or without end, an answer held back until the test lets it go, or no answer at
 // all), every request line's path is logged, and any other path gets the fallback (404 unless
 // set). It stops by itself when it goes out of scope; each connection is served once, on a
 // thread of its own, and closed.
@@ -13,7 +14,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -41,8 +46,24 @@ struct HttpRoute {
         return r;
     }
 
+    // `piece` sent again and again as chunks, `total` bytes in all (SIZE_MAX: without end,
+    // until the client goes or the server stops).
+    static HttpRoute chunked(std::string piece, size_t total = SIZE_MAX) {
+        HttpRoute r(200, std::move(piece));
+        r.chunkedTotal = total;
+        return r;
+    }
+    // Answers only when the test lets it go (LocalHttpServer::releaseOne), oldest first.
+    static HttpRoute heldBack(int status, std::string body) {
+        HttpRoute r(status, std::move(body));
+        r.held = true;
+        return r;
+    }
+
     int status = 200;
     std::string body;
+    std::optional<size_t> chunkedTotal;
+    bool held = false;
     // Announce the whole body but send only this many bytes of it, then close.
     std::optional<size_t> cutAfter;
     std::string extraHeaders;  // whole lines, each ending in "\r\n"
@@ -72,6 +93,7 @@ public:
     }
     ~LocalHttpServer() {
         stopping_ = true;
+        releaseAll();
         if (acceptor_.joinable()) acceptor_.join();
         std::vector<std::thread> connections;
         {
@@ -106,6 +128,31 @@ public:
         return requests_;
     }
     int requestsSeen() const { return static_cast<int>(requests().size()); }
+
+    // Lets the oldest held answer go; false when none is held.
+    bool releaseOne() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (holding_.empty()) return false;
+        released_.insert(released_.end(), holding_.front());
+        holding_.pop_front();
+        heldChanged_.notify_all();
+        return true;
+    }
+    void releaseAll() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        released_.insert(released_.end(), holding_.begin(), holding_.end());
+        holding_.clear();
+        heldChanged_.notify_all();
+    }
+    int heldNow() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return static_cast<int>(holding_.size());
+    }
+    // The most answers held back at one time (each counted from its request to its release).
+    int mostHeldAtOnce() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return mostHeld_;
+    }
 
 private:
     bool waitReadable(int fd) {
@@ -146,6 +193,18 @@ private:
             auto found = routes_.find(path);
             answer = found != routes_.end() ? found->second : fallback_;
         }
+        if (answer.held) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            const unsigned long long ticket = nextTicket_++;
+            holding_.push_back(ticket);
+            mostHeld_ = std::max(mostHeld_, static_cast<int>(holding_.size()));
+            heldChanged_.wait(lock, [&] {
+                return stopping_ ||
+                       std::find(released_.begin(), released_.end(), ticket) != released_.end();
+            });
+            auto mine = std::find(released_.begin(), released_.end(), ticket);
+            if (mine != released_.end()) released_.erase(mine);
+        }
         if (answer.silent) {
             while (waitReadable(connection)) {
                 if (recv(connection, buffer, sizeof buffer, 0) <= 0) break;
@@ -153,10 +212,15 @@ private:
             close(connection);
             return;
         }
+        if (answer.chunkedTotal) {
+            sendChunked(connection, answer);
+            close(connection);
+            return;
+        }
         std::string text = "HTTP/1.1 " + std::to_string(answer.status) + " " +
-                           reason(answer.status) + "\r\nContent-Length: " +
-                           std::to_string(answer.body.size()) + "\r\nConnection: close\r\n" +
-                           answer.extraHeaders + "\r\n";
+                           reason(answer.status) +
+                           "\r\nContent-Length: " + std::to_string(answer.body.size()) +
+                           "\r\nConnection: close\r\n" + answer.extraHeaders + "\r\n";
         size_t headerSize = text.size();
         text += answer.body;
         if (answer.cutAfter)
@@ -170,13 +234,45 @@ private:
         close(connection);
     }
 
+    bool sendAll(int connection, const std::string& text) {
+        size_t sent = 0;
+        while (sent < text.size() && !stopping_) {
+            ssize_t n = send(connection, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            sent += static_cast<size_t>(n);
+        }
+        return sent == text.size();
+    }
+
+    void sendChunked(int connection, const HttpRoute& answer) {
+        std::string head = "HTTP/1.1 " + std::to_string(answer.status) + " " +
+                           reason(answer.status) +
+                           "\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n" +
+                           answer.extraHeaders + "\r\n";
+        if (!sendAll(connection, head) || answer.body.empty()) return;
+        size_t left = *answer.chunkedTotal;
+        char size[32];
+        while (left > 0) {
+            const size_t piece = std::min(left, answer.body.size());
+            std::snprintf(size, sizeof size, "%zx\r\n", piece);
+            if (!sendAll(connection, size + answer.body.substr(0, piece) + "\r\n")) return;
+            if (left != SIZE_MAX) left -= piece;
+        }
+        sendAll(connection, "0\r\n\r\n");
+    }
+
     static const char* reason(int status) {
         switch (status) {
-            case 200: return "OK";
-            case 302: return "Found";
-            case 404: return "Not Found";
-            case 500: return "Internal Server Error";
-            default: return "Status";
+            case 200:
+                return "OK";
+            case 302:
+                return "Found";
+            case 404:
+                return "Not Found";
+            case 500:
+                return "Internal Server Error";
+            default:
+                return "Status";
         }
     }
 
@@ -189,6 +285,11 @@ private:
     HttpRoute fallback_{404, "no such picture"};
     std::vector<std::string> requests_;
     std::vector<std::thread> connections_;
+    std::condition_variable heldChanged_;
+    std::deque<unsigned long long> holding_;
+    std::vector<unsigned long long> released_;
+    unsigned long long nextTicket_ = 0;
+    int mostHeld_ = 0;
 };
 
 // A port on 127.0.0.1 that nothing listens on: bound once to get it, then closed.

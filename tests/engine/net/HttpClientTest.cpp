@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
 
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/MainThread.h"
+#include "engine/net/CurlWorker.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/TinyHttpServer.h"
 #include "engine/storage/TestSupport.h"
+#include "support/GzipBody.h"
 
 using eng::HttpClient;
 using eng::HttpRequest;
@@ -257,4 +260,124 @@ TEST(HttpClient, AwaitingTransfersLeavesEveryResponseQueuedForTheNextFrame) {
     EXPECT_FALSE(client.awaitTransfers(std::chrono::milliseconds(50)));
     client.reset();
     EXPECT_TRUE(client.awaitTransfers(std::chrono::milliseconds(0))) << "dropped by the reset";
+}
+
+TEST(HttpClient, AnAnswerPastItsRequestsLimitFailsHoweverItComes) {
+    TinyHttpServer server;
+    constexpr size_t kLimit = 1000;
+    const std::string atLimit(kLimit, 'a');
+    server.route("/at-limit", {200, atLimit});
+    server.route("/announced", {200, std::string(kLimit + 1, 'b')});
+    server.route("/chunked", testing_support::HttpRoute::chunked(std::string(700, 'c'), 2100));
+    server.route("/endless", testing_support::HttpRoute::chunked(std::string(4096, 'd')));
+    testing_support::HttpRoute bomb(200, testing_support::gzipOfZeros(64 << 20));
+    bomb.extraHeaders = "Content-Encoding: gzip\r\n";
+    server.route("/bomb", bomb);
+    // Smaller on the wire than the limit, so only the count of decoded bytes can stop it.
+    testing_support::HttpRoute quietBomb(200, testing_support::gzipOf(std::string(100000, 'f')));
+    quietBomb.extraHeaders = "Content-Encoding: gzip\r\n";
+    server.route("/quiet-bomb", quietBomb);
+    testing_support::HttpRoute small(200, testing_support::gzipOf(std::string(900, 'e')));
+    small.extraHeaders = "Content-Encoding: gzip\r\n";
+    server.route("/gzip-small", small);
+    struct Case {
+        const char* path;
+        bool succeeded;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"/at-limit", true, atLimit},
+        {"/announced", false, ""},
+        {"/chunked", false, ""},
+        {"/endless", false, ""},
+        {"/bomb", false, ""},        // 64 KB on the wire, 64 MB decoded
+        {"/quiet-bomb", false, ""},  // 0.2 KB on the wire, 100 KB decoded
+        {"/gzip-small", true, std::string(900, 'e')},
+    };
+    eng::runMainThreadTasks();
+    HttpClient client;
+    std::vector<Received> received(std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        RefPtr<HttpRequest> request =
+            makeRequest(server.url(cases[i].path), cases[i].path, received[i]);
+        request->setMaxBodyBytes(kLimit);
+        client.send(request);
+    }
+    // Without a limit the same answer comes whole.
+    Received unlimited;
+    client.send(makeRequest(server.url("/chunked"), "unlimited", unlimited));
+    ASSERT_TRUE(runMainThreadUntil([&] { return client.pendingRequests() == 0; }));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].path);
+        EXPECT_EQ(received[i].succeeded, cases[i].succeeded) << received[i].error;
+        EXPECT_EQ(received[i].body, cases[i].body);
+        if (!cases[i].succeeded) {
+            EXPECT_EQ(received[i].error, eng::tooLargeError(kLimit));
+        }
+    }
+    EXPECT_TRUE(unlimited.succeeded) << unlimited.error;
+    EXPECT_EQ(unlimited.body, std::string(2100, 'c'));
+    eng::AutoreleasePool::instance().drain();
+}
+
+TEST(HttpClient, ASecureAddressIsNeverRedirectedToAPlainOne) {
+    EXPECT_STREQ(eng::redirectProtocolsFor("https://graph.example/1/picture"), "https");
+    EXPECT_STREQ(eng::redirectProtocolsFor("HTTPS://graph.example/1/picture"), "https");
+    EXPECT_STREQ(eng::redirectProtocolsFor("http://graph.example/1/picture"), "http,https");
+}
+
+TEST(HttpClient, OnlyTheMostAtOnceRunAndTheRestWaitTheirTurn) {
+    testing_support::LocalHttpServer server;
+    server.fallback(testing_support::HttpRoute::heldBack(200, "late"));
+    eng::runMainThreadTasks();
+    HttpClient client;
+    client.setMostTransfersAtOnce(2);
+    constexpr int kSent = 8;
+    std::vector<Received> received(kSent);
+    for (int i = 0; i < kSent; ++i)
+        client.send(
+            makeRequest(server.url("/" + std::to_string(i)), std::to_string(i), received[i]));
+    // Each answer let go makes room for one more request, never two.
+    for (int seen = 2; seen <= kSent; ++seen) {
+        ASSERT_TRUE(runMainThreadUntil([&] {
+            return server.requestsSeen() >= seen && server.heldNow() >= 2;
+        })) << seen;
+        ASSERT_TRUE(server.releaseOne());
+    }
+    server.releaseAll();
+    ASSERT_TRUE(runMainThreadUntil([&] { return client.pendingRequests() == 0; }));
+    EXPECT_EQ(server.mostHeldAtOnce(), 2);
+    std::vector<std::string> asked = server.requests();
+    std::sort(asked.begin(), asked.end());
+    ASSERT_EQ(asked.size(), static_cast<size_t>(kSent));
+    for (int i = 0; i < kSent; ++i) {
+        EXPECT_EQ(asked[i], "/" + std::to_string(i));
+        EXPECT_TRUE(received[i].succeeded) << received[i].error;
+    }
+    eng::AutoreleasePool::instance().drain();
+}
+
+TEST(HttpClient, EndingTheClientDropsTheWaitingRequestsUnstarted) {
+    auto server = std::make_unique<testing_support::LocalHttpServer>();
+    ASSERT_TRUE(server->running());
+    server->fallback(testing_support::HttpRoute::silence());
+    eng::runMainThreadTasks();
+    bool called = false;
+    {
+        HttpClient client;
+        client.setMostTransfersAtOnce(2);
+        for (int i = 0; i < 200; ++i) {
+            RefPtr<HttpRequest> request = HttpRequest::create();
+            request->setUrl(server->url("/" + std::to_string(i)));
+            request->setResponseCallback([&](HttpResponse&) { called = true; });
+            client.send(request);
+        }
+        ASSERT_TRUE(runMainThreadUntil([&] { return server->requestsSeen() == 2; }));
+    }
+    // The client is gone, so no later request can come: the waiting ones were never started.
+    EXPECT_EQ(server->requestsSeen(), 2);
+    server.reset();
+    eng::runMainThreadTasks();
+    eng::AutoreleasePool::instance().drain();
+    EXPECT_FALSE(called);
 }

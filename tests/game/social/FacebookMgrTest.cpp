@@ -330,4 +330,21 @@ TEST_F(FacebookMgrTest, IdsReadAsDecimalTextAndPictureNamesFollowThem) {
     EXPECT_EQ(parseFacebookAnswer(7, R"({"id":5,"name":"N"})")->profile, (FB_USERINFO{0, "N", 0}));
 }
 
+TEST_F(FacebookMgrTest, AtMostEveryFriendAndThePlayerAreKeptWithTheirScores) {
+    std::string text = R"({"data":[)";
+    for (int id = 1; id <= 5010; ++id)
+        text += R"({"score":1,"user":{"id":")" + std::to_string(id) + R"("}},)";
+    text += R"({"score":1,"user":{"id":"99999"}}]})";
+    manager().OnGetResponse(10, text.c_str());
+    EXPECT_TRUE(logged("FacebookMgr::ProcessJsonResponse get Friend Count : 5011"));
+    EXPECT_EQ(manager().friendScores.size(), 5000u) << "the first 5000 of the answer are read";
+    manager().OnGetResponse(10,
+                            R"({"data":[{"score":1,"user":{"id":"7001"}},)"
+                            R"({"score":1,"user":{"id":"7002"}},{"score":9,"user":{"id":"3"}}]})");
+    EXPECT_EQ(manager().friendScores.size(), FacebookMgr::kMostPeopleKept);
+    EXPECT_EQ(manager().friendScores.back().id, 7001);
+    EXPECT_TRUE(logged("FacebookMgr::insertFriendInfo 5001 people are kept already; 7002 is not"));
+    EXPECT_EQ(manager().friendScores[2].classicScore, 9) << "known people still merge";
+}
+
 }  // namespace

@@ -28,7 +28,23 @@ TEST(TokenRedaction, HidesTheValuesOfTokenParametersAndMembers) {
         // Not secrets: left alone, the member names too.
         {R"({"id":"10","name":"Token Ring","score":5})",
          R"({"id":"10","name":"Token Ring","score":5})"},
-        {R"({"access_token": 12})", R"({"access_token": 12})"},
+        // Whatever the value's type.
+        {R"({"access_token": 12, "a": 1})", R"({"access_token": [redacted], "a": 1})"},
+        {R"({"token":["t1","t2"],"b":2})", R"({"token":[redacted],"b":2})"},
+        {R"({"secret":{"k":"v","n":{"m":"]"}},"c":3})", R"({"secret":[redacted],"c":3})"},
+        {R"({"access_token":true})", R"({"access_token":[redacted]})"},
+        // Names written with \u escapes.
+        {R"({"\u0061ccess_token":"abc","x":1})", R"({"\u0061ccess_token":"[redacted]","x":1})"},
+        {R"({"access\u005Ftoken":7})", R"({"access\u005Ftoken":[redacted]})"},
+        // Addresses encoded once or twice, the name too.
+        {"next=https%3A%2F%2Fg%2Fme%3Faccess_token%3DEAAB12%26limit%3D25",
+         "next=https%3A%2F%2Fg%2Fme%3Faccess_token%3D[redacted]%26limit%3D25"},
+        {"u=%3Faccess%5Ftoken%3DEAAB12%26a%3D1", "u=%3Faccess%5Ftoken%3D[redacted]%26a%3D1"},
+        {"u=%253Faccess_token%253DEAAB12%2526a%253D1",
+         "u=%253Faccess_token%253D[redacted]%2526a%253D1"},
+        // JSON inside a JSON string.
+        {R"({"state":"{\"access_token\":\"abc\"}"})",
+         R"({"state":"{\"access_token\":\"[redacted]\"}"})"},
         {"access_token=", "access_token="},
         {R"({"access_token":"unterminated)", R"({"access_token":"[redacted])"},
         {"", ""},

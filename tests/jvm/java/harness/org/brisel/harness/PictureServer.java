@@ -45,13 +45,15 @@ final class PictureServer {
         return "http://127.0.0.1:" + server.getAddress().getPort();
     }
 
-    /** The picture served for that id: a JPEG's first and last marker around the id. */
+    /** The picture served for that id: a JPEG's start (SOI, APP0) and end around the id. */
     static byte[] picture(long id) {
         byte[] digits = Long.toString(id).getBytes(StandardCharsets.US_ASCII);
-        byte[] bytes = new byte[digits.length + 4];
+        byte[] bytes = new byte[digits.length + 6];
         bytes[0] = (byte) 0xff;
         bytes[1] = (byte) 0xd8;
-        System.arraycopy(digits, 0, bytes, 2, digits.length);
+        bytes[2] = (byte) 0xff;
+        bytes[3] = (byte) 0xe0;
+        System.arraycopy(digits, 0, bytes, 4, digits.length);
         bytes[bytes.length - 2] = (byte) 0xff;
         bytes[bytes.length - 1] = (byte) 0xd9;
         return bytes;
