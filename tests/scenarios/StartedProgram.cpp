@@ -12,6 +12,8 @@
 #include <sstream>
 #include <thread>
 
+#include "support/ChildExit.h"
+
 extern char** environ;
 
 namespace scenario {
@@ -159,15 +161,14 @@ RunResult StartedProgram::finish() {
         result.err = "cannot start " + argv_[0];
         return result;
     }
-    const auto deadline = started_ + options_.timeLimit;
-    while (!reap(false)) {
-        if (std::chrono::steady_clock::now() >= deadline) {
+    if (!ended_) {
+        if (testing_support::awaitChildExit(pid_, started_ + options_.timeLimit, status_)) {
+            ended_ = true;
+        } else {
             result.timedOut = true;
-            kill(pid_, SIGKILL);
-            reap(true);
-            break;
+            status_ = testing_support::killAndReap(pid_);
+            ended_ = true;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     result.duration = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - started_);

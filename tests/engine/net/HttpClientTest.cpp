@@ -11,6 +11,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/net/TinyHttpServer.h"
 #include "engine/storage/TestSupport.h"
+#include "support/BackgroundWork.h"
 #include "support/GzipBody.h"
 
 using eng::HttpClient;
@@ -21,25 +22,14 @@ using testing_support::TinyHttpServer;
 
 namespace {
 
-// Runs main-thread tasks until done() holds, for at most ten seconds.
+// Runs main-thread tasks, as each answer is handed over, until done() holds.
 bool runMainThreadUntil(const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        eng::runMainThreadTasks();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return testing_support::stepUntil(done, [] { eng::runMainThreadTasks(); });
 }
 
 // Waits, without running them, until the worker has posted n tasks for the main thread.
 bool waitForPosted(int n) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (eng::pendingMainThreadTasks() < n) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return testing_support::awaitPostedTasks(n);
 }
 
 struct Received {

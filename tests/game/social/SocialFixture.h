@@ -24,6 +24,7 @@
 #include "game/state/GameStateFixture.h"
 #include "social/FacebookMgr.h"
 #include "social/FacebookPluginClass.h"
+#include "support/BackgroundWork.h"
 
 // Records every call to the plug-in's methods; isLogin answers what it is told.
 class FacebookPluginHost {
@@ -131,15 +132,10 @@ protected:
         logs_.clear();
     }
 
-    // Runs main-thread tasks (where HTTP answers arrive) until done() holds, ten seconds at most.
+    // Runs main-thread tasks (where HTTP answers arrive), as each is handed over, until done()
+    // holds.
     static bool runUntil(const std::function<bool()>& done) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            eng::runMainThreadTasks();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        return testing_support::stepUntil(done, [] { eng::runMainThreadTasks(); });
     }
     // Until every download sent has been answered.
     static bool finishDownloads() {
