@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/storage/StoreFileCheck.h"
 
 namespace fs = std::filesystem;
 
@@ -23,6 +24,24 @@ constexpr const char* kCreateTable = "CREATE TABLE kv(key TEXT PRIMARY KEY NOT N
 bool pathExists(const std::string& path) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(path, ec));
+}
+
+// A lock held by another program, or a full disk: the file may well open for writing later.
+bool passes(int code) {
+    switch (code & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_FULL:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The shared-memory file of a write-ahead log could not be made or grown (a full disk).
+bool lacksSharedMemory(int code) {
+    return code == SQLITE_IOERR_SHMSIZE || code == SQLITE_IOERR_SHMOPEN ||
+           code == SQLITE_IOERR_SHMMAP;
 }
 
 // Only what SQLite itself calls a damaged file. Everything else (cannot open, read-only, full
@@ -86,11 +105,22 @@ bool StoreDatabase::open(const std::string& path, StoreValues& values) {
     path_ = path;
     setAsidePath_.clear();
     readOnlyReason_.clear();
+    retryLater_ = false;
+    valuesRead_ = false;
     values.clear();
 
     std::error_code ec;
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
+
+    const StoreFileCheck file = checkStoreFile(path);
+    if (!file.problem.empty()) {
+        readOnlyReason_ = file.problem;
+        log("KeyValueStore: %s; it is not opened and nothing is created beside it, so nothing is "
+            "saved and values are kept in memory only",
+            file.problem.c_str());
+        return false;
+    }
 
     // Nothing is written before the file has been checked and read, so a file set aside keeps
     // its bytes exactly and a file that cannot be written keeps them too.
@@ -99,16 +129,31 @@ bool StoreDatabase::open(const std::string& path, StoreValues& values) {
         Failure checked;
         Failure read;
         bool sound = check(checked);
+        if (!sound && lacksSharedMemory(checked.code)) {
+            // A file on a write-ahead log on a disk with no room for the log's shared-memory
+            // file: its index is kept in this process's memory instead (which holds the file
+            // for this program while it is on the log), and it moves to a rollback journal.
+            log("KeyValueStore: no shared-memory file can be made beside %s (%s); it is read "
+                "without one",
+                path.c_str(), checked.message.c_str());
+            checked = Failure{};
+            sound = connect(Access::ReadWrite, checked) &&
+                    execute("PRAGMA locking_mode=EXCLUSIVE", checked) && check(checked);
+        }
         // Read even when the check failed: what a damaged file still yields is carried over.
         bool complete = (sound || meansDamagedFile(checked.code)) && readAll(values, read);
         if (sound && complete) {
+            valuesRead_ = true;
             Failure writing;
             if (makeWritable(values, writing)) return true;
             close();
             readOnlyReason_ = writing.message;
+            retryLater_ = passes(writing.code);
             log("KeyValueStore: cannot write database %s (%s); its %zu values are used for this "
-                "run, nothing is saved, and the file is left as it is",
-                path.c_str(), writing.message.c_str(), values.size());
+                "run, %s",
+                path.c_str(), writing.message.c_str(), values.size(),
+                retryLater_ ? "nothing is saved yet, and writing is tried again at later flushes"
+                            : "nothing is saved, and the file is left as it is");
             return false;
         }
         if (!sound && meansDamagedFile(checked.code)) return recoverDamaged(values, checked);
@@ -125,6 +170,7 @@ bool StoreDatabase::open(const std::string& path, StoreValues& values) {
 // writing anything, and leave it as it is.
 bool StoreDatabase::readWithoutWriting(StoreValues& values, Failure& failure) {
     readOnlyReason_ = failure.message;
+    retryLater_ = passes(failure.code);
     if (pathExists(path_)) {
         Failure again;
         for (Access access : {Access::ReadOnly, Access::Immutable}) {
@@ -138,21 +184,35 @@ bool StoreDatabase::readWithoutWriting(StoreValues& values, Failure& failure) {
             values.clear();
             if (connect(access, again) && check(again) && readAll(values, again)) {
                 close();
+                valuesRead_ = true;
                 log("KeyValueStore: cannot write database %s (%s); its %zu values are used for "
-                    "this run, nothing is saved, and the file is left as it is",
-                    path_.c_str(), failure.message.c_str(), values.size());
+                    "this run, %s",
+                    path_.c_str(), failure.message.c_str(), values.size(),
+                    retryLater_ ? "nothing is saved yet, and writing is tried again at later "
+                                  "flushes"
+                                : "nothing is saved, and the file is left as it is");
                 return false;
             }
             close();
         }
         values.clear();
-        log("KeyValueStore: cannot use database %s (%s); it is left as it is, and values are "
-            "kept in memory only",
-            path_.c_str(), failure.message.c_str());
+        if (retryLater_) {
+            // Held by another program: its values are read when it opens, not shown as absent
+            // for good.
+            log("KeyValueStore: cannot read database %s now (%s); it is left as it is, values "
+                "are kept in memory only until it opens, and opening is tried again at later "
+                "flushes",
+                path_.c_str(), failure.message.c_str());
+        } else {
+            log("KeyValueStore: cannot use database %s (%s); it is left as it is, and values are "
+                "kept in memory only",
+                path_.c_str(), failure.message.c_str());
+        }
         return false;
     }
-    log("KeyValueStore: cannot create database %s (%s); values are kept in memory only",
-        path_.c_str(), failure.message.c_str());
+    log("KeyValueStore: cannot create database %s (%s); values are kept in memory only%s",
+        path_.c_str(), failure.message.c_str(),
+        retryLater_ ? ", and creating it is tried again at later flushes" : "");
     return false;
 }
 
@@ -169,6 +229,7 @@ bool StoreDatabase::recoverDamaged(StoreValues& values, const Failure& damage) {
     }
     Failure again;
     if (connect(Access::ReadWrite, again) && makeWritable({}, again)) {
+        valuesRead_ = true;
         if (values.empty()) return true;
         if (writeBatch(values, again)) {
             log("KeyValueStore: %zu values carried into the new database %s", values.size(),
@@ -217,7 +278,7 @@ bool StoreDatabase::connect(Access access, Failure& failure) {
         return false;
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_busy_timeout(db_, kBusyWaitMilliseconds);
     return true;
 }
 
@@ -367,18 +428,66 @@ bool StoreDatabase::makeWritable(const StoreValues& values, Failure& failure) {
         return false;
     }
     // Write-ahead log rather than a rollback journal: a commit is one append and one sync of
-    // the log, against three or four syncs with a journal, about five times faster in
+    // the log, against three or four syncs with a journal, several times faster in
     // bench/store_flush_bench (a best score is saved in the middle of play, so this is frame
     // time). FULL syncs the log at every commit, so a flush that returned survives a crash, and
-    // a crash at any moment leaves the last committed state. The log is folded back into the
-    // database every 100 pages and when the store closes.
-    if (!execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint=100;",
-                 failure)) {
+    // a crash at any moment leaves the last committed state. A file that cannot take the log
+    // (a full disk) stays on its rollback journal: slower, but it saves.
+    Failure logFailure;
+    if (!execute("PRAGMA journal_mode=WAL", logFailure) &&
+        (logFailure.code & 0xff) != SQLITE_FULL) {
+        failure = logFailure;
+        sqlite3_finalize(upsert_);
+        upsert_ = nullptr;
+        return false;
+    }
+    if (journalMode() == "wal" && lockingMode() == "exclusive") {
+        if (leaveWriteAheadLog(true)) {
+            log("KeyValueStore: %s is written with a rollback journal, which needs no "
+                "shared-memory file",
+                path_.c_str());
+        }
+    } else if (journalMode() != "wal") {
+        log("KeyValueStore: %s cannot take a write-ahead log (%s); it keeps its rollback journal",
+            path_.c_str(),
+            logFailure.message.empty() ? journalMode().c_str() : logFailure.message.c_str());
+    }
+    // The log is folded back into the database every few pages, so it stays small and each
+    // flush writes over it in place from its start; the size limit gives back what a larger
+    // flush (or a log left by an older build) made it grow by. Folding it in at every commit
+    // would cost three times as much (bench/store_flush_bench), and cutting it to a size below
+    // its usual one twice: a file that grows again at every commit makes each sync slower. A
+    // full disk that the log still fills is handled in write().
+    const std::string settings = "PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint=" +
+                                 std::to_string(kLogCheckpointPages) +
+                                 "; PRAGMA journal_size_limit=" + std::to_string(kLogSizeLimit) +
+                                 ";";
+    if (!execute(settings.c_str(), failure)) {
         sqlite3_finalize(upsert_);
         upsert_ = nullptr;
         return false;
     }
     return true;
+}
+
+std::string StoreDatabase::journalMode() {
+    return pragmaText("PRAGMA journal_mode");
+}
+
+std::string StoreDatabase::lockingMode() {
+    return pragmaText("PRAGMA locking_mode");
+}
+
+std::string StoreDatabase::pragmaText(const char* sql) {
+    sqlite3_stmt* query = nullptr;
+    std::string mode;
+    if (sqlite3_prepare_v2(db_, sql, -1, &query, nullptr) == SQLITE_OK &&
+        sqlite3_step(query) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(query, 0);
+        mode = text ? reinterpret_cast<const char*>(text) : "";
+    }
+    sqlite3_finalize(query);
+    return mode;
 }
 
 // A table kv of another shape (no key constraint, other columns) is kept under another name,
@@ -442,14 +551,55 @@ bool StoreDatabase::write(const StoreValues& changed) {
     if (!db_ || !upsert_) return false;
     if (changed.empty()) return true;
     Failure failure;
-    return writeBatch(changed, failure);
+    if (writeBatch(changed, failure)) return true;
+    if (((failure.code & 0xff) == SQLITE_FULL || lacksSharedMemory(failure.code)) &&
+        journalMode() == "wal") {
+        // The log's own bytes may be what fills the disk (a flush larger than the ones before,
+        // or a log left by an earlier run): fold it into the database, cut it to nothing and
+        // try again. Then, if even one flush's log does not fit, the rollback journal, which
+        // needs no shared-memory file and is gone after each commit.
+        Failure ignored;
+        checkpoint(SQLITE_CHECKPOINT_TRUNCATE);
+        failure = Failure{};
+        if (writeBatch(changed, failure)) return true;
+        if (((failure.code & 0xff) == SQLITE_FULL || lacksSharedMemory(failure.code)) &&
+            leaveWriteAheadLog(lacksSharedMemory(failure.code))) {
+            log("KeyValueStore: the disk under %s has no room for a write-ahead log; it is "
+                "written with a rollback journal for the rest of the run",
+                path_.c_str());
+            failure = Failure{};
+            if (writeBatch(changed, failure)) return true;
+        }
+    }
+    log("KeyValueStore: cannot save %zu values to %s (%s); they are kept and written at a later "
+        "flush",
+        changed.size(), path_.c_str(), failure.message.c_str());
+    return false;
+}
+
+// To a rollback journal. Without a shared-memory file, under exclusive locking first, so that
+// leaving the log needs none; normal locking again once off it.
+bool StoreDatabase::leaveWriteAheadLog(bool withoutSharedMemory) {
+    Failure ignored;
+    if (!withoutSharedMemory)
+        return execute("PRAGMA journal_mode=DELETE", ignored) && journalMode() == "delete";
+    execute("PRAGMA locking_mode=EXCLUSIVE", ignored);
+    // The first try after a failed one to map the shared memory fails too; the second finds the
+    // connection on its own in-memory index.
+    for (int attempt = 0; attempt < 2 && journalMode() != "delete"; ++attempt)
+        execute("PRAGMA journal_mode=DELETE", ignored);
+    execute("PRAGMA locking_mode=NORMAL", ignored);
+    return journalMode() == "delete";
+}
+
+void StoreDatabase::checkpoint(int mode) {
+    // Never waits for a reader in another program (the busy timeout bounds TRUNCATE's wait):
+    // a checkpoint that cannot finish now leaves the log for the next one.
+    sqlite3_wal_checkpoint_v2(db_, "main", mode, nullptr, nullptr);
 }
 
 bool StoreDatabase::writeBatch(const StoreValues& changed, Failure& failure) {
-    if (!execute("BEGIN IMMEDIATE", failure)) {
-        log("KeyValueStore: cannot start writing %s: %s", path_.c_str(), failure.message.c_str());
-        return false;
-    }
+    if (!execute("BEGIN IMMEDIATE", failure)) return false;
     for (const auto& [key, value] : changed) {
         sqlite3_reset(upsert_);
         sqlite3_clear_bindings(upsert_);
@@ -469,9 +619,7 @@ bool StoreDatabase::writeBatch(const StoreValues& changed, Failure& failure) {
         int rc = sqlite3_step(upsert_);
         if (rc != SQLITE_DONE) {
             failure.code = rc;
-            failure.message = sqlite3_errmsg(db_);
-            log("KeyValueStore: cannot write %s to %s: %s", key.c_str(), path_.c_str(),
-                failure.message.c_str());
+            failure.message = "writing " + key + ": " + sqlite3_errmsg(db_);
             sqlite3_reset(upsert_);
             Failure ignored;
             if (!sqlite3_get_autocommit(db_)) execute("ROLLBACK", ignored);
@@ -480,7 +628,6 @@ bool StoreDatabase::writeBatch(const StoreValues& changed, Failure& failure) {
     }
     sqlite3_reset(upsert_);
     if (!execute("COMMIT", failure)) {
-        log("KeyValueStore: cannot commit to %s: %s", path_.c_str(), failure.message.c_str());
         if (!sqlite3_get_autocommit(db_)) {
             Failure ignored;
             execute("ROLLBACK", ignored);
