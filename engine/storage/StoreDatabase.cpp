@@ -84,6 +84,10 @@ std::string uriFor(const std::string& path) {
 
 }  // namespace
 
+bool StoreDatabase::saidBefore() const {
+    return retryLater_ && !sameReasonQuiet_.empty() && readOnlyReason_ == sameReasonQuiet_;
+}
+
 struct StoreDatabase::Failure {
     int code = SQLITE_OK;
     std::string message;
@@ -102,6 +106,8 @@ void StoreDatabase::close() {
 
 bool StoreDatabase::open(const std::string& path, StoreValues& values) {
     close();
+    // The same passing reason again (a retry while the lock is still held) is not logged again.
+    sameReasonQuiet_ = retryLater_ && path == path_ ? readOnlyReason_ : std::string();
     path_ = path;
     setAsidePath_.clear();
     readOnlyReason_.clear();
@@ -149,11 +155,14 @@ bool StoreDatabase::open(const std::string& path, StoreValues& values) {
             close();
             readOnlyReason_ = writing.message;
             retryLater_ = passes(writing.code);
-            log("KeyValueStore: cannot write database %s (%s); its %zu values are used for this "
-                "run, %s",
-                path.c_str(), writing.message.c_str(), values.size(),
-                retryLater_ ? "nothing is saved yet, and writing is tried again at later flushes"
-                            : "nothing is saved, and the file is left as it is");
+            if (!saidBefore())
+                log("KeyValueStore: cannot write database %s (%s); its %zu values are used for "
+                    "this "
+                    "run, %s",
+                    path.c_str(), writing.message.c_str(), values.size(),
+                    retryLater_
+                        ? "nothing is saved yet, and writing is tried again at later flushes"
+                        : "nothing is saved, and the file is left as it is");
             return false;
         }
         if (!sound && meansDamagedFile(checked.code)) return recoverDamaged(values, checked);
@@ -185,31 +194,33 @@ bool StoreDatabase::readWithoutWriting(StoreValues& values, Failure& failure) {
             if (connect(access, again) && check(again) && readAll(values, again)) {
                 close();
                 valuesRead_ = true;
-                log("KeyValueStore: cannot write database %s (%s); its %zu values are used for "
-                    "this run, %s",
-                    path_.c_str(), failure.message.c_str(), values.size(),
-                    retryLater_ ? "nothing is saved yet, and writing is tried again at later "
-                                  "flushes"
-                                : "nothing is saved, and the file is left as it is");
+                if (!saidBefore())
+                    log("KeyValueStore: cannot write database %s (%s); its %zu values are used for "
+                        "this run, %s",
+                        path_.c_str(), failure.message.c_str(), values.size(),
+                        retryLater_ ? "nothing is saved yet, and writing is tried again at later "
+                                      "flushes"
+                                    : "nothing is saved, and the file is left as it is");
                 return false;
             }
             close();
         }
         values.clear();
-        if (retryLater_) {
+        if (!retryLater_) {
+            log("KeyValueStore: cannot use database %s (%s); it is left as it is, and values are "
+                "kept in memory only",
+                path_.c_str(), failure.message.c_str());
+        } else if (!saidBefore()) {
             // Held by another program: its values are read when it opens, not shown as absent
             // for good.
             log("KeyValueStore: cannot read database %s now (%s); it is left as it is, values "
                 "are kept in memory only until it opens, and opening is tried again at later "
                 "flushes",
                 path_.c_str(), failure.message.c_str());
-        } else {
-            log("KeyValueStore: cannot use database %s (%s); it is left as it is, and values are "
-                "kept in memory only",
-                path_.c_str(), failure.message.c_str());
         }
         return false;
     }
+    if (saidBefore()) return false;
     log("KeyValueStore: cannot create database %s (%s); values are kept in memory only%s",
         path_.c_str(), failure.message.c_str(),
         retryLater_ ? ", and creating it is tried again at later flushes" : "");

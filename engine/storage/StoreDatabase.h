@@ -105,6 +105,8 @@ private:
     std::string setAsidePath_;
     std::string readOnlyReason_;
     bool retryLater_ = false;
+    std::string sameReasonQuiet_;  // the passing reason of the open before this one
+    bool saidBefore() const;
     bool valuesRead_ = false;
     // How the table kv is made: our own shape, another one, or not there at all.
     enum class Shape { Missing, Ours, Foreign } shape_ = Shape::Missing;
