@@ -47,6 +47,10 @@ public:
     void saveRunningBoards();
 
 private:
+    // While the store waits for its file (another program held it at launch, or a write
+    // failed), tries again about once a second until nothing is left to retry.
+    void retryStoreWhileWaiting();
+
     std::unique_ptr<GameManage> game_;
     eng::RefPtr<FacebookMgr> social_;
     bool shutDown_ = false;
