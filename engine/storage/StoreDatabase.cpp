@@ -1,6 +1,9 @@
 #include "engine/storage/StoreDatabase.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -113,6 +116,7 @@ bool StoreDatabase::open(const std::string& path, StoreValues& values) {
     readOnlyReason_.clear();
     retryLater_ = false;
     valuesRead_ = false;
+    noRoomForLog_ = false;
     values.clear();
 
     std::error_code ec;
@@ -120,6 +124,7 @@ bool StoreDatabase::open(const std::string& path, StoreValues& values) {
     if (!parent.empty()) fs::create_directories(parent, ec);
 
     const StoreFileCheck file = checkStoreFile(path);
+    resolvedPath_ = file.resolved;
     if (!file.problem.empty()) {
         readOnlyReason_ = file.problem;
         log("KeyValueStore: %s; it is not opened and nothing is created beside it, so nothing is "
@@ -137,14 +142,12 @@ bool StoreDatabase::open(const std::string& path, StoreValues& values) {
         bool sound = check(checked);
         if (!sound && lacksSharedMemory(checked.code)) {
             // A file on a write-ahead log on a disk with no room for the log's shared-memory
-            // file: its index is kept in this process's memory instead (which holds the file
-            // for this program while it is on the log), and it moves to a rollback journal.
-            log("KeyValueStore: no shared-memory file can be made beside %s (%s); it is read "
-                "without one",
+            // file: it moves to a rollback journal, which needs none.
+            log("KeyValueStore: no shared-memory file can be made beside %s (%s); it moves to a "
+                "rollback journal",
                 path.c_str(), checked.message.c_str());
             checked = Failure{};
-            sound = connect(Access::ReadWrite, checked) &&
-                    execute("PRAGMA locking_mode=EXCLUSIVE", checked) && check(checked);
+            sound = moveToJournalWithoutSharedMemory(checked) && check(checked);
         }
         // Read even when the check failed: what a damaged file still yields is carried over.
         bool complete = (sound || meansDamagedFile(checked.code)) && readAll(values, read);
@@ -429,15 +432,7 @@ bool StoreDatabase::makeWritable(const StoreValues& values, Failure& failure) {
     if (shape_ == Shape::Missing && !execute(kCreateTable, failure)) return false;
     if (shape_ == Shape::Foreign && !moveForeignTable(values, failure)) return false;
     shape_ = Shape::Ours;
-    int rc = sqlite3_prepare_v2(db_,
-                                "INSERT INTO kv(key, value) VALUES(?1, ?2) "
-                                "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                                -1, &upsert_, nullptr);
-    if (rc != SQLITE_OK) {
-        failure.code = rc;
-        failure.message = sqlite3_errmsg(db_);
-        return false;
-    }
+    if (!prepareUpsert(failure)) return false;
     // Write-ahead log rather than a rollback journal: a commit is one append and one sync of
     // the log, against three or four syncs with a journal, several times faster in
     // bench/store_flush_bench (a best score is saved in the middle of play, so this is frame
@@ -445,20 +440,14 @@ bool StoreDatabase::makeWritable(const StoreValues& values, Failure& failure) {
     // a crash at any moment leaves the last committed state. A file that cannot take the log
     // (a full disk) stays on its rollback journal: slower, but it saves.
     Failure logFailure;
-    if (!execute("PRAGMA journal_mode=WAL", logFailure) &&
+    if (!noRoomForLog_ && !execute("PRAGMA journal_mode=WAL", logFailure) &&
         (logFailure.code & 0xff) != SQLITE_FULL) {
         failure = logFailure;
         sqlite3_finalize(upsert_);
         upsert_ = nullptr;
         return false;
     }
-    if (journalMode() == "wal" && lockingMode() == "exclusive") {
-        if (leaveWriteAheadLog(true)) {
-            log("KeyValueStore: %s is written with a rollback journal, which needs no "
-                "shared-memory file",
-                path_.c_str());
-        }
-    } else if (journalMode() != "wal") {
+    if (!noRoomForLog_ && journalMode() != "wal") {
         log("KeyValueStore: %s cannot take a write-ahead log (%s); it keeps its rollback journal",
             path_.c_str(),
             logFailure.message.empty() ? journalMode().c_str() : logFailure.message.c_str());
@@ -481,12 +470,61 @@ bool StoreDatabase::makeWritable(const StoreValues& values, Failure& failure) {
     return true;
 }
 
-std::string StoreDatabase::journalMode() {
-    return pragmaText("PRAGMA journal_mode");
+bool StoreDatabase::prepareUpsert(Failure& failure) {
+    int rc = sqlite3_prepare_v2(db_,
+                                "INSERT INTO kv(key, value) VALUES(?1, ?2) "
+                                "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                                -1, &upsert_, nullptr);
+    if (rc == SQLITE_OK) return true;
+    failure.code = rc;
+    failure.message = sqlite3_errmsg(db_);
+    return false;
 }
 
-std::string StoreDatabase::lockingMode() {
-    return pragmaText("PRAGMA locking_mode");
+// A shared-memory file that could not be grown keeps the pages it got on the disk, even after
+// it is closed, and then leaves no room for a rollback journal either. Nobody needs it when no
+// other process has it open (as SQLite itself tells: no lock on its "dead man switch" byte), so
+// it is removed; then a connection that keeps the log's index in its own memory (exclusive
+// locking, set before it first looks at the log) moves the file to a rollback journal, and a
+// new connection goes on with it. Closes the database when it cannot; retryLater() then says
+// so, and a later open tries again.
+bool StoreDatabase::moveToJournalWithoutSharedMemory(Failure& failure) {
+    // Removed through the connection's own file layer, which made it.
+    sqlite3_vfs* files = nullptr;
+    if (db_) sqlite3_file_control(db_, "main", SQLITE_FCNTL_VFS_POINTER, &files);
+    if (!files) files = sqlite3_vfs_find(nullptr);
+    close();
+    noRoomForLog_ = true;
+    const std::string sharedMemory = resolvedPath_ + "-shm";
+    int fd = ::open(sharedMemory.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        struct flock probe {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        probe.l_start = kSharedMemoryDeadManSwitch;
+        probe.l_len = 1;
+        struct stat seen {};
+        const bool unused = fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type == F_UNLCK &&
+                            fstat(fd, &seen) == 0 && S_ISREG(seen.st_mode);
+        ::close(fd);
+        if (unused) files->xDelete(files, sharedMemory.c_str(), 0);
+    }
+    bool moved = connect(Access::ReadWrite, failure) &&
+                 execute("PRAGMA locking_mode=EXCLUSIVE", failure) &&
+                 execute("PRAGMA journal_mode=DELETE", failure) && journalMode() == "delete";
+    close();  // lets the exclusive lock go
+    moved = moved && connect(Access::ReadWrite, failure) && prepareUpsert(failure) &&
+            execute("PRAGMA synchronous=FULL", failure);
+    if (moved) return true;
+    log("KeyValueStore: cannot move %s to a rollback journal (%s)", path_.c_str(),
+        failure.message.c_str());
+    close();
+    retryLater_ = true;
+    return false;
+}
+
+std::string StoreDatabase::journalMode() {
+    return pragmaText("PRAGMA journal_mode");
 }
 
 std::string StoreDatabase::pragmaText(const char* sql) {
@@ -573,8 +611,12 @@ bool StoreDatabase::write(const StoreValues& changed) {
         checkpoint(SQLITE_CHECKPOINT_TRUNCATE);
         failure = Failure{};
         if (writeBatch(changed, failure)) return true;
-        if (((failure.code & 0xff) == SQLITE_FULL || lacksSharedMemory(failure.code)) &&
-            leaveWriteAheadLog(lacksSharedMemory(failure.code))) {
+        const bool moved = lacksSharedMemory(failure.code)
+                               ? moveToJournalWithoutSharedMemory(ignored)
+                               : (failure.code & 0xff) == SQLITE_FULL &&
+                                     execute("PRAGMA journal_mode=DELETE", ignored) &&
+                                     journalMode() == "delete";
+        if (moved) {
             log("KeyValueStore: the disk under %s has no room for a write-ahead log; it is "
                 "written with a rollback journal for the rest of the run",
                 path_.c_str());
@@ -582,25 +624,16 @@ bool StoreDatabase::write(const StoreValues& changed) {
             if (writeBatch(changed, failure)) return true;
         }
     }
+    if (!db_) {
+        log("KeyValueStore: cannot save %zu values to %s (%s); they are kept, and the file is "
+            "opened again at a later flush",
+            changed.size(), path_.c_str(), failure.message.c_str());
+        return false;
+    }
     log("KeyValueStore: cannot save %zu values to %s (%s); they are kept and written at a later "
         "flush",
         changed.size(), path_.c_str(), failure.message.c_str());
     return false;
-}
-
-// To a rollback journal. Without a shared-memory file, under exclusive locking first, so that
-// leaving the log needs none; normal locking again once off it.
-bool StoreDatabase::leaveWriteAheadLog(bool withoutSharedMemory) {
-    Failure ignored;
-    if (!withoutSharedMemory)
-        return execute("PRAGMA journal_mode=DELETE", ignored) && journalMode() == "delete";
-    execute("PRAGMA locking_mode=EXCLUSIVE", ignored);
-    // The first try after a failed one to map the shared memory fails too; the second finds the
-    // connection on its own in-memory index.
-    for (int attempt = 0; attempt < 2 && journalMode() != "delete"; ++attempt)
-        execute("PRAGMA journal_mode=DELETE", ignored);
-    execute("PRAGMA locking_mode=NORMAL", ignored);
-    return journalMode() == "delete";
 }
 
 void StoreDatabase::checkpoint(int mode) {

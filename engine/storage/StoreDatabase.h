@@ -49,6 +49,9 @@ public:
     // has grown past it.
     static constexpr int kLogCheckpointPages = 8;
     static constexpr int kLogSizeLimit = 64 * 1024;
+    // The byte of the shared-memory file each process using it holds a read lock on (SQLite's
+    // unix file layer): no lock there, and no other process has the file in use.
+    static constexpr int kSharedMemoryDeadManSwitch = 128;
 
     StoreDatabase() = default;
     ~StoreDatabase();
@@ -94,20 +97,22 @@ private:
     bool writeBatch(const StoreValues& changed, Failure& failure);
     void checkpoint(int mode);
     std::string journalMode();
-    std::string lockingMode();
     std::string pragmaText(const char* sql);
-    bool leaveWriteAheadLog(bool withoutSharedMemory);
+    bool prepareUpsert(Failure& failure);
+    bool moveToJournalWithoutSharedMemory(Failure& failure);
     bool setAside();
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     std::string path_;
+    std::string resolvedPath_;  // path_ with its links resolved, where SQLite keeps companions
     std::string setAsidePath_;
     std::string readOnlyReason_;
     bool retryLater_ = false;
     std::string sameReasonQuiet_;  // the passing reason of the open before this one
     bool saidBefore() const;
     bool valuesRead_ = false;
+    bool noRoomForLog_ = false;  // no shared-memory file fits: stays on its rollback journal
     // How the table kv is made: our own shape, another one, or not there at all.
     enum class Shape { Missing, Ours, Foreign } shape_ = Shape::Missing;
 };

@@ -46,14 +46,14 @@ constexpr int kRounds = 330;  // the saves of a long autoplay run
 
 TEST(KeyValueStoreSmallDisk, ALongRunKeepsItsBestsOnEveryDiskWithRoomForTheDatabase) {
     // The database of these values takes 12 KB; the write-ahead log and its shared-memory file
-    // take up to 36 KB and 32 KB more.
+    // take up to 36 KB and 32 KB more, a rollback journal up to 16 KB while a flush lasts.
+    // Below 32 KB not even the rollback journal fits beside the database.
     struct Case {
         long long kilobytes;
         bool keeps;  // every flush lands
     };
-    // Below 24 KB not even a rollback journal fits beside the database.
-    const Case cases[] = {{16, false}, {20, false}, {24, true}, {32, true},
-                          {48, true},  {64, true},  {96, true}, {128, true}};
+    const Case cases[] = {{16, false}, {20, false}, {24, false}, {32, true},
+                          {48, true},  {64, true},  {96, true},  {128, true}};
     std::printf("disk KB | flushes saved | last flush on disk | peak KB used\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.kilobytes) + " KB");

@@ -3,7 +3,8 @@
 // the files of one database (the database, its journal, its write-ahead log and its
 // shared-memory file) share a budget of bytes, counted in blocks of 4 KB as a small tmpfs counts
 // them. A write that would grow them past the budget fails as the disk would: SQLITE_FULL for a
-// file, SQLITE_IOERR_SHMSIZE for the shared-memory file. Works for any user, unlike a mount.
+// file, SQLITE_IOERR_SHMSIZE for the shared-memory file (which, as on a real disk, keeps the
+// pages it got before the disk filled). Works for any user, unlike a mount.
 
 #include <sqlite3.h>
 
@@ -157,8 +158,13 @@ private:
             [](sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); },
             [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
                 const std::string* name = wrapped(f)->name;
-                if (name && extend && !grow(*name + "-shm", (page + 1LL) * size))
+                if (name && extend && !grow(*name + "-shm", (page + 1LL) * size)) {
+                    // As the file layer does, page by page: what fits stays taken.
+                    const std::string shm = *name + "-shm";
+                    while (grow(shm, state().sizes[shm] + kBlock)) {
+                    }
                     return SQLITE_IOERR_SHMSIZE;
+                }
                 return real(f)->pMethods->xShmMap(real(f), page, size, extend, out);
             },
             [](sqlite3_file* f, int offset, int n, int flags) {
