@@ -185,7 +185,11 @@ bool StoreDatabase::readWithoutWriting(StoreValues& values, Failure& failure) {
     retryLater_ = passes(failure.code);
     if (pathExists(path_)) {
         Failure again;
+        const int first = failure.code & 0xff;
         for (Access access : {Access::ReadOnly, Access::Immutable}) {
+            // A lock that kept the first connection from reading keeps this one out too:
+            // asking again would only wait once more.
+            if (first == SQLITE_BUSY || first == SQLITE_LOCKED) break;
             // Without locks only where none can be taken (no lock or shared-memory file can be
             // made beside it); a file busy in another program is not read under its writes.
             const int refused = again.code & 0xff;

@@ -16,10 +16,14 @@
 // program's lock.
 //
 // A full disk: the write-ahead log is folded into the database every kLogCheckpointPages and
-// kept within kLogSizeLimit, so it never grows into the free space; a write that still finds
-// the disk full cuts the log to nothing and tries again, then falls back to a rollback journal
-// (no shared-memory file, nothing left after a commit) for the rest of the run. A file that
-// cannot take a write-ahead log at open (a full disk) keeps its rollback journal.
+// kept within kLogSizeLimit, and then written over in place, so it never grows into the free
+// space. A write that still finds the disk full cuts the log to nothing and tries again, then
+// moves the file to a rollback journal (no shared-memory file, nothing left after a commit) for
+// the rest of the run. A disk with no room for the shared-memory file (at open or at a write)
+// gets back what a failed try of that file took, and the file moves to a rollback journal too.
+// A file that cannot take a write-ahead log at open (a full disk) keeps its rollback journal.
+// With the records of the game (a 12 KB database) that is enough for a disk of 32 KB; see
+// docs/reliability.md, "Small disks".
 
 #include <cstddef>
 #include <cstdint>

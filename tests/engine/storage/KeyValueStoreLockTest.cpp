@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "engine/storage/KeyValueStore.h"
@@ -128,8 +129,10 @@ TEST(KeyValueStoreLock, AFileHeldByAnotherProcessIsReadWhenItCanBeAndSavedOnceLe
         EXPECT_FALSE(store.retry());
         EXPECT_TRUE(store.needsRetry());
         EXPECT_EQ(store.pendingChanges(), 2u);
-        // Seven tries in all, each waiting at most a few milliseconds: never a frozen frame.
-        EXPECT_LE(sleeps.milliseconds(), 7 * 3 * 20) << "waited for the lock";
+        // Seven tries in all, each waiting at most the store's short wait: never a frozen frame.
+        std::printf("%s: %lld ms of waiting for the lock over 7 tries\n", c.name,
+                    sleeps.milliseconds());
+        EXPECT_LE(sleeps.milliseconds(), 7 * 12) << "waited for the lock";
 
         ASSERT_TRUE(other.letGo());
         EXPECT_TRUE(store.flush());
@@ -169,7 +172,7 @@ TEST(KeyValueStoreLock, ClosingWhileTheFileIsHeldLeavesItWhole) {
         EXPECT_FALSE(store.open(path));
         store.setIntegerForKey("classicbest", 1000);
         store.close();
-        EXPECT_LE(sleeps.milliseconds(), 3 * 3 * 20);
+        EXPECT_LE(sleeps.milliseconds(), 2 * 12);
     }
     KeyValueStore reader;
     ASSERT_TRUE(reader.open(path));
