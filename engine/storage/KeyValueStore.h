@@ -10,7 +10,10 @@
 // at each flush and at retry(). When its values can only be read then, after the run has
 // changed some of them, each value the run did not change is taken from the file, and each one
 // it did is the run's own, or what the key's merge rule makes of both (say, the higher best
-// score); the stored-values listener then hears that the values changed under it.
+// score); the stored-values listener then hears that the values changed under it. Only a
+// regular file is used as the database (see StoreDatabase.h); anything else in its place
+// leaves the values in memory for the run.
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -37,9 +40,9 @@ public:
 
     // Uses the database at path (writing the pending changes of the one open before). A file
     // SQLite reports as damaged is set aside and replaced by a new one holding what could still
-    // be read from it. False when the values cannot be saved (the file cannot be written or
-    // created): the store then works on what could be read, in memory only, and the log says
-    // why nothing is saved.
+    // be read from it. False when the values cannot be saved now (the file cannot be written or
+    // created, or is not a regular file): the store then works on what could be read, in memory,
+    // the log says why nothing is saved, and needsRetry() says whether a later flush may open it.
     bool open(const std::string& path);
     // Writes pending changes (opening the file once more if it may open now) and closes; the
     // next use opens the default file again.

@@ -47,8 +47,9 @@ public:
     void saveRunningBoards();
 
 private:
-    // While the store waits for its file (another program held it at launch, or a write
-    // failed), tries again about once a second until nothing is left to retry.
+    // When the store waits for its file at launch (another program holds it, or the disk is
+    // full), tries again about once a second until nothing is left to retry; later failures
+    // are retried by the flushes themselves.
     void retryStoreWhileWaiting();
 
     std::unique_ptr<GameManage> game_;
