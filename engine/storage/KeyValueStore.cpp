@@ -27,16 +27,77 @@ bool KeyValueStore::open(const std::string& path) {
 
 void KeyValueStore::close() {
     // No listener here: close also runs at exit, when whoever listened may be gone.
+    if (opened_ && !changed_.empty()) reopenIfDue(false);
     if (database_.isOpen()) writePending();
     database_.close();
     values_.clear();
     changed_.clear();
     opened_ = false;
+    writeFailed_ = false;
 }
 
 void KeyValueStore::reset() {
     close();
     flushListener_ = nullptr;
+    mergeRules_.clear();
+    storedValuesOwner_ = nullptr;
+    storedValuesListener_ = nullptr;
+}
+
+void KeyValueStore::setMergeRule(const std::string& key, MergeRule rule) {
+    mergeRules_[key] = std::move(rule);
+}
+
+void KeyValueStore::setStoredValuesListener(const void* owner, std::function<void()> listener) {
+    storedValuesOwner_ = owner;
+    storedValuesListener_ = std::move(listener);
+}
+
+void KeyValueStore::clearStoredValuesListener(const void* owner) {
+    if (storedValuesOwner_ != owner) return;
+    storedValuesOwner_ = nullptr;
+    storedValuesListener_ = nullptr;
+}
+
+void KeyValueStore::reopenIfDue(bool tell) {
+    if (database_.isOpen() || !database_.retryLater()) return;
+    const bool hadValues = database_.valuesRead();
+    StoreValues stored;
+    database_.open(database_.path(), stored);
+    if (!database_.valuesRead()) return;
+    // What the file holds wins over what memory only assumed; what the run changed is the
+    // run's, unless the key's rule merges the two.
+    size_t merged = 0;
+    for (auto& [key, value] : stored) {
+        auto mine = values_.find(key);
+        if (mine != values_.end() && changed_.count(key) != 0) {
+            auto rule = mergeRules_.find(key);
+            if (rule != mergeRules_.end()) {
+                mine->second = rule->second(value, mine->second);
+                ++merged;
+            }
+        } else {
+            values_[key] = std::move(value);
+        }
+    }
+    if (database_.isOpen() || !hadValues) {
+        log("KeyValueStore: database %s can be %s now: %zu stored values, %zu changed in this "
+            "run (%zu of them merged with the stored ones)",
+            database_.path().c_str(), database_.isOpen() ? "written" : "read", stored.size(),
+            changed_.size(), merged);
+    }
+    if (tell && storedValuesListener_) storedValuesListener_();
+}
+
+bool KeyValueStore::needsRetry() const {
+    return (opened_ && !database_.isOpen() && database_.retryLater()) || writeFailed_;
+}
+
+bool KeyValueStore::retry() {
+    ensureOpen();
+    reopenIfDue(true);
+    if (writeFailed_ && database_.isOpen()) writePending();
+    return !needsRetry();
 }
 
 void KeyValueStore::ensureOpen() {
@@ -95,13 +156,15 @@ bool KeyValueStore::writePending() {
     }
     StoreValues batch;
     for (const auto& key : changed_) batch.emplace(key, values_.at(key));
-    if (!database_.write(batch)) return false;
+    writeFailed_ = !database_.write(batch);
+    if (writeFailed_) return false;
     changed_.clear();
     return true;
 }
 
 bool KeyValueStore::flush() {
     ensureOpen();
+    reopenIfDue(true);
     bool ok = writePending();
     if (flushListener_) flushListener_();
     return ok;

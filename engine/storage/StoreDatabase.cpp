@@ -7,10 +7,16 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/storage/StoreDatabaseCodes.h"
+#include "engine/storage/StoreFileCheck.h"
 
 namespace fs = std::filesystem;
 
 namespace eng {
+
+using store_codes::lacksSharedMemory;
+using store_codes::meansDamagedFile;
+using store_codes::passes;
 
 namespace {
 
@@ -23,19 +29,6 @@ constexpr const char* kCreateTable = "CREATE TABLE kv(key TEXT PRIMARY KEY NOT N
 bool pathExists(const std::string& path) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(path, ec));
-}
-
-// Only what SQLite itself calls a damaged file. Everything else (cannot open, read-only, full
-// disk, input/output errors, busy, locked, out of memory, a table of another shape) may pass, so
-// the file is left alone for the next start.
-bool meansDamagedFile(int code) {
-    switch (code & 0xff) {
-        case SQLITE_CORRUPT:
-        case SQLITE_NOTADB:
-            return true;
-        default:
-            return false;
-    }
 }
 
 std::string sqlName(const std::string& name) {
@@ -65,10 +58,9 @@ std::string uriFor(const std::string& path) {
 
 }  // namespace
 
-struct StoreDatabase::Failure {
-    int code = SQLITE_OK;
-    std::string message;
-};
+bool StoreDatabase::saidBefore() const {
+    return retryLater_ && !sameReasonQuiet_.empty() && readOnlyReason_ == sameReasonQuiet_;
+}
 
 StoreDatabase::~StoreDatabase() {
     close();
@@ -83,14 +75,29 @@ void StoreDatabase::close() {
 
 bool StoreDatabase::open(const std::string& path, StoreValues& values) {
     close();
+    // The same passing reason again (a retry while the lock is still held) is not logged again.
+    sameReasonQuiet_ = retryLater_ && path == path_ ? readOnlyReason_ : std::string();
     path_ = path;
     setAsidePath_.clear();
     readOnlyReason_.clear();
+    retryLater_ = false;
+    valuesRead_ = false;
+    noRoomForLog_ = false;
     values.clear();
 
     std::error_code ec;
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
+
+    const StoreFileCheck file = checkStoreFile(path);
+    resolvedPath_ = file.resolved;
+    if (!file.problem.empty()) {
+        readOnlyReason_ = file.problem;
+        log("KeyValueStore: %s; it is not opened and nothing is created beside it, so nothing is "
+            "saved and values are kept in memory only",
+            file.problem.c_str());
+        return false;
+    }
 
     // Nothing is written before the file has been checked and read, so a file set aside keeps
     // its bytes exactly and a file that cannot be written keeps them too.
@@ -99,16 +106,31 @@ bool StoreDatabase::open(const std::string& path, StoreValues& values) {
         Failure checked;
         Failure read;
         bool sound = check(checked);
+        if (!sound && lacksSharedMemory(checked.code)) {
+            // A file on a write-ahead log on a disk with no room for the log's shared-memory
+            // file: it moves to a rollback journal, which needs none.
+            log("KeyValueStore: no shared-memory file can be made beside %s (%s); it moves to a "
+                "rollback journal",
+                path.c_str(), checked.message.c_str());
+            checked = Failure{};
+            sound = moveToJournalWithoutSharedMemory(checked) && check(checked);
+        }
         // Read even when the check failed: what a damaged file still yields is carried over.
         bool complete = (sound || meansDamagedFile(checked.code)) && readAll(values, read);
         if (sound && complete) {
+            valuesRead_ = true;
             Failure writing;
             if (makeWritable(values, writing)) return true;
             close();
             readOnlyReason_ = writing.message;
-            log("KeyValueStore: cannot write database %s (%s); its %zu values are used for this "
-                "run, nothing is saved, and the file is left as it is",
-                path.c_str(), writing.message.c_str(), values.size());
+            retryLater_ = passes(writing.code);
+            if (!saidBefore())
+                log("KeyValueStore: cannot write database %s (%s); its %zu values are used for "
+                    "this run, %s",
+                    path.c_str(), writing.message.c_str(), values.size(),
+                    retryLater_
+                        ? "nothing is saved yet, and writing is tried again at later flushes"
+                        : "nothing is saved, and the file is left as it is");
             return false;
         }
         if (!sound && meansDamagedFile(checked.code)) return recoverDamaged(values, checked);
@@ -125,9 +147,14 @@ bool StoreDatabase::open(const std::string& path, StoreValues& values) {
 // writing anything, and leave it as it is.
 bool StoreDatabase::readWithoutWriting(StoreValues& values, Failure& failure) {
     readOnlyReason_ = failure.message;
+    retryLater_ = passes(failure.code);
     if (pathExists(path_)) {
         Failure again;
+        const int first = failure.code & 0xff;
         for (Access access : {Access::ReadOnly, Access::Immutable}) {
+            // A lock that kept the first connection from reading keeps this one out too:
+            // asking again would only wait once more.
+            if (first == SQLITE_BUSY || first == SQLITE_LOCKED) break;
             // Without locks only where none can be taken (no lock or shared-memory file can be
             // made beside it); a file busy in another program is not read under its writes.
             const int refused = again.code & 0xff;
@@ -138,21 +165,37 @@ bool StoreDatabase::readWithoutWriting(StoreValues& values, Failure& failure) {
             values.clear();
             if (connect(access, again) && check(again) && readAll(values, again)) {
                 close();
-                log("KeyValueStore: cannot write database %s (%s); its %zu values are used for "
-                    "this run, nothing is saved, and the file is left as it is",
-                    path_.c_str(), failure.message.c_str(), values.size());
+                valuesRead_ = true;
+                if (!saidBefore())
+                    log("KeyValueStore: cannot write database %s (%s); its %zu values are used for "
+                        "this run, %s",
+                        path_.c_str(), failure.message.c_str(), values.size(),
+                        retryLater_ ? "nothing is saved yet, and writing is tried again at later "
+                                      "flushes"
+                                    : "nothing is saved, and the file is left as it is");
                 return false;
             }
             close();
         }
         values.clear();
-        log("KeyValueStore: cannot use database %s (%s); it is left as it is, and values are "
-            "kept in memory only",
-            path_.c_str(), failure.message.c_str());
+        if (!retryLater_) {
+            log("KeyValueStore: cannot use database %s (%s); it is left as it is, and values are "
+                "kept in memory only",
+                path_.c_str(), failure.message.c_str());
+        } else if (!saidBefore()) {
+            // Held by another program: its values are read when it opens, not shown as absent
+            // for good.
+            log("KeyValueStore: cannot read database %s now (%s); it is left as it is, values "
+                "are kept in memory only until it opens, and opening is tried again at later "
+                "flushes",
+                path_.c_str(), failure.message.c_str());
+        }
         return false;
     }
-    log("KeyValueStore: cannot create database %s (%s); values are kept in memory only",
-        path_.c_str(), failure.message.c_str());
+    if (saidBefore()) return false;
+    log("KeyValueStore: cannot create database %s (%s); values are kept in memory only%s",
+        path_.c_str(), failure.message.c_str(),
+        retryLater_ ? ", and creating it is tried again at later flushes" : "");
     return false;
 }
 
@@ -169,6 +212,7 @@ bool StoreDatabase::recoverDamaged(StoreValues& values, const Failure& damage) {
     }
     Failure again;
     if (connect(Access::ReadWrite, again) && makeWritable({}, again)) {
+        valuesRead_ = true;
         if (values.empty()) return true;
         if (writeBatch(values, again)) {
             log("KeyValueStore: %zu values carried into the new database %s", values.size(),
@@ -217,7 +261,7 @@ bool StoreDatabase::connect(Access access, Failure& failure) {
         return false;
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_busy_timeout(db_, kBusyWaitMilliseconds);
     return true;
 }
 
@@ -357,23 +401,37 @@ bool StoreDatabase::makeWritable(const StoreValues& values, Failure& failure) {
     if (shape_ == Shape::Missing && !execute(kCreateTable, failure)) return false;
     if (shape_ == Shape::Foreign && !moveForeignTable(values, failure)) return false;
     shape_ = Shape::Ours;
-    int rc = sqlite3_prepare_v2(db_,
-                                "INSERT INTO kv(key, value) VALUES(?1, ?2) "
-                                "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                                -1, &upsert_, nullptr);
-    if (rc != SQLITE_OK) {
-        failure.code = rc;
-        failure.message = sqlite3_errmsg(db_);
-        return false;
-    }
+    if (!prepareUpsert(failure)) return false;
     // Write-ahead log rather than a rollback journal: a commit is one append and one sync of
-    // the log, against three or four syncs with a journal, about five times faster in
+    // the log, against three or four syncs with a journal, several times faster in
     // bench/store_flush_bench (a best score is saved in the middle of play, so this is frame
     // time). FULL syncs the log at every commit, so a flush that returned survives a crash, and
-    // a crash at any moment leaves the last committed state. The log is folded back into the
-    // database every 100 pages and when the store closes.
-    if (!execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint=100;",
-                 failure)) {
+    // a crash at any moment leaves the last committed state. A file that cannot take the log
+    // (a full disk) stays on its rollback journal: slower, but it saves.
+    Failure logFailure;
+    if (!noRoomForLog_ && !execute("PRAGMA journal_mode=WAL", logFailure) &&
+        (logFailure.code & 0xff) != SQLITE_FULL) {
+        failure = logFailure;
+        sqlite3_finalize(upsert_);
+        upsert_ = nullptr;
+        return false;
+    }
+    if (!noRoomForLog_ && journalMode() != "wal") {
+        log("KeyValueStore: %s cannot take a write-ahead log (%s); it keeps its rollback journal",
+            path_.c_str(),
+            logFailure.message.empty() ? journalMode().c_str() : logFailure.message.c_str());
+    }
+    // The log is folded back into the database every few pages, so it stays small and each
+    // flush writes over it in place from its start; the size limit gives back what a larger
+    // flush (or a log left by an older build) made it grow by. Folding it in at every commit
+    // would cost three times as much (bench/store_flush_bench), and cutting it to a size below
+    // its usual one twice: a file that grows again at every commit makes each sync slower. A
+    // full disk that the log still fills is handled in write().
+    const std::string settings = "PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint=" +
+                                 std::to_string(kLogCheckpointPages) +
+                                 "; PRAGMA journal_size_limit=" + std::to_string(kLogSizeLimit) +
+                                 ";";
+    if (!execute(settings.c_str(), failure)) {
         sqlite3_finalize(upsert_);
         upsert_ = nullptr;
         return false;
@@ -435,58 +493,6 @@ bool StoreDatabase::moveForeignTable(const StoreValues& values, Failure& failure
     }
     log("KeyValueStore: the old table of %s is kept as %s; its %zu values are in a new table kv",
         path_.c_str(), kept.c_str(), values.size());
-    return true;
-}
-
-bool StoreDatabase::write(const StoreValues& changed) {
-    if (!db_ || !upsert_) return false;
-    if (changed.empty()) return true;
-    Failure failure;
-    return writeBatch(changed, failure);
-}
-
-bool StoreDatabase::writeBatch(const StoreValues& changed, Failure& failure) {
-    if (!execute("BEGIN IMMEDIATE", failure)) {
-        log("KeyValueStore: cannot start writing %s: %s", path_.c_str(), failure.message.c_str());
-        return false;
-    }
-    for (const auto& [key, value] : changed) {
-        sqlite3_reset(upsert_);
-        sqlite3_clear_bindings(upsert_);
-        sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        if (const int* number = std::get_if<int>(&value)) {
-            sqlite3_bind_int64(upsert_, 2, *number);
-        } else {
-            const auto& bytes = std::get<std::vector<uint8_t>>(value);
-            // An empty blob must stay a blob: binding a null pointer would store NULL.
-            if (bytes.empty()) {
-                sqlite3_bind_zeroblob(upsert_, 2, 0);
-            } else {
-                sqlite3_bind_blob(upsert_, 2, bytes.data(), static_cast<int>(bytes.size()),
-                                  SQLITE_STATIC);
-            }
-        }
-        int rc = sqlite3_step(upsert_);
-        if (rc != SQLITE_DONE) {
-            failure.code = rc;
-            failure.message = sqlite3_errmsg(db_);
-            log("KeyValueStore: cannot write %s to %s: %s", key.c_str(), path_.c_str(),
-                failure.message.c_str());
-            sqlite3_reset(upsert_);
-            Failure ignored;
-            if (!sqlite3_get_autocommit(db_)) execute("ROLLBACK", ignored);
-            return false;
-        }
-    }
-    sqlite3_reset(upsert_);
-    if (!execute("COMMIT", failure)) {
-        log("KeyValueStore: cannot commit to %s: %s", path_.c_str(), failure.message.c_str());
-        if (!sqlite3_get_autocommit(db_)) {
-            Failure ignored;
-            execute("ROLLBACK", ignored);
-        }
-        return false;
-    }
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Scheduler.h"
 #include "engine/core/View.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
@@ -23,6 +24,9 @@
 namespace {
 constexpr float kDesignWidth = 720;
 constexpr float kDesignHeight = 1280;
+constexpr const char* kStoreRetryKey = "store-retry";
+// A try waits at most a few milliseconds for another program's lock.
+constexpr float kStoreRetryInterval = 1.0f;
 }  // namespace
 
 AppDelegate::AppDelegate()
@@ -69,6 +73,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     setResourceSearchPath();
     game_->initGame();
+    // A store held by another program at launch is read as soon as it is let go, even when
+    // nothing is saved before, so that its best scores show.
+    retryStoreWhileWaiting();
 
     director.runWithScene(opensOnMenu_ ? createFirstScene(*game_) : createBlankFirstScene());
     return true;
@@ -80,6 +87,16 @@ void AppDelegate::setResourceSearchPath() {
         {"data", "gameui", "sound", "snd", "loading", "rate", "common", languageFolder});
     game_->loadData();
     postInitialize();
+}
+
+void AppDelegate::retryStoreWhileWaiting() {
+    if (!eng::KeyValueStore::instance().needsRetry()) return;
+    eng::Scheduler& scheduler = eng::Director::instance().getScheduler();
+    scheduler.schedule(
+        [this, &scheduler](float) {
+            if (eng::KeyValueStore::instance().retry()) scheduler.unschedule(kStoreRetryKey, this);
+        },
+        this, kStoreRetryInterval, false, kStoreRetryKey);
 }
 
 void AppDelegate::postInitialize() {

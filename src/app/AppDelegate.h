@@ -47,6 +47,11 @@ public:
     void saveRunningBoards();
 
 private:
+    // When the store waits for its file at launch (another program holds it, or the disk is
+    // full), tries again about once a second until nothing is left to retry; later failures
+    // are retried by the flushes themselves.
+    void retryStoreWhileWaiting();
+
     std::unique_ptr<GameManage> game_;
     eng::RefPtr<FacebookMgr> social_;
     bool shutDown_ = false;

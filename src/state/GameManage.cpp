@@ -20,7 +20,13 @@ constexpr const char* kPreloadAnimations[] = {
 
 }  // namespace
 
-GameManage::GameManage(eng::KeyValueStore& store) : store_(store) {}
+GameManage::GameManage(eng::KeyValueStore& store) : store_(store) {
+    watchLateStoredValues();
+}
+
+GameManage::~GameManage() {
+    store_.clearStoredValuesListener(this);
+}
 
 void GameManage::initGame() {
     loadSwitches();

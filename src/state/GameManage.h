@@ -22,8 +22,12 @@ struct CalendarDay {
 class GameManage {
 public:
     // Records and switches at their program-load values; nothing is read until loadData() and
-    // initGame(). The store must outlive this object.
+    // initGame(). The store must outlive this object. When the store can read its file only
+    // after the run has saved (another program held it at launch), the stored records and the
+    // run's are merged (the higher of each best; each board's stored game unless the run
+    // played that board) and the records and switches are read again.
     explicit GameManage(eng::KeyValueStore& store);
+    ~GameManage();
     GameManage(const GameManage&) = delete;
     GameManage& operator=(const GameManage&) = delete;
 
@@ -88,5 +92,7 @@ public:
     GemMatrixRecord playerGemMatrixData = initialGemMatrixRecord();
 
 private:
+    void watchLateStoredValues();
+
     eng::KeyValueStore& store_;
 };

@@ -60,7 +60,94 @@ bool anyCellFilled(const int32_t* cells, int count) {
     return std::any_of(cells, cells + count, [](int32_t v) { return v != kEmptyCell; });
 }
 
+// A record as a stored value reads, by the same rule as loadData (zero-filled, cut).
+template <typename Record>
+Record recordOf(const eng::StoreValue& value) {
+    Record record{};
+    if (const auto* bytes = std::get_if<std::vector<uint8_t>>(&value)) {
+        std::memcpy(record.data(), bytes->data(),
+                    std::min({bytes->size(), kReadLimit, sizeof(Record)}));
+    }
+    return record;
+}
+
+template <typename Record>
+eng::StoreValue valueOf(const Record& record) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(record.data());
+    return std::vector<uint8_t>(bytes, bytes + sizeof(Record));
+}
+
+// Slots of one board's saved game in a record: first index and count of each run of slots.
+struct Span {
+    int first;
+    int count;
+};
+
+// One board's saved game still at its program-load value in the run's record: the run never
+// played that board (or ended its game), so the stored game is kept rather than erased.
+template <typename Record>
+void keepStoredGameIfUntouched(Record& merged, const Record& stored, const Record& initial,
+                               std::initializer_list<Span> board) {
+    for (const Span& span : board) {
+        if (!std::equal(&merged[span.first], &merged[span.first] + span.count,
+                        &initial[span.first]))
+            return;
+    }
+    for (const Span& span : board)
+        std::copy_n(&stored[span.first], span.count, &merged[span.first]);
+}
+
+eng::StoreValue mergePlayer(const eng::StoreValue& storedValue, const eng::StoreValue& mine) {
+    const PlayerRecord stored = recordOf<PlayerRecord>(storedValue);
+    const PlayerRecord run = recordOf<PlayerRecord>(mine);
+    // The reserved slots are stored and loaded unchanged: the file's. Each best: the higher.
+    PlayerRecord merged = stored;
+    for (int slot : {PlayerSlot::kClassicBest, PlayerSlot::kHexBest, PlayerSlot::kGemBest})
+        merged[slot] = std::max(boundedScore(stored[slot]), run[slot]);
+    return valueOf(merged);
+}
+
+eng::StoreValue mergeMatrix(const eng::StoreValue& storedValue, const eng::StoreValue& mine) {
+    const MatrixRecord stored = recordOf<MatrixRecord>(storedValue);
+    MatrixRecord merged = recordOf<MatrixRecord>(mine);
+    const MatrixRecord initial = initialMatrixRecord();
+    keepStoredGameIfUntouched(merged, stored, initial,
+                              {{MatrixSlot::kClassicCells, MatrixSlot::kClassicCellCount},
+                               {MatrixSlot::kClassicScore, 1},
+                               {MatrixSlot::kClassicPieces, MatrixSlot::kPieceSlots}});
+    keepStoredGameIfUntouched(merged, stored, initial,
+                              {{MatrixSlot::kHexCells, MatrixSlot::kHexCellCount},
+                               {MatrixSlot::kHexScore, 1},
+                               {MatrixSlot::kHexPieces, MatrixSlot::kPieceSlots}});
+    return valueOf(merged);
+}
+
+eng::StoreValue mergeGemMatrix(const eng::StoreValue& storedValue, const eng::StoreValue& mine) {
+    const GemMatrixRecord stored = recordOf<GemMatrixRecord>(storedValue);
+    GemMatrixRecord merged = recordOf<GemMatrixRecord>(mine);
+    merged[GemSlot::kReserved] = stored[GemSlot::kReserved];
+    keepStoredGameIfUntouched(merged, stored, initialGemMatrixRecord(),
+                              {{GemSlot::kCells, GemSlot::kCellCount},
+                               {GemSlot::kScore, 1},
+                               {GemSlot::kPieces, GemSlot::kPieceSlots}});
+    return valueOf(merged);
+}
+
 }  // namespace
+
+// The store's file may be readable only after the run has saved (another program held it at
+// launch). Then the stored records and the run's become one: the higher of each best score, and
+// each board's stored game unless the run played that board; and the records and switches are
+// read again, so that no stored best shows as 0.
+void GameManage::watchLateStoredValues() {
+    store_.setMergeRule(kPlayerKey, mergePlayer);
+    store_.setMergeRule(kMatrixKey, mergeMatrix);
+    store_.setMergeRule(kGemMatrixKey, mergeGemMatrix);
+    store_.setStoredValuesListener(this, [this] {
+        loadData();
+        loadSwitches();
+    });
+}
 
 void GameManage::loadData() {
     readRecord(store_, kPlayerKey, playerData);

@@ -2,8 +2,10 @@
 // and database files that are cut short or are not databases at all. The game starts, says what
 // it found, and never leaves a board that cannot be played.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
@@ -143,5 +145,44 @@ TEST(BrokenStore, ADamagedDatabaseFileStillGivesAPlayableGame) {
         if (!c.cut) {
             EXPECT_TRUE(std::filesystem::exists(path + ".corrupt-1"));
         }
+    }
+}
+
+// A FIFO in place of the store, or the store as a link to a device: the program does not hang
+// before its first frame, plays its frames on values in memory, says that nothing is saved, and
+// makes nothing beside the device.
+TEST(BrokenStore, ASpecialFileInPlaceOfTheStoreNeitherHangsNorMakesFilesBesideADevice) {
+    struct Case {
+        const char* name;
+        const char* kind;
+        void (*make)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"a FIFO", "a FIFO", [](const std::string& path) { mkfifo(path.c_str(), 0600); }},
+        {"a link to /dev/zero", "a character device",
+         [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool journalBefore = std::filesystem::exists("/dev/zero-journal");
+        scenario::ProgramRunner runner;
+        const std::string path = runner.dataDir() + "/UserDefault.sqlite";
+        c.make(path);
+        // The time limit only ends a hang; the verdict is the run's own result.
+        scenario::RunResult r = runner.run({.frames = 90,
+                                            .args = {"--start", "classic", "--seed", "3"},
+                                            .timeLimit = std::chrono::seconds(60)});
+        ASSERT_FALSE(r.timedOut) << "the program hung on the store";
+        ASSERT_TRUE(r.ok()) << r.describe();
+        EXPECT_EQ(r.dump["frame"], 90);
+        EXPECT_EQ(r.dump["scene"], "classic");
+        EXPECT_TRUE(r.logged(path + " is ")) << r.describe();
+        EXPECT_TRUE(r.logged(std::string(c.kind) + ", not a regular file")) << r.describe();
+        EXPECT_TRUE(r.logged("nothing is saved")) << r.describe();
+        if (!journalBefore) {
+            EXPECT_FALSE(std::filesystem::exists("/dev/zero-journal"));
+        }
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+            EXPECT_FALSE(std::filesystem::exists(path + suffix)) << suffix;
     }
 }

@@ -76,8 +76,9 @@ TEST(KeyValueStoreFaults, AFileThatCannotBeWrittenIsLeftAloneAndItsValuesAreUsed
         {"read-only file, write-ahead log", DiskFault::ReadOnlyFile, false, true, true},
         {"read-only folder, rollback journal", DiskFault::ReadOnlyFolder, true, true, true},
         {"read-only folder, write-ahead log", DiskFault::ReadOnlyFolder, false, true, true},
-        {"full disk at start, rollback journal", DiskFault::Full, true, true, true},
-        // Opening a file already on a write-ahead log writes nothing: the first flush fails.
+        // A full disk may have room again later: the file opens for writing (on its rollback
+        // journal when no log can be made) and the first flush fails.
+        {"full disk at start, rollback journal", DiskFault::Full, true, true, false},
         {"full disk at start, write-ahead log", DiskFault::Full, false, true, false},
         {"unreadable file", DiskFault::Unreadable, false, false, true},
     };
@@ -114,7 +115,9 @@ TEST(KeyValueStoreFaults, AFileThatCannotBeWrittenIsLeftAloneAndItsValuesAreUsed
             if (c.seenAtOpen) {
                 EXPECT_EQ(logs.count({"KeyValueStore", "nothing is saved", "kept in memory"}), 1);
             } else {
-                EXPECT_EQ(logs.count({"KeyValueStore", path, "database or disk is full"}), 2);
+                EXPECT_EQ(logs.count({"KeyValueStore", path, "database or disk is full",
+                                      "written at a later flush"}),
+                          2);
             }
             store.reset();
         }
