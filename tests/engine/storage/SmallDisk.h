@@ -9,37 +9,24 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <string>
+#include <utility>
+
+#include "engine/storage/WrappedFileLayer.h"
 
 namespace testing_support {
 
-class SmallDisk {
+class SmallDisk : public WrappedFileLayer<SmallDisk> {
 public:
     static constexpr long long kBlock = 4096;
 
     // Wraps the default file layer for the files of the database at path while it lives.
-    SmallDisk(std::string path, long long budgetBytes) {
+    SmallDisk(std::string path, long long budgetBytes)
+        : WrappedFileLayer(std::move(path), "small-disk") {
         state() = State{};
-        state().path = std::move(path);
         state().budget = budgetBytes;
-        sqlite3_initialize();
-        state().real = sqlite3_vfs_find(nullptr);
-        vfs_ = *state().real;
-        vfs_.zName = "small-disk";
-        vfs_.szOsFile = static_cast<int>(sizeof(Wrapped)) + state().real->szOsFile;
-        vfs_.xOpen = &open;
-        vfs_.xDelete = &remove;
-        vfs_.pNext = nullptr;
-        sqlite3_vfs_register(&vfs_, 1);
     }
-    ~SmallDisk() {
-        sqlite3_vfs_unregister(&vfs_);
-        sqlite3_vfs_register(state().real, 1);
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
 
     // Room taken by something else (a picture, another file) fills the disk, or gives it back.
     void setBudget(long long bytes) { state().budget = bytes; }
@@ -48,22 +35,17 @@ public:
     long long peak() const { return state().peak; }
 
 private:
+    friend class WrappedFileLayer<SmallDisk>;
+
     struct State {
-        std::string path;
         long long budget = 0;
         long long peak = 0;
         std::map<std::string, long long> sizes;  // bytes of each file, shared memory included
-        sqlite3_vfs* real = nullptr;
     };
     static State& state() {
         static State s;
         return s;
     }
-    struct Wrapped {
-        sqlite3_file base;
-        sqlite3_file* real;
-        std::string* name;  // owned; null for files not ours
-    };
 
     static long long blocks(long long bytes) { return (bytes + kBlock - 1) / kBlock * kBlock; }
     static long long usage() {
@@ -82,111 +64,40 @@ private:
         return true;
     }
 
-    static bool ours(const char* name) {
-        return name && std::strncmp(name, state().path.c_str(), state().path.size()) == 0;
+    static void afterOpen(File& file, int, int*) {
+        sqlite3_int64 size = 0;
+        file.real->pMethods->xFileSize(file.real, &size);
+        state().sizes[*file.name] = size;
     }
-    static Wrapped* wrapped(sqlite3_file* f) { return reinterpret_cast<Wrapped*>(f); }
-    static sqlite3_file* real(sqlite3_file* f) { return wrapped(f)->real; }
-
-    static int open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
-        auto* w = wrapped(file);
-        w->base.pMethods = nullptr;
-        w->real = reinterpret_cast<sqlite3_file*>(w + 1);
-        w->name = nullptr;
-        int rc = state().real->xOpen(state().real, name, w->real, flags, outFlags);
-        if (rc != SQLITE_OK) return rc;
-        if (ours(name)) {
-            w->name = new std::string(name);
-            sqlite3_int64 size = 0;
-            w->real->pMethods->xFileSize(w->real, &size);
-            state().sizes[*w->name] = size;
-        }
-        w->base.pMethods = &methods();
+    static void afterDelete(const char* name) { state().sizes.erase(name); }
+    static int beforeWrite(File& file, sqlite3_int64 offset, int bytes) {
+        return file.name && !grow(*file.name, offset + bytes) ? SQLITE_FULL : SQLITE_OK;
+    }
+    static int beforeTruncate(File& file, sqlite3_int64 size) {
+        if (!file.name) return SQLITE_OK;
+        if (size > state().sizes[*file.name] && !grow(*file.name, size)) return SQLITE_FULL;
+        state().sizes[*file.name] = size;
         return SQLITE_OK;
     }
-    static int remove(sqlite3_vfs*, const char* name, int syncDir) {
-        int rc = state().real->xDelete(state().real, name, syncDir);
-        if (rc == SQLITE_OK && name) state().sizes.erase(name);
-        return rc;
+    static int beforeFileControl(File& file, int op, void* arg) {
+        // SQLite may grow a file ahead of its writes; that counts as the writes would.
+        if (op == SQLITE_FCNTL_SIZE_HINT && file.name &&
+            !grow(*file.name, *static_cast<sqlite3_int64*>(arg)))
+            return SQLITE_FULL;
+        return SQLITE_OK;
     }
-
-    static const sqlite3_io_methods& methods() {
-        static const sqlite3_io_methods m = {
-            3,
-            [](sqlite3_file* f) {
-                sqlite3_file* r = real(f);
-                int rc = r->pMethods ? r->pMethods->xClose(r) : SQLITE_OK;
-                delete wrapped(f)->name;
-                wrapped(f)->name = nullptr;
-                f->pMethods = nullptr;
-                return rc;
-            },
-            [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
-                return real(f)->pMethods->xRead(real(f), b, n, o);
-            },
-            [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
-                const std::string* name = wrapped(f)->name;
-                if (name && !grow(*name, o + n)) return SQLITE_FULL;
-                return real(f)->pMethods->xWrite(real(f), b, n, o);
-            },
-            [](sqlite3_file* f, sqlite3_int64 size) {
-                const std::string* name = wrapped(f)->name;
-                if (name) {
-                    if (size > state().sizes[*name] && !grow(*name, size)) return SQLITE_FULL;
-                    state().sizes[*name] = size;
-                }
-                return real(f)->pMethods->xTruncate(real(f), size);
-            },
-            [](sqlite3_file* f, int flags) { return real(f)->pMethods->xSync(real(f), flags); },
-            [](sqlite3_file* f, sqlite3_int64* size) {
-                return real(f)->pMethods->xFileSize(real(f), size);
-            },
-            [](sqlite3_file* f, int lock) { return real(f)->pMethods->xLock(real(f), lock); },
-            [](sqlite3_file* f, int lock) { return real(f)->pMethods->xUnlock(real(f), lock); },
-            [](sqlite3_file* f, int* out) {
-                return real(f)->pMethods->xCheckReservedLock(real(f), out);
-            },
-            [](sqlite3_file* f, int op, void* arg) {
-                // SQLite may grow a file ahead of its writes; that counts as the writes would.
-                const std::string* name = wrapped(f)->name;
-                if (op == SQLITE_FCNTL_SIZE_HINT && name &&
-                    !grow(*name, *static_cast<sqlite3_int64*>(arg)))
-                    return SQLITE_FULL;
-                return real(f)->pMethods->xFileControl(real(f), op, arg);
-            },
-            [](sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); },
-            [](sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); },
-            [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
-                const std::string* name = wrapped(f)->name;
-                if (name && extend && !grow(*name + "-shm", (page + 1LL) * size)) {
-                    // As the file layer does, page by page: what fits stays taken.
-                    const std::string shm = *name + "-shm";
-                    while (grow(shm, state().sizes[shm] + kBlock)) {
-                    }
-                    return SQLITE_IOERR_SHMSIZE;
-                }
-                return real(f)->pMethods->xShmMap(real(f), page, size, extend, out);
-            },
-            [](sqlite3_file* f, int offset, int n, int flags) {
-                return real(f)->pMethods->xShmLock(real(f), offset, n, flags);
-            },
-            [](sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); },
-            [](sqlite3_file* f, int deleteFlag) {
-                const std::string* name = wrapped(f)->name;
-                if (name && deleteFlag) state().sizes.erase(*name + "-shm");
-                return real(f)->pMethods->xShmUnmap(real(f), deleteFlag);
-            },
-            [](sqlite3_file* f, sqlite3_int64 o, int n, void** out) {
-                return real(f)->pMethods->xFetch(real(f), o, n, out);
-            },
-            [](sqlite3_file* f, sqlite3_int64 o, void* p) {
-                return real(f)->pMethods->xUnfetch(real(f), o, p);
-            },
-        };
-        return m;
+    static int beforeShmMap(File& file, int page, int size, int extend) {
+        if (!file.name || !extend) return SQLITE_OK;
+        const std::string shm = *file.name + "-shm";
+        if (grow(shm, (page + 1LL) * size)) return SQLITE_OK;
+        // As the file layer does, page by page: what fits stays taken.
+        while (grow(shm, state().sizes[shm] + kBlock)) {
+        }
+        return SQLITE_IOERR_SHMSIZE;
     }
-
-    sqlite3_vfs vfs_{};
+    static void beforeShmUnmap(File& file, int deleteFlag) {
+        if (file.name && deleteFlag) state().sizes.erase(*file.name + "-shm");
+    }
 };
 
 }  // namespace testing_support
