@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/storage/FaultyDisk.h"
+#include "engine/storage/RollbackJournal.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/TestSupport.h"
 
@@ -38,11 +39,7 @@ void makeStore(const std::string& path, bool rollbackJournal) {
         ASSERT_TRUE(store.flush());
     }
     if (rollbackJournal) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(db);
+        ASSERT_TRUE(testing_support::useRollbackJournal(path));
     }
 }
 

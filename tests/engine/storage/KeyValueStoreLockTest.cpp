@@ -11,6 +11,7 @@
 
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/OtherProcess.h"
+#include "engine/storage/RollbackJournal.h"
 #include "engine/storage/TestSupport.h"
 
 using eng::KeyValueStore;
@@ -74,11 +75,7 @@ void makeStore(const std::string& path, bool rollbackJournal) {
         ASSERT_TRUE(store.flush());
     }
     if (rollbackJournal) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(db);
+        ASSERT_TRUE(testing_support::useRollbackJournal(path));
     }
 }
 

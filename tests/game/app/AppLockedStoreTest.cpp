@@ -6,6 +6,7 @@
 #include "engine/core/Scheduler.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/OtherProcess.h"
+#include "engine/storage/RollbackJournal.h"
 #include "game/app/AppFixture.h"
 
 namespace {
@@ -18,13 +19,7 @@ TEST_F(AppLockedStore, TheStoredBestsShowSoonAfterTheOtherProcessLetsGo) {
     store.setDataForKey("data", player.data(), sizeof player);
     ASSERT_TRUE(store.flush());
     store.close();
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(storePath().c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(db);
-    }
+    ASSERT_TRUE(testing_support::useRollbackJournal(storePath()));
     testing_support::OtherProcess other(storePath(), "BEGIN EXCLUSIVE;");
     ASSERT_TRUE(other.holding());
     EXPECT_FALSE(store.open(storePath()));

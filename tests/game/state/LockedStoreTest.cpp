@@ -7,6 +7,7 @@
 
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/OtherProcess.h"
+#include "engine/storage/RollbackJournal.h"
 #include "game/state/GameStateFixture.h"
 
 using testing_support::OtherProcess;
@@ -28,11 +29,7 @@ protected:
         store.setIntegerForKey("soundmusic", 0);
         ASSERT_TRUE(store.flush());
         store.close();
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(storePath().c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(db);
+        ASSERT_TRUE(testing_support::useRollbackJournal(storePath()));
     }
 };
 
