@@ -222,6 +222,9 @@ void GameLayer::onTouchEnded(eng::Vec2 p) {
     removePendingNode(piece, *placement);
     checkToCrush(*placement);
     playSound("Move-Success.mp3");
+    // Every placement is kept at once, so that a killed process loses at most the move being
+    // made (a phone may end the app without a call to the background).
+    saveMatrixData();
 }
 
 std::optional<HexCell> GameLayer::matchTiles(PendingNode* piece) {
@@ -331,7 +334,11 @@ bool GameLayer::isUpdateResting() const {
 }
 
 void GameLayer::update(float dt) {
-    if (std::optional<HexLineClear> line = model_->advance(dt)) showLineClear(*line);
+    if (std::optional<HexLineClear> line = model_->advance(dt)) {
+        showLineClear(*line);
+        // A line cleared after its placement changes the cells and the score: kept as well.
+        saveMatrixData();
+    }
     updateScoreCounter();
 }
 
