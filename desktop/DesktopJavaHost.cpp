@@ -76,8 +76,8 @@ DesktopJavaHost::DesktopJavaHost(HostSettings settings)
                  stringArg(args, 0).c_str());
     });
     add(M::kShowExit, [this](Args) {
-        eng::log("platform: exit prompt; the desktop program ends");
-        if (settings_.exitApp) settings_.exitApp();
+        eng::log("platform: exit prompt");
+        if (settings_.showExitPrompt) settings_.showExitPrompt();
     });
     add(M::kShare, [this](Args args) {
         print("share: " + stringArg(args, 0));

@@ -1,8 +1,8 @@
 #pragma once
 // What the Android app's Java part does, done the desktop way. Its utility class: answers the
-// language, opens links in the desktop's browser, prints what would be shared, and notes
-// advertisement and leaderboard requests in the log (the trace sees every call through the
-// bridge's observer). Its social plug-in: see DesktopSocialPlugin.
+// language, opens links in the desktop's browser, asks before leaving, prints what would be
+// shared, and notes advertisement and leaderboard requests in the log (the trace sees every call
+// through the bridge's observer). Its social plug-in: see DesktopSocialPlugin.
 
 #include <sys/types.h>
 
@@ -21,8 +21,8 @@ struct HostSettings {
     std::string writablePath;  // where the share flow leaves "share.jpg"
     // Folder of the social plug-in's answers; unset: no social network (isLogin is false).
     std::optional<std::string> socialFixtureDir;
-    // The exit prompt: on the desktop leaving is simply ending.
-    std::function<void()> exitApp;
+    // The app's exit prompt (showExit); it ends the program when the player says so.
+    std::function<void()> showExitPrompt;
     // Where printed lines go (standard output by default).
     std::function<void(const std::string&)> print;
 };

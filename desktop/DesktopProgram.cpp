@@ -15,6 +15,7 @@
 #include "desktop/DataFolderLock.h"
 #include "desktop/DesktopJavaHost.h"
 #include "desktop/DesktopWindow.h"
+#include "desktop/ExitPrompt.h"
 #include "desktop/InputTranslator.h"
 #include "desktop/OutputFile.h"
 #include "desktop/ResidentMemory.h"
@@ -148,8 +149,7 @@ bool Program::startSdl() {
     std::string reason;
     window_ = headless() ? DesktopWindow::openHeadless(options().width, options().height, reason)
                          : DesktopWindow::openWindow("Brisel Puzzle", options().width,
-                                                     options().height, reason,
-                                                     options().renderer);
+                                                     options().height, reason, options().renderer);
     if (!window_) {
         error(reason);
         return false;
@@ -159,7 +159,8 @@ bool Program::startSdl() {
 
 void Program::connectObservers() {
     if (!tracing_) return;
-    eng::KeyValueStore::instance().setFlushListener([this] { trace_.storeFlush(storedRecordsHex()); });
+    eng::KeyValueStore::instance().setFlushListener(
+        [this] { trace_.storeFlush(storedRecordsHex()); });
     traceAudio(&trace_);
     callObserver_ = eng::JavaBridge::addCallObserver([this](const eng::JavaCall& call) {
         trace_.platform(call.classPath, call.method, argsToJson(call.args));
@@ -327,9 +328,11 @@ int Program::run() {
     host.openLinks = !headless();
     host.writablePath = files.writablePath();
     host.socialFixtureDir = options().socialFixture;
-    // The Java side's answer to its own exit prompt is the quit call; on the desktop, at once.
-    host.exitApp = [] {
-        Java_com_Velmora_tools_VelmoraJavaBridge_callFunctionQuit(nullptr, nullptr);
+    // The Java side's answer to a yes in its exit prompt is the quit call.
+    host.showExitPrompt = [this] {
+        ExitPrompt::ask(app_->gameState(), [] {
+            Java_com_Velmora_tools_VelmoraJavaBridge_callFunctionQuit(nullptr, nullptr);
+        });
     };
     host_ = std::make_unique<DesktopJavaHost>(std::move(host));
 

@@ -16,6 +16,15 @@ std::optional<eng::KeyCode> engineKeyFor(SDL_Keycode key) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
             return eng::KeyCode::Enter;
+        // The exit prompt's answers and the boards' pause shortcut.
+        case SDLK_y:
+            return eng::KeyCode::Y;
+        case SDLK_n:
+            return eng::KeyCode::N;
+        case SDLK_p:
+            return eng::KeyCode::P;
+        case SDLK_SPACE:
+            return eng::KeyCode::Space;
         default:
             return std::nullopt;
     }

@@ -24,7 +24,7 @@ protected:
         s.chinese = chinese;
         s.openLinks = false;
         s.writablePath = "/data/dir/";
-        s.exitApp = [this] { ++exits_; };
+        s.showExitPrompt = [this] { ++exits_; };
         s.print = [this](const std::string& line) { printed_.push_back(line); };
         return s;
     }

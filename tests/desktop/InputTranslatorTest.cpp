@@ -113,7 +113,9 @@ TEST_F(InputTranslatorTest, KeysBecomeEngineCodesPressedAndReleased) {
     for (const Case& c :
          {Case{SDLK_ESCAPE, eng::KeyCode::Back}, Case{SDLK_AC_BACK, eng::KeyCode::Back},
           Case{SDLK_BACKSPACE, eng::KeyCode::Backspace}, Case{SDLK_RETURN, eng::KeyCode::Enter},
-          Case{SDLK_KP_ENTER, eng::KeyCode::Enter}}) {
+          Case{SDLK_KP_ENTER, eng::KeyCode::Enter}, Case{SDLK_y, eng::KeyCode::Y},
+          Case{SDLK_n, eng::KeyCode::N}, Case{SDLK_p, eng::KeyCode::P},
+          Case{SDLK_SPACE, eng::KeyCode::Space}}) {
         auto down = send(key(SDL_KEYDOWN, c.sdl));
         auto up = send(key(SDL_KEYUP, c.sdl));
         ASSERT_EQ(down.size(), 1u);
