@@ -17,10 +17,13 @@
 #include "desktop/DesktopWindow.h"
 #include "desktop/ExitPrompt.h"
 #include "desktop/InputTranslator.h"
+#include "desktop/LeadersPanel.h"
 #include "desktop/OutputFile.h"
+#include "desktop/PicturesFolder.h"
 #include "desktop/ResidentMemory.h"
 #include "desktop/RunSetup.h"
 #include "desktop/StateCollector.h"
+#include "desktop/Toast.h"
 #include "desktop/TraceWriter.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/AutoreleasePool.h"
@@ -327,6 +330,9 @@ int Program::run() {
     host.chinese = setup_.chinese;
     host.openLinks = !headless();
     host.writablePath = files.writablePath();
+    host.picturesDir = picturesFolder(processEnv);
+    host.showLeaderboards = [this] { LeadersPanel::show(app_->gameState()); };
+    host.showNote = [](const std::string& image) { Toast::show(image); };
     host.socialFixtureDir = options().socialFixture;
     // The Java side's answer to a yes in its exit prompt is the quit call.
     host.showExitPrompt = [this] {
