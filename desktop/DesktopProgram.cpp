@@ -24,7 +24,9 @@
 #include "desktop/RunSetup.h"
 #include "desktop/StateCollector.h"
 #include "desktop/Toast.h"
+#include "desktop/TraceFields.h"
 #include "desktop/TraceWriter.h"
+#include "desktop/WindowMemory.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Director.h"
@@ -53,32 +55,6 @@ constexpr float kMaxStep = 0.1f;
 // A window with nothing moving sleeps until input or the next timer, but at most this long.
 constexpr double kLongestRest = 1.0;
 
-nlohmann::json argsToJson(const std::vector<eng::JavaArg>& args) {
-    auto out = nlohmann::json::array();
-    for (const auto& arg : args) {
-        std::visit([&out](const auto& value) { out.push_back(value); }, arg);
-    }
-    return out;
-}
-
-// The game's records as the store holds them after a flush, for the trace.
-std::vector<std::pair<std::string, std::string>> storedRecordsHex() {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::vector<std::pair<std::string, std::string>> out;
-    for (const char* key : {"data", "matrixdata", "gemmatrixdata"}) {
-        std::vector<uint8_t> bytes = eng::KeyValueStore::instance().getDataForKey(key);
-        if (bytes.empty()) continue;
-        std::string hex;
-        hex.reserve(bytes.size() * 2);
-        for (uint8_t b : bytes) {
-            hex += kDigits[b >> 4];
-            hex += kDigits[b & 15];
-        }
-        out.emplace_back(key, std::move(hex));
-    }
-    return out;
-}
-
 class Program {
 public:
     Program(std::string name, RunSetup setup)
@@ -102,6 +78,7 @@ private:
     void enterBackground();
     void enterForeground();
     void quit();
+    void toggleFullScreen();
     void traceSceneChange();
     void traceMemory(int frame);
     int finish();
@@ -119,6 +96,7 @@ private:
     int callObserver_ = -1;
     bool sdlStarted_ = false;
     std::unique_ptr<DesktopWindow> window_;
+    std::unique_ptr<WindowMemory> windowMemory_;
     std::unique_ptr<DesktopJavaHost> host_;
     std::unique_ptr<AppDelegate> app_;
     InputTranslator translator_;
@@ -157,7 +135,16 @@ bool Program::startSdl() {
         error(reason);
         return false;
     }
+    windowMemory_ =
+        std::make_unique<WindowMemory>(setup_.writableOk ? setup_.writableDir + "/" : "");
+    windowMemory_->restore(*window_, options().sizeGiven);
+    if (window_->fullScreen()) trace_.write("window", {{"fullScreen", true}});
     return true;
+}
+
+void Program::toggleFullScreen() {
+    windowMemory_->toggleFullScreen(*window_);
+    trace_.write("window", {{"fullScreen", window_->fullScreen()}});
 }
 
 void Program::connectObservers() {
@@ -166,7 +153,7 @@ void Program::connectObservers() {
         [this] { trace_.storeFlush(storedRecordsHex()); });
     traceAudio(&trace_);
     callObserver_ = eng::JavaBridge::addCallObserver([this](const eng::JavaCall& call) {
-        trace_.platform(call.classPath, call.method, argsToJson(call.args));
+        trace_.platform(call.classPath, call.method, javaArgsToJson(call.args));
     });
 }
 
@@ -223,6 +210,9 @@ void Program::applyScripted(const InputEvent& e) {
         case InputKind::Quit:
             quit();
             break;
+        case InputKind::FullScreen:
+            toggleFullScreen();
+            break;
         case InputKind::Resize:
             // A window's new size comes back as its resize event, the player's path; a headless
             // frame has no events to wait for.
@@ -253,6 +243,9 @@ void Program::applyHost(const HostInput& in) {
             break;
         case HostInput::Type::Resized:
             applyFrameSize(window_->frameWidth(), window_->frameHeight());
+            break;
+        case HostInput::Type::ToggleFullScreen:
+            toggleFullScreen();
             break;
     }
 }
@@ -511,6 +504,7 @@ void Program::tearDown() {
     trace_.close();
     // Audio (if the game never started) and drawing go before SDL does.
     eng::AudioEngine::instance().shutdown();
+    if (window_ && windowMemory_) windowMemory_->remember(*window_);
     window_.reset();
     app_.reset();
     if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

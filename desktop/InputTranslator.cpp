@@ -109,7 +109,18 @@ std::vector<HostInput> InputTranslator::translate(const SDL_Event& event, const 
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (event.key.repeat != 0) return {};
-            auto code = engineKeyFor(event.key.keysym.sym);
+            const SDL_Keycode sym = event.key.keysym.sym;
+            const bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+            if (event.type == SDL_KEYDOWN &&
+                (sym == SDLK_F11 || (enter && (event.key.keysym.mod & KMOD_ALT) != 0))) {
+                if (enter) enterOfToggle_ = sym;
+                return single(lifecycle(HostInput::Type::ToggleFullScreen));
+            }
+            if (event.type == SDL_KEYUP && sym == enterOfToggle_) {
+                enterOfToggle_ = SDLK_UNKNOWN;
+                return {};
+            }
+            auto code = engineKeyFor(sym);
             if (!code) return {};
             HostInput in;
             in.type = HostInput::Type::Key;

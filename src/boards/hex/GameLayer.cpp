@@ -6,6 +6,7 @@
 #include "app/BoardLauncher.h"
 #include "app/Environment.h"
 #include "boards/BoardEffects.h"
+#include "boards/PauseShortcut.h"
 #include "boards/PieceTray.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
@@ -88,6 +89,7 @@ bool GameLayer::init() {
     listener->onTouchMoved = [this](eng::Touch* t, eng::Event*) { onTouchMoved(t->getLocation()); };
     listener->onTouchEnded = [this](eng::Touch* t, eng::Event*) { onTouchEnded(t->getLocation()); };
     director.getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
+    addPauseShortcut(this, [this] { enterBtnPause(this, eng::ui::TouchEventType::ENDED); });
 
     shownScore_ = 0;
     scheduleUpdate();
