@@ -21,7 +21,7 @@ def menu_background():
     rnd = random.Random(5)
     deco = d.new(w, h)
     blk = board.block((70, 70), P.BLOCK_TOP, P.BLOCK_BOTTOM, P.BLOCK_LIGHT, P.BLOCK_DARK)
-    for _ in range(26):
+    for _ in range(round(26 * board.BG_DENSITY)):
         s = rnd.choice([28, 36, 46, 60])
         piece = blk.resize((s, s), Image.LANCZOS).rotate(rnd.uniform(-25, 25), Image.BICUBIC,
                                                           expand=True)
