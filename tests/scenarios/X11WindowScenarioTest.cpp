@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -101,6 +102,18 @@ TEST(X11Window, SizeAndFullScreenAreRememberedForTheNextLaunch) {
     };
     EXPECT_EQ(inWindow({"10 resize 300 500"}), std::make_pair(300, 500));
     EXPECT_EQ(inWindow({}), std::make_pair(300, 500)) << "the size was not remembered";
+    // And the place: a window put near the screen's corner opens there again (and says so at
+    // its end), not centred.
+    const std::string settings = runner.dataDir() + "/window.json";
+    {
+        std::ofstream out(settings);
+        out << R"({"fullScreen": false, "x": 10, "y": 20, "width": 300, "height": 500})";
+    }
+    EXPECT_EQ(inWindow({}), std::make_pair(300, 500));
+    const nlohmann::json placed =
+        nlohmann::json::parse(scenario::readWholeFile(settings), nullptr, false);
+    EXPECT_EQ(placed.value("x", -1), 10) << placed.dump();
+    EXPECT_EQ(placed.value("y", -1), 20) << placed.dump();
     const std::pair<int, int> screen = inWindow({"10 fullscreen"});
     EXPECT_GT(screen.first, 300) << "full screen did not take the screen";
     EXPECT_EQ(inWindow({}), screen) << "full screen was not remembered";
