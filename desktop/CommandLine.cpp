@@ -86,6 +86,7 @@ std::string apply(Options& o, const std::string& name, const std::string& value)
         if (!parseSize(value, o.width, o.height)) {
             return bad("WIDTHxHEIGHT in device pixels, each 1 to 8192, e.g. 540x960");
         }
+        o.sizeGiven = true;
     } else if (name == "--lang") {
         if (value != "en" && value != "zh") return bad("en or zh");
         o.lang = value;

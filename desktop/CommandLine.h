@@ -17,6 +17,7 @@ struct Options {
     std::optional<int> frames;  // run exactly this many frames, then end
     int width = 540;            // frame size in device pixels
     int height = 960;
+    bool sizeGiven = false;           // --size was given (a remembered window size does not apply)
     std::optional<std::string> lang;  // "en" or "zh"; unset: the locale decides
     std::optional<std::string> dataDir;
     std::optional<std::string> contentDir;

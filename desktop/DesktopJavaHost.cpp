@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
+#include "desktop/PicturesFolder.h"
 #include "engine/core/Log.h"
 #include "engine/java/JavaHostRegistry.h"
 #include "platform/JavaUtilsClass.h"
@@ -70,19 +72,19 @@ DesktopJavaHost::DesktopJavaHost(HostSettings settings)
         eng::log("platform: banner advertisement %s", boolArg(args, 0) ? "shown" : "hidden");
     });
     add(M::kShowFullAd, [](Args) { eng::log("platform: full-screen advertisement requested"); });
-    add(M::kShowLeaderboards, [](Args) { eng::log("platform: leaderboards opened"); });
+    add(M::kShowLeaderboards, [this](Args) {
+        eng::log("platform: leaderboards opened");
+        if (settings_.showLeaderboards) settings_.showLeaderboards();
+    });
     add(M::kReportScore, [](Args args) {
         eng::log("platform: score %d reported to leaderboard %s", intArg(args, 1),
                  stringArg(args, 0).c_str());
     });
     add(M::kShowExit, [this](Args) {
-        eng::log("platform: exit prompt; the desktop program ends");
-        if (settings_.exitApp) settings_.exitApp();
+        eng::log("platform: exit prompt");
+        if (settings_.showExitPrompt) settings_.showExitPrompt();
     });
-    add(M::kShare, [this](Args args) {
-        print("share: " + stringArg(args, 0));
-        print("share picture: " + settings_.writablePath + "share.jpg");
-    });
+    add(M::kShare, [this](Args args) { share(stringArg(args, 0)); });
     add(M::kOpenUrl, [this](Args args) { openLink(stringArg(args, 0)); });
 }
 
@@ -90,7 +92,8 @@ DesktopJavaHost::~DesktopJavaHost() {
     auto& registry = eng::JavaHostRegistry::instance();
     for (const auto& m : kMethods) registry.remove(JavaUtilsClass::kPath, m.name, m.signature);
     // Openers still running (some wait for the browser to close) are left to finish on their
-    // own; the system adopts them when the program ends.
+    // own; the system adopts them when the program ends. No note is shown any more.
+    settings_.showNote = nullptr;
     reapChildren();
 }
 
@@ -103,10 +106,35 @@ void DesktopJavaHost::print(const std::string& line) const {
     }
 }
 
+void DesktopJavaHost::note(const std::string& image) const {
+    if (settings_.showNote) settings_.showNote(image);
+}
+
+// The phone's share sheet would take the picture somewhere; here it is kept where the player
+// finds it, named by the date.
+void DesktopJavaHost::share(const std::string& text) {
+    print("share: " + text);
+    const std::string picture = settings_.writablePath + "share.jpg";
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::string problem;
+    if (std::optional<std::string> saved =
+            savePictureCopy(picture, settings_.picturesDir, local, problem)) {
+        eng::log("platform: the shared picture is saved as %s", saved->c_str());
+        print("share picture: " + *saved);
+        note("toast_saved.png");
+    } else {
+        eng::log("platform: the shared picture is not saved: %s", problem.c_str());
+        note("toast_unsaved.png");
+    }
+}
+
 void DesktopJavaHost::openLink(const std::string& url) {
     if (!isOpenableLink(url)) {
         eng::log("platform: not opening '%s': only http, https and market links are opened",
                  url.c_str());
+        note("toast_link.png");
         return;
     }
     if (!settings_.openLinks) {
@@ -123,18 +151,22 @@ void DesktopJavaHost::openLink(const std::string& url) {
     if (error != 0) {
         eng::log("platform: cannot start xdg-open for %s: %s", url.c_str(), std::strerror(error));
         print("open: " + url);
+        note("toast_link.png");
         return;
     }
     children_.push_back(pid);
 }
 
-void DesktopJavaHost::reapChildren() {
+void DesktopJavaHost::reapChildren(bool wait) {
     for (size_t i = 0; i < children_.size();) {
         int status = 0;
-        pid_t done = waitpid(children_[i], &status, WNOHANG);
+        pid_t done = waitpid(children_[i], &status, wait ? 0 : WNOHANG);
         if (done != 0) {
             if (done > 0 && WIFEXITED(status) && WEXITSTATUS(status) != 0) {
-                eng::log("platform: xdg-open ended with status %d", WEXITSTATUS(status));
+                // Status 3 and 4: no program for the link, or it failed (no browser here).
+                eng::log("platform: xdg-open ended with status %d; the link is not open",
+                         WEXITSTATUS(status));
+                note("toast_link.png");
             }
             children_.erase(children_.begin() + static_cast<long>(i));
         } else {

@@ -16,12 +16,18 @@
 #include "desktop/DataFolderLock.h"
 #include "desktop/DesktopJavaHost.h"
 #include "desktop/DesktopWindow.h"
+#include "desktop/ExitPrompt.h"
 #include "desktop/InputTranslator.h"
+#include "desktop/LeadersPanel.h"
 #include "desktop/OutputFile.h"
+#include "desktop/PicturesFolder.h"
 #include "desktop/ResidentMemory.h"
 #include "desktop/RunSetup.h"
 #include "desktop/StateCollector.h"
+#include "desktop/Toast.h"
+#include "desktop/TraceFields.h"
 #include "desktop/TraceWriter.h"
+#include "desktop/WindowMemory.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Director.h"
@@ -50,32 +56,6 @@ constexpr float kMaxStep = 0.1f;
 // A window with nothing moving sleeps until input or the next timer, but at most this long.
 constexpr double kLongestRest = 1.0;
 
-nlohmann::json argsToJson(const std::vector<eng::JavaArg>& args) {
-    auto out = nlohmann::json::array();
-    for (const auto& arg : args) {
-        std::visit([&out](const auto& value) { out.push_back(value); }, arg);
-    }
-    return out;
-}
-
-// The game's records as the store holds them after a flush, for the trace.
-std::vector<std::pair<std::string, std::string>> storedRecordsHex() {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::vector<std::pair<std::string, std::string>> out;
-    for (const char* key : {"data", "matrixdata", "gemmatrixdata"}) {
-        std::vector<uint8_t> bytes = eng::KeyValueStore::instance().getDataForKey(key);
-        if (bytes.empty()) continue;
-        std::string hex;
-        hex.reserve(bytes.size() * 2);
-        for (uint8_t b : bytes) {
-            hex += kDigits[b >> 4];
-            hex += kDigits[b & 15];
-        }
-        out.emplace_back(key, std::move(hex));
-    }
-    return out;
-}
-
 class Program {
 public:
     Program(std::string name, RunSetup setup)
@@ -101,6 +81,7 @@ private:
     void quit();
     // Headless: waits until no transfer is under way; false when a quit came first.
     bool awaitTransfersOrQuit();
+    void toggleFullScreen();
     void traceSceneChange();
     void traceMemory(int frame);
     int finish();
@@ -118,6 +99,7 @@ private:
     int callObserver_ = -1;
     bool sdlStarted_ = false;
     std::unique_ptr<DesktopWindow> window_;
+    std::unique_ptr<WindowMemory> windowMemory_;
     std::unique_ptr<DesktopJavaHost> host_;
     std::unique_ptr<AppDelegate> app_;
     InputTranslator translator_;
@@ -156,7 +138,16 @@ bool Program::startSdl() {
         error(reason);
         return false;
     }
+    windowMemory_ =
+        std::make_unique<WindowMemory>(setup_.writableOk ? setup_.writableDir + "/" : "");
+    windowMemory_->restore(*window_, options().sizeGiven);
+    if (window_->fullScreen()) trace_.write("window", {{"fullScreen", true}});
     return true;
+}
+
+void Program::toggleFullScreen() {
+    windowMemory_->toggleFullScreen(*window_);
+    trace_.write("window", {{"fullScreen", window_->fullScreen()}});
 }
 
 void Program::connectObservers() {
@@ -165,7 +156,7 @@ void Program::connectObservers() {
         [this] { trace_.storeFlush(storedRecordsHex()); });
     traceAudio(&trace_);
     callObserver_ = eng::JavaBridge::addCallObserver([this](const eng::JavaCall& call) {
-        trace_.platform(call.classPath, call.method, argsToJson(call.args));
+        trace_.platform(call.classPath, call.method, javaArgsToJson(call.args));
     });
 }
 
@@ -238,6 +229,9 @@ void Program::applyScripted(const InputEvent& e) {
         case InputKind::Quit:
             quit();
             break;
+        case InputKind::FullScreen:
+            toggleFullScreen();
+            break;
         case InputKind::Resize:
             // A window's new size comes back as its resize event, the player's path; a headless
             // frame has no events to wait for.
@@ -268,6 +262,9 @@ void Program::applyHost(const HostInput& in) {
             break;
         case HostInput::Type::Resized:
             applyFrameSize(window_->frameWidth(), window_->frameHeight());
+            break;
+        case HostInput::Type::ToggleFullScreen:
+            toggleFullScreen();
             break;
     }
 }
@@ -345,10 +342,15 @@ int Program::run() {
     host.chinese = setup_.chinese;
     host.openLinks = !headless();
     host.writablePath = files.writablePath();
+    host.picturesDir = picturesFolder(processEnv);
+    host.showLeaderboards = [this] { LeadersPanel::show(app_->gameState()); };
+    host.showNote = [](const std::string& image) { Toast::show(image); };
     host.socialFixtureDir = options().socialFixture;
-    // The Java side's answer to its own exit prompt is the quit call; on the desktop, at once.
-    host.exitApp = [] {
-        Java_com_Velmora_tools_VelmoraJavaBridge_callFunctionQuit(nullptr, nullptr);
+    // The Java side's answer to a yes in its exit prompt is the quit call.
+    host.showExitPrompt = [this] {
+        ExitPrompt::ask(app_->gameState(), [] {
+            Java_com_Velmora_tools_VelmoraJavaBridge_callFunctionQuit(nullptr, nullptr);
+        });
     };
     host_ = std::make_unique<DesktopJavaHost>(std::move(host));
 
@@ -520,6 +522,7 @@ void Program::tearDown() {
     trace_.close();
     // Audio (if the game never started) and drawing go before SDL does.
     eng::AudioEngine::instance().shutdown();
+    if (window_ && windowMemory_) windowMemory_->remember(*window_);
     window_.reset();
     app_.reset();
     if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

@@ -100,4 +100,48 @@ void applyFrameSize(int frameWidth, int frameHeight) {
     view->setFrameSizeKeepingDesign(frame);
 }
 
+// Full screen and the remembered place.
+
+std::optional<WindowPlace> DesktopWindow::windowedPlace() const {
+    if (!window_) return std::nullopt;
+    if (fullScreen_) return windowed_;
+    WindowPlace place;
+    SDL_GetWindowPosition(window_, &place.x, &place.y);
+    SDL_GetWindowSize(window_, &place.width, &place.height);
+    return place;
+}
+
+void DesktopWindow::setFullScreen(bool on) {
+    if (on == fullScreen_) return;
+    if (window_) {
+        if (on && !windowed_) windowed_ = windowedPlace();
+        if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+        // Back to the window it was, or the one remembered from the launch before.
+        if (!on && windowed_) placeAt(*windowed_);
+        if (!on) windowed_.reset();
+    }
+    fullScreen_ = on;
+}
+
+void DesktopWindow::keepWindowedPlace(const WindowPlace& place) {
+    windowed_ = place;
+}
+
+void DesktopWindow::placeAt(const WindowPlace& place) {
+    if (!window_) return;
+    // A display unplugged since, or a smaller one: the window stays where SDL put it rather
+    // than open out of sight: a quarter of it must show on one display.
+    const SDL_Rect wanted{place.x, place.y, place.width, place.height};
+    bool seen = false;
+    for (int i = 0; i < SDL_GetNumVideoDisplays() && !seen; ++i) {
+        SDL_Rect bounds;
+        SDL_Rect shown;
+        if (SDL_GetDisplayUsableBounds(i, &bounds) != 0) continue;
+        seen = SDL_IntersectRect(&wanted, &bounds, &shown) == SDL_TRUE &&
+               static_cast<long>(shown.w) * shown.h * 4 >= static_cast<long>(wanted.w) * wanted.h;
+    }
+    SDL_SetWindowSize(window_, place.width, place.height);
+    if (seen) SDL_SetWindowPosition(window_, place.x, place.y);
+}
+
 }  // namespace desktop

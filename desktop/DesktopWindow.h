@@ -5,9 +5,11 @@
 // size in drawable pixels.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "desktop/InputTranslator.h"
+#include "desktop/WindowSettings.h"
 #include "engine/render/SdlRenderer.h"
 
 struct SDL_Window;
@@ -35,12 +37,25 @@ public:
     // back through its events); headless, the surface takes it at once. False when refused.
     bool resize(int width, int height);
 
+    // Full screen on the window's display, or a window again; headless only remembers it.
+    void setFullScreen(bool on);
+    bool fullScreen() const { return fullScreen_; }
+    // The window's place and size out of full screen (while full screen, the ones it had before);
+    // nothing headless.
+    std::optional<WindowPlace> windowedPlace() const;
+    // Moves and sizes the window to a remembered place, when a display shows enough of it.
+    void placeAt(const WindowPlace& place);
+    // The place to go back to when full screen ends (a window that opens full screen).
+    void keepWindowedPlace(const WindowPlace& place);
+
 private:
     DesktopWindow() = default;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<eng::SdlRenderer> renderer_;
     int headlessWidth_ = 0;
     int headlessHeight_ = 0;
+    bool fullScreen_ = false;
+    std::optional<WindowPlace> windowed_;  // kept on going full screen
 };
 
 // Gives the director's view the frame size, creating the view when the director has none. Once

@@ -26,6 +26,7 @@ constexpr KindSpec kKinds[] = {
     {"foreground", InputKind::Foreground, 0},
     {"quit", InputKind::Quit, 0},
     {"resize", InputKind::Resize, 2},
+    {"fullscreen", InputKind::FullScreen, 0},  // as F11: full screen on or off
 };
 
 bool parseInt(const std::string& text, int& out) {
@@ -108,8 +109,8 @@ bool InputScriptParser::addLine(std::string line) {
     }
     if (!spec) {
         return fail("unknown event '" + tokens[1] +
-                    "' (expected down, move, up, cancel, key, background, foreground, quit or "
-                    "resize)");
+                    "' (expected down, move, up, cancel, key, background, foreground, quit, "
+                    "resize or fullscreen)");
     }
     event.kind = spec->kind;
     const int given = static_cast<int>(tokens.size()) - 2;

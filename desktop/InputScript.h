@@ -19,7 +19,18 @@
 
 namespace desktop {
 
-enum class InputKind { Down, Move, Up, Cancel, Key, Background, Foreground, Quit, Resize };
+enum class InputKind {
+    Down,
+    Move,
+    Up,
+    Cancel,
+    Key,
+    Background,
+    Foreground,
+    Quit,
+    Resize,
+    FullScreen
+};
 
 // The largest window or frame side a run takes, in pixels: larger than any phone screen, and a
 // headless frame of 8192 x 8192 already takes 256 MB.

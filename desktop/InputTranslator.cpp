@@ -16,6 +16,15 @@ std::optional<eng::KeyCode> engineKeyFor(SDL_Keycode key) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
             return eng::KeyCode::Enter;
+        // The exit prompt's answers and the boards' pause shortcut.
+        case SDLK_y:
+            return eng::KeyCode::Y;
+        case SDLK_n:
+            return eng::KeyCode::N;
+        case SDLK_p:
+            return eng::KeyCode::P;
+        case SDLK_SPACE:
+            return eng::KeyCode::Space;
         default:
             return std::nullopt;
     }
@@ -100,7 +109,18 @@ std::vector<HostInput> InputTranslator::translate(const SDL_Event& event, const 
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (event.key.repeat != 0) return {};
-            auto code = engineKeyFor(event.key.keysym.sym);
+            const SDL_Keycode sym = event.key.keysym.sym;
+            const bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+            if (event.type == SDL_KEYDOWN &&
+                (sym == SDLK_F11 || (enter && (event.key.keysym.mod & KMOD_ALT) != 0))) {
+                if (enter) enterOfToggle_ = sym;
+                return single(lifecycle(HostInput::Type::ToggleFullScreen));
+            }
+            if (event.type == SDL_KEYUP && sym == enterOfToggle_) {
+                enterOfToggle_ = SDLK_UNKNOWN;
+                return {};
+            }
+            auto code = engineKeyFor(sym);
             if (!code) return {};
             HostInput in;
             in.type = HostInput::Type::Key;

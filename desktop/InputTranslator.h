@@ -18,7 +18,8 @@ class View;
 namespace desktop {
 
 struct HostInput {
-    enum class Type { Touch, Key, Background, Foreground, Quit, Resized };
+    // ToggleFullScreen: F11, or Alt+Enter (whose Enter the game never hears).
+    enum class Type { Touch, Key, Background, Foreground, Quit, Resized, ToggleFullScreen };
     Type type = Type::Touch;
     eng::TouchPhase phase = eng::TouchPhase::Began;  // Touch
     eng::Vec2 point;                                 // Touch: design units
@@ -54,6 +55,8 @@ private:
     Source source_ = Source::None;
     SDL_FingerID finger_ = 0;
     eng::Vec2 last_;  // design units of the last touch point
+    // The Enter of an Alt+Enter: its release is not the game's either, Alt held or not.
+    SDL_Keycode enterOfToggle_ = SDLK_UNKNOWN;
 };
 
 }  // namespace desktop

@@ -18,7 +18,9 @@ namespace desktop {
 
 namespace {
 
-constexpr std::array<const char*, 4> kOverlayNames{"pause", "over", "rate", "desc"};
+// The game's overlays, then the desktop's own dialogs and notes.
+constexpr std::array<const char*, 7> kOverlayNames{"pause", "over",    "rate", "desc",
+                                                   "exit",  "leaders", "toast"};
 
 bool isOverlayName(const std::string& name) {
     for (const char* overlay : kOverlayNames) {
@@ -52,8 +54,9 @@ void visitInDrawingOrder(eng::Node* node, bool parentsVisible, StateDump& dump) 
         if (isOverlayName(name) && visible) dump.overlays.push_back(name);
         if (auto* widget = dynamic_cast<eng::ui::Widget*>(node)) {
             eng::Rect world = widget->getWorldBoundingBox();
-            WidgetState state{name,    world.origin.x, world.origin.y, world.size.width,
-                              world.size.height, visible, shownImage(widget), std::nullopt};
+            WidgetState state{
+                name,    world.origin.x,     world.origin.y, world.size.width, world.size.height,
+                visible, shownImage(widget), std::nullopt};
             if (auto* label = dynamic_cast<eng::ui::TextAtlas*>(widget)) {
                 state.text = label->getString();
             }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -181,6 +182,49 @@ TEST_P(BannerTest, BannersFitTheScreenAtTheirLargest) {
             }
         }
     }
+}
+
+// A banner's glow and sparkles fade out inside its image: a glow cut off by the edge (or by the
+// outline's own tight image) shows as a box, a sparkle cut off as half a star.
+TEST_P(BannerTest, BannersAreClearAlongTheirEdges) {
+    for (int e = 2; e <= 5; ++e) {
+        const std::string name = "fk_" + std::to_string(e) + ".png";
+        const eng::Image& banner = image(name);
+        int most = 0;
+        for (int x = 0; x < banner.width; ++x) {
+            most = std::max(
+                {most, int(banner.pixelAt(x, 0).a), int(banner.pixelAt(x, banner.height - 1).a)});
+        }
+        for (int y = 0; y < banner.height; ++y) {
+            most = std::max(
+                {most, int(banner.pixelAt(0, y).a), int(banner.pixelAt(banner.width - 1, y).a)});
+        }
+        EXPECT_LE(most, 8) << name << " is drawn up to its edge";
+    }
+}
+
+// The rows of a button holding its white label: pixels bright and nearly grey, two or more a row.
+int labelRows(const eng::Image& button) {
+    int rows = 0;
+    for (int y = 0; y < button.height; ++y) {
+        int lit = 0;
+        for (int x = 0; x < button.width; ++x) {
+            const eng::Color4B c = button.pixelAt(x, y);
+            const int low = std::min({c.r, c.g, c.b});
+            const int high = std::max({c.r, c.g, c.b});
+            lit += c.a > 200 && low > 190 && high - low < 45;
+        }
+        rows += lit > 1;
+    }
+    return rows;
+}
+
+// The rate prompt's two answers are written at one size: neither looks the lesser.
+TEST_P(BannerTest, TheRatePromptsAnswersShareOneTextSize) {
+    const int yes = labelRows(image("btn_rate_yes.png"));
+    const int no = labelRows(image("btn_rate_no.png"));
+    EXPECT_GT(yes, 10);
+    EXPECT_NEAR(yes, no, 1) << "the labels are " << yes << " and " << no << " rows high";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, BannerTest, ::testing::Values("ui_en", "ui_cn"),

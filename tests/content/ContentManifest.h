@@ -61,6 +61,14 @@ inline const std::vector<LayoutSpec>& layouts() {
         {"rate.csb", false, {{"_no", Kind::Button}, {"_yes", Kind::Button}}},
         // The how-to page pins its close button to the window's right edge by a 720-wide root.
         {"desc.csb", true, {{"Image_1", Kind::ImageView}, {"Button_1", Kind::Button}}},
+        // The desktop program's own dialogs.
+        {"exit.csb", false, {{"btnExitYes", Kind::Button}, {"btnExitNo", Kind::Button}}},
+        {"leaders.csb",
+         false,
+         {{"bestClassic", Kind::TextAtlas},
+          {"bestGem", Kind::TextAtlas},
+          {"bestHex", Kind::TextAtlas},
+          {"btnLeadersClose", Kind::Button}}},
     };
     return all;
 }
@@ -94,6 +102,10 @@ inline const std::vector<AnimationSpec>& animations() {
 // Every other content name the game uses, by the Parts that use it (patterns expanded).
 inline std::vector<std::string> namedFiles() {
     std::vector<std::string> names = {
+        // The desktop program's notes.
+        "toast_saved.png",
+        "toast_unsaved.png",
+        "toast_link.png",
         "YX_BG.jpg",
         "LBX_ground.jpg",
         "fangk.png",

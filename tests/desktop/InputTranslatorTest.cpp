@@ -113,7 +113,9 @@ TEST_F(InputTranslatorTest, KeysBecomeEngineCodesPressedAndReleased) {
     for (const Case& c :
          {Case{SDLK_ESCAPE, eng::KeyCode::Back}, Case{SDLK_AC_BACK, eng::KeyCode::Back},
           Case{SDLK_BACKSPACE, eng::KeyCode::Backspace}, Case{SDLK_RETURN, eng::KeyCode::Enter},
-          Case{SDLK_KP_ENTER, eng::KeyCode::Enter}}) {
+          Case{SDLK_KP_ENTER, eng::KeyCode::Enter}, Case{SDLK_y, eng::KeyCode::Y},
+          Case{SDLK_n, eng::KeyCode::N}, Case{SDLK_p, eng::KeyCode::P},
+          Case{SDLK_SPACE, eng::KeyCode::Space}}) {
         auto down = send(key(SDL_KEYDOWN, c.sdl));
         auto up = send(key(SDL_KEYUP, c.sdl));
         ASSERT_EQ(down.size(), 1u);
@@ -126,6 +128,31 @@ TEST_F(InputTranslatorTest, KeysBecomeEngineCodesPressedAndReleased) {
     }
     EXPECT_TRUE(send(key(SDL_KEYDOWN, SDLK_ESCAPE, 1)).empty()) << "auto-repeat";
     EXPECT_TRUE(send(key(SDL_KEYDOWN, SDLK_q)).empty());
+}
+
+// F11 and Alt+Enter toggle full screen; the Enter of an Alt+Enter never reaches the game (on the
+// menu it would ask whether to leave), whether Alt is let go before it or after.
+TEST_F(InputTranslatorTest, F11AndAltEnterToggleFullScreenAndTheGameHearsNoEnter) {
+    auto withAlt = [](SDL_Event e) {
+        e.key.keysym.mod = KMOD_LALT;
+        return e;
+    };
+    auto types = [this](const SDL_Event& e) {
+        std::vector<Type> out;
+        for (const HostInput& in : send(e)) out.push_back(in.type);
+        return out;
+    };
+    const std::vector<Type> toggle{Type::ToggleFullScreen};
+    EXPECT_EQ(types(key(SDL_KEYDOWN, SDLK_F11)), toggle);
+    EXPECT_TRUE(types(key(SDL_KEYDOWN, SDLK_F11, 1)).empty()) << "auto-repeat";
+    EXPECT_TRUE(types(key(SDL_KEYUP, SDLK_F11)).empty());
+    EXPECT_EQ(types(withAlt(key(SDL_KEYDOWN, SDLK_RETURN))), toggle);
+    EXPECT_TRUE(types(withAlt(key(SDL_KEYUP, SDLK_RETURN))).empty());
+    EXPECT_EQ(types(withAlt(key(SDL_KEYDOWN, SDLK_KP_ENTER))), toggle);
+    EXPECT_TRUE(types(key(SDL_KEYUP, SDLK_KP_ENTER)).empty()) << "Alt let go first";
+    // A plain Enter afterwards is the game's again, down and up.
+    EXPECT_EQ(types(key(SDL_KEYDOWN, SDLK_RETURN)), std::vector<Type>{Type::Key});
+    EXPECT_EQ(types(key(SDL_KEYUP, SDLK_RETURN)), std::vector<Type>{Type::Key});
 }
 
 TEST_F(InputTranslatorTest, LifecycleEventsAndCancellingAHeldTouch) {

@@ -8,8 +8,12 @@
 //
 // BRISEL_CRASH_KILLS (default 20) and BRISEL_CRASH_SEED (default 1) choose the sample;
 // scripts/reliability --full runs 200.
+//
+// A kill right after a placement, with no pause or background since, loses no move on any
+// board: the next start shows the game as it was after the placement.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
 
 #include <chrono>
@@ -24,6 +28,7 @@
 #include <vector>
 
 #include "scenarios/ProgramRunner.h"
+#include "scenarios/StartedProgram.h"
 
 namespace {
 
@@ -69,15 +74,16 @@ std::vector<int32_t> intsOf(const std::string& hex) {
 // What SQLite itself says of the store after the kill.
 struct StoreCheck {
     bool opened = false;
-    std::string integrity;                          // "ok" when whole
-    std::map<std::string, std::string> records;     // key -> bytes in hex
-    std::map<std::string, std::string> wrongType;   // key -> the type it has instead of a blob
+    std::string integrity;                         // "ok" when whole
+    std::map<std::string, std::string> records;    // key -> bytes in hex
+    std::map<std::string, std::string> wrongType;  // key -> the type it has instead of a blob
 };
 
 StoreCheck checkStore(const std::string& path) {
     StoreCheck check;
     sqlite3* db = nullptr;
-    if (path.empty() || sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (path.empty() ||
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return check;
     }
@@ -98,8 +104,8 @@ StoreCheck checkStore(const std::string& path) {
                 check.wrongType[key] = std::to_string(sqlite3_column_type(stmt, 1));
                 continue;
             }
-            check.records[key] =
-                hexOf(sqlite3_column_blob(stmt, 1), static_cast<size_t>(sqlite3_column_bytes(stmt, 1)));
+            check.records[key] = hexOf(sqlite3_column_blob(stmt, 1),
+                                       static_cast<size_t>(sqlite3_column_bytes(stmt, 1)));
         }
     }
     sqlite3_finalize(stmt);
@@ -112,7 +118,8 @@ std::map<std::string, std::set<std::string>> flushedValues(const scenario::RunRe
     std::map<std::string, std::set<std::string>> out;
     for (const json& flush : r.traceEvents("store-flush")) {
         if (!flush.contains("records")) continue;
-        for (const auto& [key, hex] : flush["records"].items()) out[key].insert(hex.get<std::string>());
+        for (const auto& [key, hex] : flush["records"].items())
+            out[key].insert(hex.get<std::string>());
     }
     return out;
 }
@@ -124,7 +131,8 @@ protected:
         const ::testing::TestResult* result =
             ::testing::UnitTest::GetInstance()->current_test_info()->result();
         int n = 0;
-        for (int i = 0; i < result->total_part_count(); ++i) n += result->GetTestPartResult(i).failed();
+        for (int i = 0; i < result->total_part_count(); ++i)
+            n += result->GetTestPartResult(i).failed();
         return n;
     }
 
@@ -172,8 +180,8 @@ TEST_F(CrashLoopTest, EveryKillLeavesAWholeStoreOfFlushedRecordsThatTheNextStart
         scenario::ProgramRunner::copyStoreFiles(runner.dataDir(), saved);
 
         const unsigned playSeed = seed * 1000 + i;
-        std::chrono::milliseconds at(std::uniform_int_distribution<long>(
-            20, std::max<long>(40, wholeRun.count()))(random));
+        std::chrono::milliseconds at(
+            std::uniform_int_distribution<long>(20, std::max<long>(40, wholeRun.count()))(random));
         scenario::RunResult r = runner.run(playing(playSeed, at, kKilledRunFrames));
         if (r.killed) ++killedRuns;
         if (!r.traceEvents("store-flush").empty()) ++afterAFlush;
@@ -196,7 +204,8 @@ TEST_F(CrashLoopTest, EveryKillLeavesAWholeStoreOfFlushedRecordsThatTheNextStart
                 // same store, flushes that value next.
                 scenario::ProgramRunner again;
                 scenario::ProgramRunner::copyStoreFiles(saved, again.dataDir());
-                scenario::RunResult replay = again.run(playing(playSeed, std::nullopt, kKilledRunFrames));
+                scenario::RunResult replay =
+                    again.run(playing(playSeed, std::nullopt, kKilledRunFrames));
                 known = flushedValues(replay)[key].count(hex) > 0;
             }
             EXPECT_TRUE(known) << key << " holds bytes the game never flushed: " << hex;
@@ -231,14 +240,156 @@ TEST_F(CrashLoopTest, EveryKillLeavesAWholeStoreOfFlushedRecordsThatTheNextStart
         if (r.killed && whole && failures() == failuresBefore) ++survived;
     }
     std::cout << "crash loop: " << survived << " kills survived out of " << killedRuns << " ("
-              << kills << " runs, " << kills - killedRuns << " ended before their kill; " << afterAFlush
-              << " after the run had flushed; " << resumed << " saved classic games resumed; seed "
-              << seed << ")\n";
+              << kills << " runs, " << kills - killedRuns << " ended before their kill; "
+              << afterAFlush << " after the run had flushed; " << resumed
+              << " saved classic games resumed; seed " << seed << ")\n";
     RecordProperty("kills", static_cast<int>(killedRuns));
     RecordProperty("survived", static_cast<int>(survived));
     EXPECT_EQ(survived, killedRuns);
     // Nearly every run is killed; a sample that kills few says little.
-    EXPECT_GE(killedRuns * 10, kills * 9) << "only " << killedRuns << " of " << kills << " runs were killed";
+    EXPECT_GE(killedRuns * 10, kills * 9)
+        << "only " << killedRuns << " of " << kills << " runs were killed";
 }
+
+// A saved game of one board, a drag of its single-cell piece onto a free cell, and the frame by
+// which what the placement sets off (a hexagonal line, a gem blast) is over.
+struct PlacementCase {
+    const char* name;
+    const char* board;  // --start
+    const char* key;    // its record
+    std::vector<int32_t> record;
+    std::string dragFrom, dragTo;  // "X Y", design units
+    int settledBy;
+};
+
+using Cells = std::vector<std::pair<int, int>>;
+
+// The classic and hexagonal games share "matrixdata"; the other board's part is left empty.
+std::vector<int32_t> classicRecord(const Cells& filled, int score) {
+    std::vector<int32_t> m(195, 0);
+    for (int i = 0; i < 181; ++i) m[i] = -1;
+    for (auto [r, c] : filled) m[10 * r + c] = 3;
+    m[181] = score;
+    const int pieces[6] = {0, 0, 6, 0, 4, 0};  // a single cell first
+    for (int k = 0; k < 6; ++k) m[183 + k] = pieces[k];
+    return m;
+}
+
+std::vector<int32_t> hexRecord(const Cells& filled, int score) {
+    std::vector<int32_t> m(195, 0);
+    for (int i = 0; i < 181; ++i) m[i] = -1;
+    for (auto [r, c] : filled) m[100 + 9 * r + c] = 1;
+    m[182] = score;
+    const int pieces[6] = {2, 0, 3, 2, 5, 2};
+    for (int k = 0; k < 6; ++k) m[189 + k] = pieces[k];
+    return m;
+}
+
+// Cross cells hold 100.
+std::vector<int32_t> gemRecord(const Cells& filled, const Cells& crosses, int score) {
+    std::vector<int32_t> g(108, 0);
+    for (int i = 0; i < 100; ++i) g[i] = -1;
+    for (auto [r, c] : filled) g[10 * r + c] = 3;
+    for (auto [r, c] : crosses) g[10 * r + c] = 100;
+    g[100] = score;
+    const int pieces[6] = {0, 0, 6, 0, 4, 1};
+    for (int k = 0; k < 6; ++k) g[102 + k] = pieces[k];
+    return g;
+}
+
+// Row 0 of the square board full but for (0, 9), a cross cell at (0, 0), seven more blocks down
+// column 0: the single cell on (0, 9) clears the row, and the cross cell's blast comes a second
+// later.
+Cells gemRowToTheCross() {
+    Cells filled;
+    for (int c = 1; c < 9; ++c) filled.emplace_back(0, c);
+    for (int r = 1; r < 8; ++r) filled.emplace_back(r, 0);
+    return filled;
+}
+
+// Where the finger goes to put a single cell on a square board's (row, col), and on the hexagon's.
+std::string squareFinger(int row, int col) {
+    return std::to_string(45 + 70 * col) + " " + std::to_string(1052.0 - 70 * row - 35 - 94.5);
+}
+std::string hexFinger(int row, int col) {
+    const double x = 40.5 + 80 * col + (row % 2 != 0 ? 40 : 0);
+    return std::to_string(x - 40 + 60) + " " + std::to_string(995.0 - 68 * row - 34 - 71.4);
+}
+
+void PrintTo(const PlacementCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class KillAfterAPlacement : public ::testing::TestWithParam<PlacementCase> {};
+
+// The board comes in through the launcher's fade; the drag starts once it is on screen and the
+// piece lands at frame 45. The kill comes once the trace shows a later frame.
+constexpr int kDropFrame = 45;
+
+TEST_P(KillAfterAPlacement, TheNextStartShowsTheGameAfterThePlacement) {
+    const PlacementCase& c = GetParam();
+    scenario::ProgramRunner runner;
+    // The first visit to a board shows its how-to page; it is done with before the saved game
+    // is put in.
+    ASSERT_TRUE(runner.run({.frames = 40, .args = {"--start", c.board}}).ok());
+    ASSERT_TRUE(runner.writeStoreBlob(c.key, c.record));
+    const std::string input =
+        runner.writeFile("drag.txt", "40 down " + c.dragFrom + "\n43 move " + c.dragTo + "\n" +
+                                         std::to_string(kDropFrame) + " up " + c.dragTo + "\n");
+    const std::vector<std::string> play = {"--start", c.board, "--seed", "7", "--input", input};
+
+    // What the board shows after the drop, from a whole run on a copy of the store.
+    scenario::ProgramRunner reference;
+    scenario::ProgramRunner::copyStoreFiles(runner.dataDir(), reference.dataDir());
+    scenario::RunResult whole = reference.run({.frames = c.settledBy, .args = play});
+    ASSERT_TRUE(whole.ok()) << whole.describe();
+    const json& placed = whole.dump["board"];
+    ASSERT_TRUE(placed.is_object()) << whole.describe();
+    bool taken = false;
+    for (const json& sound : whole.traceEvents("sound")) {
+        taken = taken || (sound["frame"] == kDropFrame && sound["file"] == "Move-Success.mp3");
+    }
+    ASSERT_TRUE(taken) << "the drop was not taken: " << whole.describe();
+
+    // The same run, killed as a phone kills an app: no pause, no background, no end.
+    std::vector<std::string> args = play;
+    args.insert(args.end(), {"--frames", "1000000", "--trace-memory", "1"});
+    scenario::StartedProgram killed(runner, "killed", {.args = args, .dumpState = false});
+    ASSERT_TRUE(killed.started());
+    ASSERT_TRUE(killed.waitForTrace([&c](const json& line) {
+        return line.value("event", "") == "memory" && line.value("frame", 0) >= c.settledBy;
+    })) << killed.describe();
+    killed.sendSignal(SIGKILL);
+    scenario::RunResult r = killed.finish();
+    ASSERT_EQ(r.signal, SIGKILL) << r.describe();
+
+    scenario::RunResult next = runner.run({.frames = 45, .args = {"--start", c.board}});
+    ASSERT_TRUE(next.ok()) << next.describe();
+    const json& resumed = next.dump["board"];
+    ASSERT_TRUE(resumed.is_object()) << next.describe();
+    EXPECT_EQ(resumed["score"], placed["score"]);
+    EXPECT_EQ(resumed["cells"], placed["cells"]);
+    ASSERT_EQ(resumed["pieces"].size(), placed["pieces"].size());
+    for (size_t k = 0; k < placed["pieces"].size(); ++k) {
+        EXPECT_EQ(resumed["pieces"][k]["group"], placed["pieces"][k]["group"]) << "piece " << k;
+        EXPECT_EQ(resumed["pieces"][k]["variant"], placed["pieces"][k]["variant"]) << "piece " << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryBoard, KillAfterAPlacement,
+    ::testing::Values(PlacementCase{"classic", "classic", "matrixdata", classicRecord({{9, 9}}, 30),
+                                    "115 265.5", squareFinger(5, 5), 60},
+                      PlacementCase{"gem", "gem", "gemmatrixdata", gemRecord({{9, 9}}, {}, 10),
+                                    "108 267.5", squareFinger(4, 4), 60},
+                      PlacementCase{"gemBlast", "gem", "gemmatrixdata",
+                                    gemRecord(gemRowToTheCross(), {{0, 0}}, 10), "108 267.5",
+                                    squareFinger(0, 9), 170},
+                      PlacementCase{"hex", "hex", "matrixdata", hexRecord({{4, 4}}, 0), "120 250",
+                                    hexFinger(2, 3), 60},
+                      PlacementCase{"hexLine", "hex", "matrixdata",
+                                    hexRecord({{0, 2}, {0, 3}, {0, 5}, {0, 6}}, 20), "120 250",
+                                    hexFinger(0, 4), 60}),
+    [](const ::testing::TestParamInfo<PlacementCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -348,6 +348,46 @@ TEST_F(Screens, ShareWritesAJpegOfTheWindowAndSendsTheScore) {
     ASSERT_EQ(shares.size(), 1u);
     EXPECT_EQ(shares[0]["args"][0].get<std::string>().rfind("I got 1234 score", 0), 0u);
     EXPECT_NE(shared.out.find("share: I got 1234 score"), std::string::npos) << shared.out;
+
+    // The picture is kept in the pictures folder, named by the date, and a note says so.
+    std::vector<std::filesystem::path> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(runner_.pathFor("pictures")))
+        kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].filename().string().rfind("Brisel Puzzle 20", 0), 0u) << kept[0];
+    EXPECT_EQ(kept[0].extension(), ".jpg");
+    EXPECT_EQ(readWholeFile(kept[0].string()), readWholeFile(picture));
+    EXPECT_NE(shared.out.find("share picture: " + kept[0].string()), std::string::npos);
+    EXPECT_EQ(overlays(shared), (std::vector<std::string>{"over", "toast"}));
+    EXPECT_EQ(imageOf(shared, "toastText"), "toast_saved.png");
+    // Three seconds later the note is gone.
+    EXPECT_EQ(overlays(runTo(opened + 42 + 181)), std::vector<std::string>{"over"});
+}
+
+TEST_F(Screens, TheLeaderboardButtonShowsEachBoardsBestScore) {
+    installSeenTheHowTo();
+    runner_.writeStoreInt("isRated", 3);
+    ASSERT_TRUE(runner_.writeStoreBlob("data", {0, 0, 800, 0, 0}));
+    extraArgs_ = {"--start", "classic"};
+    playStuckGame(1234);
+    const int opened = overlayOpens();
+    ASSERT_TRUE(press("btnrank", opened + 40));
+    scenario::RunResult shown = runTo(opened + 50);
+    EXPECT_EQ(shown.platformCalls("showLeaderboards").size(), 1u);
+    EXPECT_EQ(overlays(shown), (std::vector<std::string>{"over", "leaders"}));
+    EXPECT_EQ(textOf(shown, "bestClassic"), "1234");
+    EXPECT_EQ(textOf(shown, "bestHex"), "800");
+    EXPECT_EQ(textOf(shown, "bestGem"), "0");
+
+    // The back key closes the panel and goes no further: the game-over overlay stays.
+    key(6, opened + 55);
+    scenario::RunResult closed = runTo(opened + 60);
+    EXPECT_EQ(overlays(closed), std::vector<std::string>{"over"});
+    EXPECT_EQ(closed.dump["scene"], "classic");
+    // So does its close button.
+    input_.pop_back();
+    ASSERT_TRUE(press("btnLeadersClose", opened + 55));
+    EXPECT_EQ(overlays(runTo(opened + 60)), std::vector<std::string>{"over"});
 }
 
 TEST_F(Screens, BackKeyOnTheGameOverOverlayReturnsToTheMenu) {

@@ -38,6 +38,8 @@ std::vector<std::string> environment(const std::string& workspace) {
     vars["SDL_VIDEODRIVER"] = "dummy";
     vars["SDL_AUDIODRIVER"] = "dummy";
     vars["XDG_DATA_HOME"] = workspace + "/xdg-data";
+    // A shared picture goes to the pictures folder, which for a test is its own.
+    vars["XDG_PICTURES_DIR"] = workspace + "/pictures";
     std::vector<std::string> out;
     for (const auto& [name, value] : vars) out.push_back(name + "=" + value);
     return out;

@@ -286,20 +286,6 @@ TEST(StartupScenario, MemoryIsSampledByFrameIntoTheTrace) {
     EXPECT_EQ(frames, (std::vector<int>{0, 100, 200}));
 }
 
-TEST(StartupScenario, BackKeyOnTheMainMenuEndsTheDesktopProgram) {
-    ProgramRunner runner;
-    RunResult r = runner.run({.frames = 120, .input = {"30 key 6"}});
-    ASSERT_TRUE(r.ok()) << r.describe();
-    auto scenes = r.sceneChanges();
-    if (scenes.empty() || scenes.front() != "menu") GTEST_SKIP() << "no main menu in this build";
-    // The menu hands the key to the app's exit prompt, which on the desktop is simply the end.
-    auto exits = r.platformCalls("showExit");
-    ASSERT_EQ(exits.size(), 1u);
-    EXPECT_EQ(exits[0]["frame"], 30);
-    EXPECT_EQ(r.dump["frame"], 31) << "ended in the frame of the key";
-    EXPECT_EQ(r.dump["scene"], "none");
-}
-
 // Drags the first waiting piece onto the middle of the board, frame by frame.
 std::vector<std::string> dragFirstPiece(const nlohmann::json& board, int frame, float toX,
                                         float toY) {

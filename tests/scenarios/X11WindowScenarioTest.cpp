@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -79,6 +80,44 @@ TEST(X11Window, EachRendererChoiceDrawsAndTakesInputInARealWindow) {
         EXPECT_EQ(shot->width, 270);
         EXPECT_GT(litPixels(*shot), shot->width * shot->height / 2) << "the window shows nothing";
     }
+}
+
+// The window's size and full screen carry over to the next launch, as a player left them: a
+// window made smaller comes back at that size, and one put full screen (F11, here the input's
+// fullscreen line) opens full screen, covering the X server's screen.
+TEST(X11Window, SizeAndFullScreenAreRememberedForTheNextLaunch) {
+    if (!onAnXServer()) GTEST_SKIP() << "needs the X server of ctest's window.x11";
+    ProgramRunner runner;
+    auto inWindow = [&runner](std::vector<std::string> input) {
+        RunResult r =
+            runner.run({.frames = 40,
+                        .input = std::move(input),
+                        .headless = false,
+                        .screenshot = "window.png",
+                        .env = {{"SDL_VIDEODRIVER", "x11"}, scenario::withoutLeakChecks()},
+                        .size = ""});
+        EXPECT_TRUE(r.ok()) << r.describe();
+        std::optional<eng::Image> shot = eng::decodeImageFile(r.screenshotPath);
+        return shot ? std::make_pair(shot->width, shot->height) : std::make_pair(0, 0);
+    };
+    EXPECT_EQ(inWindow({"10 resize 300 500"}), std::make_pair(300, 500));
+    EXPECT_EQ(inWindow({}), std::make_pair(300, 500)) << "the size was not remembered";
+    // And the place: a window put near the screen's corner opens there again (and says so at
+    // its end), not centred.
+    const std::string settings = runner.dataDir() + "/window.json";
+    {
+        std::ofstream out(settings);
+        out << R"({"fullScreen": false, "x": 10, "y": 20, "width": 300, "height": 500})";
+    }
+    EXPECT_EQ(inWindow({}), std::make_pair(300, 500));
+    const nlohmann::json placed =
+        nlohmann::json::parse(scenario::readWholeFile(settings), nullptr, false);
+    EXPECT_EQ(placed.value("x", -1), 10) << placed.dump();
+    EXPECT_EQ(placed.value("y", -1), 20) << placed.dump();
+    const std::pair<int, int> screen = inWindow({"10 fullscreen"});
+    EXPECT_GT(screen.first, 300) << "full screen did not take the screen";
+    EXPECT_EQ(inWindow({}), screen) << "full screen was not remembered";
+    EXPECT_EQ(inWindow({"10 fullscreen"}), std::make_pair(300, 500)) << "back in its window";
 }
 
 }  // namespace

@@ -136,6 +136,8 @@ void GemGameLayer::crossCrush(int row, int col) {
         return;
     }
     playSound("tangg_shizi.mp3");
+    // The blast empties cells and scores a second after its placement: kept as well.
+    saveMatrixData();
     const eng::Vec2 from = getPointByRowCol(row, col);
     for (const BlastDirection& direction : blast->directions) {
         const BoardCell edge = direction.cells.back();

@@ -6,6 +6,7 @@
 #include "app/BoardLauncher.h"
 #include "app/Environment.h"
 #include "boards/BoardEffects.h"
+#include "boards/PauseShortcut.h"
 #include "boards/PieceTray.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
@@ -88,6 +89,7 @@ bool GameLayer::init() {
     listener->onTouchMoved = [this](eng::Touch* t, eng::Event*) { onTouchMoved(t->getLocation()); };
     listener->onTouchEnded = [this](eng::Touch* t, eng::Event*) { onTouchEnded(t->getLocation()); };
     director.getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
+    addPauseShortcut(this, [this] { enterBtnPause(this, eng::ui::TouchEventType::ENDED); });
 
     shownScore_ = 0;
     scheduleUpdate();
@@ -222,6 +224,9 @@ void GameLayer::onTouchEnded(eng::Vec2 p) {
     removePendingNode(piece, *placement);
     checkToCrush(*placement);
     playSound("Move-Success.mp3");
+    // Every placement is kept at once, so that a killed process loses at most the move being
+    // made (a phone may end the app without a call to the background).
+    saveMatrixData();
 }
 
 std::optional<HexCell> GameLayer::matchTiles(PendingNode* piece) {
@@ -331,7 +336,11 @@ bool GameLayer::isUpdateResting() const {
 }
 
 void GameLayer::update(float dt) {
-    if (std::optional<HexLineClear> line = model_->advance(dt)) showLineClear(*line);
+    if (std::optional<HexLineClear> line = model_->advance(dt)) {
+        showLineClear(*line);
+        // A line cleared after its placement changes the cells and the score: kept as well.
+        saveMatrixData();
+    }
     updateScoreCounter();
 }
 

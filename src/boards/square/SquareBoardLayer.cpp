@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "boards/BoardEffects.h"
+#include "boards/PauseShortcut.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
@@ -153,6 +154,7 @@ void SquareBoardLayer::setUpTouches() {
     };
     eng::Director::instance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener,
                                                                                           this);
+    addPauseShortcut(this, [this] { enterBtnPrev(this, eng::ui::TouchEventType::ENDED); });
 }
 
 eng::Vec2 SquareBoardLayer::getPointByRowCol(int row, int col) const {

@@ -59,6 +59,9 @@ void SquareBoardLayer::onTouchEnded(eng::Vec2 p) {
     removePendingNode(piece, *placement);
     checkToCrush(*placement, popupAt);
     playSound("Move-Success.mp3");
+    // Every placement is kept at once, so that a killed process loses at most the move being
+    // made (a phone may end the app without a call to the background).
+    saveMatrixData();
 }
 
 std::optional<BoardCell> SquareBoardLayer::matchTiles(SquarePendingNode* piece) {

@@ -92,7 +92,7 @@ TEST_F(HexScreenSaveResumeTest, PauseButtonSavesTheGameAndItsRestartBeginsAFresh
     seconds(1.0f);
     const HexGame played = HexGame::of(board->board());
     ASSERT_EQ(played.score, 40);
-    ASSERT_NE(HexGame::of(recordOnDisk()), played);  // placing a piece saves nothing by itself
+    EXPECT_EQ(HexGame::of(recordOnDisk()), played);  // every placement is saved at once
 
     audio().clear();
     ASSERT_TRUE(screentest::press(board, "btnprev"));

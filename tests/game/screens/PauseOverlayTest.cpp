@@ -47,7 +47,7 @@ TEST_F(ScreensPause, PauseButtonSavesTheGameAndOpensThePanelOverTheBoard) {
     seconds(1.0f);
     const ClassicGame played = ClassicGame::of(board_->board());
     ASSERT_GT(played.score, 0);
-    ASSERT_NE(savedOnDisk(), played);  // placing a piece saves nothing by itself
+    EXPECT_EQ(savedOnDisk(), played);  // every placement is saved at once
 
     audio().clear();
     ASSERT_TRUE(press(board_, "btnprev"));

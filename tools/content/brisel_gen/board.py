@@ -9,7 +9,12 @@ from . import palette as P
 
 CELL = 70  # square pitch
 HEX_W, HEX_H = 80, 92  # hexagon box for the 80 x 68 pitch (68 = 3/4 of the height)
-BG_W, BG_H = 960, 1600  # backgrounds cover tall phones and 4:3 tablets around 720 x 1280
+# Backgrounds are drawn one pixel a design unit, centred on the screen: 1600 high covers the
+# tallest phones (9 : 20 around the 720-unit width), 1712 wide the widest screens the game fills,
+# 4 : 3 landscape (1707 units beside the 1280-unit height).
+BG_W, BG_H = 1712, 1600
+# Decorations are spread at the density they had on the 960-wide backgrounds.
+BG_DENSITY = BG_W / 960
 
 
 def block(size, top, bottom, light, dark, mask=None, gloss=0.28):
@@ -76,7 +81,7 @@ def background(base, glow_color, panel_mask_fn, seed, slot_y, shelf):
     img = d.radial(w, h, w / 2, h * 0.42, h * 0.75, d.mix(base, glow_color, 0.45), base, 1.3)
     rnd = random.Random(seed)
     spots = d.new(w, h)
-    for _ in range(7):
+    for _ in range(round(7 * BG_DENSITY)):
         r = rnd.uniform(90, 220)
         x, y = rnd.uniform(0, w), rnd.uniform(0, h)
         m = d.ellipse_mask(w, h, (x - r, y - r, x + r, y + r))

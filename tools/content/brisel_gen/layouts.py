@@ -1,4 +1,4 @@
-"""The six screen layouts, authored for 720 x 1280 design units (y up, origin bottom left)."""
+"""The screen layouts, authored for 720 x 1280 design units (y up, origin bottom left)."""
 
 FULL = [720, 1280]
 
@@ -127,10 +127,44 @@ def desc():
     ])
 
 
+EXIT_SIZE = (560, 380)
+
+
+def exit_prompt():
+    """The desktop's answer to the back key on the menu: leave, or keep playing."""
+    w, h = EXIT_SIZE
+    return layout(EXIT_SIZE, [
+        sprite("exit_panel.png", (w / 2, h / 2)),
+        sprite("exit_question.png", (w / 2, 262)),
+        button("btnExitNo", "btn_exit_no.png", (w / 2 - 122, 104)),
+        button("btnExitYes", "btn_exit_yes.png", (w / 2 + 122, 104)),
+    ])
+
+
+LEADERS_SIZE = (560, 520)
+
+
+def leaders():
+    """The desktop's leaderboard: the best score of each board."""
+    w, h = LEADERS_SIZE
+    rows = []
+    for i, name in enumerate(("bestClassic", "bestGem", "bestHex")):
+        y = 330 - 92 * i
+        rows += [sprite("txt_leader_mode%d.png" % (i + 1), (170, y)),
+                 atlas(name, "num_best.png", 24, 32, (400, y))]
+    return layout(LEADERS_SIZE, [
+        sprite("leaders_panel.png", (w / 2, h / 2)),
+        sprite("txt_leaders.png", (w / 2, 436)),
+        *rows,
+        button("btnLeadersClose", "btn_close.png", (w - 62, h - 62)),
+    ])
+
+
 LAYOUTS = {"start.csb": None, "game.csb": game, "pause.csb": pause, "over.csb": over,
-           "rate.csb": rate, "desc.csb": desc}
+           "rate.csb": rate, "desc.csb": desc, "exit.csb": exit_prompt, "leaders.csb": leaders}
 FOLDER = {"start.csb": "gameui", "game.csb": "gameui", "pause.csb": "gameui", "over.csb": "gameui",
-          "rate.csb": "rate", "desc.csb": "gameui"}
+          "rate.csb": "rate", "desc.csb": "gameui", "exit.csb": "gameui",
+          "leaders.csb": "gameui"}
 
 
 def generate(pack):

@@ -2,10 +2,10 @@
 import argparse
 import sys
 
-from . import anims, board, check, layouts, screens, sounds
+from . import anims, board, check, layouts, screens, shell_screens, sounds
 from .pack import Pack
 
-STEPS = [board, screens, layouts, anims, sounds]
+STEPS = [board, screens, shell_screens, layouts, anims, sounds]
 
 
 def main(argv):

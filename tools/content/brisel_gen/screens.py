@@ -21,7 +21,7 @@ def menu_background():
     rnd = random.Random(5)
     deco = d.new(w, h)
     blk = board.block((70, 70), P.BLOCK_TOP, P.BLOCK_BOTTOM, P.BLOCK_LIGHT, P.BLOCK_DARK)
-    for _ in range(26):
+    for _ in range(round(26 * board.BG_DENSITY)):
         s = rnd.choice([28, 36, 46, 60])
         piece = blk.resize((s, s), Image.LANCZOS).rotate(rnd.uniform(-25, 25), Image.BICUBIC,
                                                           expand=True)
@@ -79,20 +79,28 @@ def praise(e, lang):
                     stroke_color=(255, 255, 255), pad=30)
     outer = K.caption(t("praise%d" % e, lang), lang, size, (0, 0, 0), stroke=11,
                       stroke_color=d.mix(bottom, (0, 0, 0), 0.6), shadow=False, pad=25)
-    txt = d.fit_width(txt, 490)
-    outer = d.fit_width(outer, 490)
-    w, h = 470, 170
+    # The glow around the outline fades out within the image (the outline's own padding and this
+    # margin hold its reach), and the sparkles stay whole in it. At most 480 wide: the banner
+    # grows to 1.5 times on a 720-wide screen.
+    w, h = 480, 190
+    margin = 20
+    outer = d.fit_width(outer, w - 2 * margin)
+    txt = d.fit_width(txt, w - 2 * margin - 10)
     img = d.new(w, h)
-    outer = d.fit_width(outer, w)
-    txt = d.fit_width(txt, w - 10)
-    d.over(img, d.glow(outer.getchannel("A"), bottom, 14, 0.9), ((w - outer.width) / 2, (h - outer.height) / 2))
-    d.over(img, outer, ((w - outer.width) / 2, (h - outer.height) / 2))
+    at = ((w - outer.width) / 2, (h - outer.height) / 2)
+    # Blurred on the whole banner, not on the outline's own tight image, whose edges would cut
+    # the glow into a box.
+    spread = d.new(w, h)
+    d.over(spread, outer, at)
+    d.over(img, d.glow(spread.getchannel("A"), bottom, 14, 0.9))
+    d.over(img, outer, at)
     d.over(img, txt, ((w - txt.width) / 2, (h - txt.height) / 2))
     rnd = random.Random(e)
     for _ in range(e * 2 - 2):
         s = rnd.uniform(14, 26)
-        x = rnd.choice([rnd.uniform(8, 70), rnd.uniform(w - 70, w - 8)])
-        y = rnd.uniform(14, h - 14)
+        reach = s + 6  # the star's points and their glow
+        x = rnd.choice([rnd.uniform(reach, margin + 40), rnd.uniform(w - margin - 40, w - reach)])
+        y = rnd.uniform(reach, h - reach)
         star = d.new(w, h)
         pts = []
         for k in range(8):
@@ -241,9 +249,13 @@ def generate(pack):
         pack.png(folder, "rate_question.png", K.caption(t("rate_question", lang), lang,
                                                         38 if lang == "en" else 36, P.INK,
                                                         spacing=12))
-        pack.png(folder, "btn_rate_yes.png", K.pill_button(230, 96, t("rate_yes", lang), lang))
+        # One text size for both answers, the largest at which both fit, so that neither looks
+        # the lesser.
+        size = K.shared_text_size([t("rate_yes", lang), t("rate_no", lang)], lang, 230, 96)
+        pack.png(folder, "btn_rate_yes.png", K.pill_button(230, 96, t("rate_yes", lang), lang,
+                                                           text_size=size))
         pack.png(folder, "btn_rate_no.png", K.pill_button(230, 96, t("rate_no", lang), lang,
-                                                          *SECONDARY))
+                                                          *SECONDARY, text_size=size))
         pack.png(folder, "desc_howto.png", howto_card(lang, pack.images))
         for e in (2, 3, 4, 5):
             pack.png(folder, "fk_%d.png" % e, praise(e, lang))

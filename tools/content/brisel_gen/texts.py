@@ -46,6 +46,15 @@ TEXTS = {
         "zh": "六边形模式：三个方向都能消除。\n宝石模式：两条线同时消除的交叉处\n会留下宝石，再次消除它，\n整行整列一起炸开！",
     },
     "tap_to_close": {"en": "Tap anywhere to close", "zh": "点击任意处关闭"},
+    # The desktop program's own dialogs and notes.
+    "exit_question": {"en": "Leave Brisel Puzzle?", "zh": "要退出方块拼拼乐吗？"},
+    "exit_yes": {"en": "Quit", "zh": "退出"},
+    "exit_no": {"en": "Play on", "zh": "继续玩"},
+    "leaders_title": {"en": "Best scores", "zh": "最高分"},
+    "toast_saved": {"en": "Screenshot saved in your Pictures folder",
+                    "zh": "截图已保存到“图片”文件夹"},
+    "toast_unsaved": {"en": "The screenshot could not be saved", "zh": "截图未能保存"},
+    "toast_link": {"en": "The link could not be opened", "zh": "无法打开链接"},
 }
 
 

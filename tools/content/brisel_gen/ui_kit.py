@@ -63,6 +63,18 @@ def pill_button(w, h, label, lang, top=P.ACCENT, bottom=P.ACCENT_DARK, icon_mask
     return img
 
 
+def shared_text_size(labels, lang, w, h):
+    """The largest text size, up to the pill's own, at which every label fits a w x h pill."""
+    size = int(h * (0.4 if lang == "zh" else 0.42))
+    while size > 12:
+        fnt = d.font(lang, size)
+        widths = [d.text_image(label, fnt, (255, 255, 255), pad=6).width for label in labels]
+        if max(widths) <= w - h * 0.5:
+            return size
+        size -= 1
+    return size
+
+
 def panel(w, h, radius=36, top=P.PANEL_TOP, bottom=P.PANEL_BOTTOM):
     W, H = w + 40, h + 40
     mask = d.rrect_mask(W, H, (20, 16, w + 20, h + 16), radius)
