@@ -400,8 +400,6 @@ __attribute__((target("avx2"))) std::size_t blendRowUnscaledAvx2(const std::uint
 
 const bool haveAvx2 = __builtin_cpu_supports("avx2");
 const bool haveVectorTexels = haveAvx2 && __builtin_cpu_supports("fma");
-#else
-constexpr bool haveVectorTexels = false;
 #endif
 
 // Whole rows through the widest instructions the processor has (or, for tests, the baseline
@@ -719,7 +717,6 @@ __attribute__((target("avx2,fma"))) void turnedTexelsAvx2(const Image& image, st
         }
     }
 }
-#endif
 
 // Whether turnedTexelsAvx2 picks a triangle's texels exactly: its doubled area below 2^31 and
 // its texel coordinates within 2^16 (every pixel's quotient lies between its corners').
@@ -731,6 +728,7 @@ inline bool vectorTexelsFit(std::int64_t area, const std::int64_t su[3], const s
     }
     return true;
 }
+#endif
 
 // The texels of a run of a turned row by exact division: the first pixel's quotients divided,
 // the others' stepped (Stepper), held inside the image.
@@ -835,7 +833,10 @@ void SoftBlend::turnedCopy(const Image& image, const float corners[8], const flo
         const std::int64_t du = 2 * (ex[0] * su[0] + ex[1] * su[1] + ex[2] * su[2]);
         const std::int64_t dv = 2 * (ex[0] * sv[0] + ex[1] * sv[1] + ex[2] * sv[2]);
         const Stepper stepU(du, area), stepV(dv, area);
+#if defined(BRISEL_SOFTBLEND_AVX2)
+        // Only x86-64 has a vector texel picker; elsewhere every row takes the stepped one.
         const bool vector = haveVectorTexels && !forceBaseline_ && vectorTexelsFit(area, su, sv);
+#endif
         for (std::int64_t y = minY; y <= maxY; ++y) {
             const std::int64_t cyy = 2 * y + 1;
             // The run of pixels whose centres pass all three edges (a triangle meets a row in
