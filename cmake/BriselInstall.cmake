@@ -59,21 +59,9 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
-# The architecture of what the package holds: CPack would take the build machine's (dpkg
-# --print-architecture), so a cross build's arm64 program came labelled amd64. The compiler's
-# multiarch triplet names the target.
-set(BRISEL_DEB_ARCHITECTURE "" CACHE STRING "Debian architecture of the package (empty: the target's)")
-if(NOT BRISEL_DEB_ARCHITECTURE)
-  find_program(DPKG_ARCHITECTURE_PROGRAM dpkg-architecture)
-  if(CMAKE_LIBRARY_ARCHITECTURE AND DPKG_ARCHITECTURE_PROGRAM)
-    execute_process(COMMAND ${DPKG_ARCHITECTURE_PROGRAM} -t ${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
-                    OUTPUT_VARIABLE BRISEL_DEB_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
-                    ERROR_QUIET)
-  endif()
-  if(NOT BRISEL_DEB_ARCHITECTURE AND CMAKE_CROSSCOMPILING)
-    message(WARNING "No Debian architecture for ${CMAKE_LIBRARY_ARCHITECTURE}: set BRISEL_DEB_ARCHITECTURE")
-  endif()
-endif()
+# The architecture of what the package holds (cmake/TargetArchitecture.cmake): CPack would take
+# the build machine's (dpkg --print-architecture), and a cross-built arm64 program came labelled
+# amd64.
 if(BRISEL_DEB_ARCHITECTURE)
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${BRISEL_DEB_ARCHITECTURE})
 endif()
