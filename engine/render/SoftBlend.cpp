@@ -59,7 +59,8 @@ void addRow(const std::uint8_t* s, std::uint8_t* d, std::size_t n, const Color4B
     }
 }
 
-// An unmodulated texel blended as SDL's blitter for a copy at its own size does it.
+// An unmodulated texel blended as a copy at its own size is (SdlBlitter::Unscaled): the weighted
+// sum s * a + d * (255 - a), below 2^16, cut to 256ths once; the source's alpha counts as 255.
 void blendRowUnscaled(const std::uint8_t* s, std::uint8_t* d, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i, s += 4, d += 4) {
         const std::uint32_t a = s[3];
@@ -69,10 +70,10 @@ void blendRowUnscaled(const std::uint8_t* s, std::uint8_t* d, std::size_t n) {
             continue;
         }
         const std::uint32_t keep = 255 - a;
-        d[0] = std::uint8_t(((s[0] * a) >> 8) + ((d[0] * keep) >> 8));
-        d[1] = std::uint8_t(((s[1] * a) >> 8) + ((d[1] * keep) >> 8));
-        d[2] = std::uint8_t(((s[2] * a) >> 8) + ((d[2] * keep) >> 8));
-        d[3] = std::uint8_t(((255 * a) >> 8) + ((d[3] * keep) >> 8));
+        d[0] = std::uint8_t((s[0] * a + d[0] * keep) >> 8);
+        d[1] = std::uint8_t((s[1] * a + d[1] * keep) >> 8);
+        d[2] = std::uint8_t((s[2] * a + d[2] * keep) >> 8);
+        d[3] = std::uint8_t((255 * a + d[3] * keep) >> 8);
     }
 }
 
@@ -124,8 +125,8 @@ inline __m128i blendTwoUnscaled(__m128i s, __m128i d) {
     // The alpha channel weighs 255 by the texel's alpha.
     const __m128i c = _mm_or_si128(_mm_andnot_si128(alphaLane, s), _mm_and_si128(alphaLane, most));
     const __m128i keep = _mm_sub_epi16(most, a);
-    const __m128i mixed = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(c, a), 8),
-                                        _mm_srli_epi16(_mm_mullo_epi16(d, keep), 8));
+    const __m128i mixed =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(c, a), _mm_mullo_epi16(d, keep)), 8);
     const __m128i opaque = _mm_cmpeq_epi16(a, most);
     const __m128i clear = _mm_cmpeq_epi16(a, _mm_setzero_si128());
     __m128i out = _mm_or_si128(_mm_andnot_si128(opaque, mixed), _mm_and_si128(opaque, s));
@@ -357,8 +358,8 @@ __attribute__((target("avx2"))) inline __m256i blendFourUnscaled(__m256i s, __m2
     const __m256i alphaLane = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
     const __m256i c = _mm256_blendv_epi8(s, most, alphaLane);
     const __m256i keep = _mm256_sub_epi16(most, a);
-    const __m256i mixed = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(c, a), 8),
-                                           _mm256_srli_epi16(_mm256_mullo_epi16(d, keep), 8));
+    const __m256i mixed = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(c, a), _mm256_mullo_epi16(d, keep)), 8);
     const __m256i out = _mm256_blendv_epi8(mixed, s, _mm256_cmpeq_epi16(a, most));
     return _mm256_blendv_epi8(out, d, _mm256_cmpeq_epi16(a, _mm256_setzero_si256()));
 }
