@@ -12,6 +12,10 @@
 #include <immintrin.h>
 #define BRISEL_SOFTBLEND_AVX2 1
 #endif
+#if defined(__ARM_NEON)
+#include "engine/render/SoftBlendNeon.h"
+#define BRISEL_SOFTBLEND_NEON 1
+#endif
 
 namespace eng {
 
@@ -405,7 +409,8 @@ const bool haveVectorTexels = haveAvx2 && __builtin_cpu_supports("fma");
 
 // Whole rows through the widest instructions the processor has (or, for tests, the baseline
 // ones): AVX2 takes a whole row, ends included; SSE2 four pixels a step and the last few by way
-// of a buffer; the one-channel-at-a-time loop whatever is left.
+// of a buffer; NEON sixteen a step (its baseline is the one-channel-at-a-time loop); that loop
+// whatever is left.
 inline void blendWholeRow(const std::uint8_t* s, std::uint8_t* d, std::size_t n, const Color4B& m,
                           bool baseline) {
 #if defined(BRISEL_SOFTBLEND_AVX2)
@@ -418,6 +423,9 @@ inline void blendWholeRow(const std::uint8_t* s, std::uint8_t* d, std::size_t n,
 #if defined(__SSE2__)
     done = blendRowSse2(s, d, n, m);
     if (!baseline) done += tailSse2<blendRowSse2>(s + done * 4, d + done * 4, n - done, m);
+#endif
+#if defined(BRISEL_SOFTBLEND_NEON)
+    if (!baseline) done = neon::blendRow(s, d, n, m);
 #endif
     blendRow(s + done * 4, d + done * 4, n - done, m);
 }
@@ -438,6 +446,9 @@ inline void blendWholeRowUnscaled(const std::uint8_t* s, std::uint8_t* d, std::s
         done += tailSse2<blendRowUnscaledSse2>(s + done * 4, d + done * 4, n - done, none);
     }
 #endif
+#if defined(BRISEL_SOFTBLEND_NEON)
+    if (!baseline) done = neon::blendRowUnscaled(s, d, n);
+#endif
     blendRowUnscaled(s + done * 4, d + done * 4, n - done);
 }
 
@@ -456,6 +467,9 @@ inline void blendWholeRowPremultiplied(const std::uint8_t* p, std::uint8_t* d, s
         done = blendRowPremultipliedSse2(p, d, n, none);
         done += tailSse2<blendRowPremultipliedSse2>(p + done * 4, d + done * 4, n - done, none);
     }
+#endif
+#if defined(BRISEL_SOFTBLEND_NEON)
+    if (!baseline) done = neon::blendRowPremultiplied(p, d, n);
 #endif
     blendRowPremultiplied(p + done * 4, d + done * 4, n - done);
 }
