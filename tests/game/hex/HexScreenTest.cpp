@@ -109,11 +109,12 @@ TEST_F(HexScreenTest, PointFallsOnTheNearestCellWithinFortyEightUnits) {
 }
 
 // Points exactly as far from two neighbouring centres, on the line half-way between them and on
-// the 1/256 grid the hit test takes points to, out to 20 units from the middle (the edge the two
-// cells share). On a slant their distances in floats round apart, one way or the other by the
-// point and by the processor's arithmetic (84 of these went to the lower cell on x86-64 with float
-// distances), while the tie always goes to the upper cell (the left one in a row). One step of
-// 1/256 towards the other cell hands it over.
+// the 1/256 grid the hit test takes points to, 256 grid steps along it either way from the
+// middle (on a slant about 20 units, within the edge the two cells share). On a slant their
+// distances in floats round apart, one way or the other by the point and by the processor's
+// arithmetic (84 of these went to the lower cell on x86-64 with float distances), while the tie
+// always goes to the upper cell (the left one in a row). One step of 1/256 towards the other cell
+// hands it over.
 TEST_F(HexScreenTest, TiesBetweenNeighboursGoToTheUpperCellWhereverTheyLie) {
     GameLayer* board = openBoard();
     ASSERT_NE(board, nullptr);
