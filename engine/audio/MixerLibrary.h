@@ -10,16 +10,21 @@
 
 #include <string>
 
+#include "engine/platform/OpenedLibraries.h"
+
 namespace eng {
 
-inline constexpr const char* kMixerLibraryName = "libSDL2_mixer-2.0.so.0";
+// The name the dynamic loader is asked for, this platform's (engine/platform/OpenedLibraries.h).
+inline constexpr const char* kMixerLibraryName = kOpenedLibraries.mixer;
 
 // The functions used, each a member named as the function without its Mix_ prefix.
 #define BRISEL_MIXER_FUNCTIONS(X)                                                              \
-    X(Init) X(Quit) X(OpenAudio) X(CloseAudio) X(QuerySpec) X(AllocateChannels) X(LoadWAV)     \
-    X(QuickLoad_RAW) X(FreeChunk) X(GetChunk) X(PlayChannel) X(HaltChannel) X(GroupOldest)     \
-    X(SetPanning) X(Volume) X(Pause) X(Resume) X(LoadMUS) X(FreeMusic) X(PlayMusic)            \
-    X(HaltMusic) X(PauseMusic) X(ResumeMusic) X(PlayingMusic) X(PausedMusic) X(VolumeMusic)
+    X(Init)                                                                                    \
+    X(Quit) X(OpenAudio) X(CloseAudio) X(QuerySpec) X(AllocateChannels) X(LoadWAV)             \
+        X(QuickLoad_RAW) X(FreeChunk) X(GetChunk) X(PlayChannel) X(HaltChannel) X(GroupOldest) \
+            X(SetPanning) X(Volume) X(Pause) X(Resume) X(LoadMUS) X(FreeMusic) X(PlayMusic)    \
+                X(HaltMusic) X(PauseMusic) X(ResumeMusic) X(PlayingMusic) X(PausedMusic)       \
+                    X(VolumeMusic)
 
 struct MixerApi {
 #define BRISEL_MIXER_MEMBER(name) decltype(&::Mix_##name) name = nullptr;

@@ -10,11 +10,12 @@
 
 #include <string>
 
+#include "engine/platform/OpenedLibraries.h"
+
 namespace eng {
 
-// The name the dynamic loader is asked for: the runtime package's (libcurl4), not the -dev
-// package's unversioned link.
-inline constexpr const char* kCurlLibraryName = "libcurl.so.4";
+// The name the dynamic loader is asked for, this platform's (engine/platform/OpenedLibraries.h).
+inline constexpr const char* kCurlLibraryName = kOpenedLibraries.curl;
 
 struct CurlApi {
     decltype(&::curl_global_init) global_init = nullptr;

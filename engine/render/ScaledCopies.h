@@ -6,10 +6,10 @@
 // in an animation) costs nothing; copies not drawn for a while are dropped.
 //
 // On our own headless surface the copies are not made: a quad that would be drawn from one is
-// written from the scaled texels with the arithmetic of SDL's blit of the copy (SoftBlend,
-// SdlBlitter::Unscaled), the same pixels. The copies are still counted here, as if they were
-// kept, since which quads are drawn as copies (seen before, within the budget) decides how they
-// are blended.
+// written from the scaled texels with our formula for a copy at its own size (SoftBlend,
+// SdlBlitter::Unscaled): the same on every processor, within one step of SDL's blit of the copy.
+// The copies are still counted here, as if they were kept, since which quads are drawn as copies
+// (seen before, within the budget) decides how they are blended.
 
 #include <cstdint>
 #include <unordered_map>

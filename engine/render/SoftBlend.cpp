@@ -12,6 +12,10 @@
 #include <immintrin.h>
 #define BRISEL_SOFTBLEND_AVX2 1
 #endif
+#if defined(__ARM_NEON)
+#include "engine/render/SoftBlendNeon.h"
+#define BRISEL_SOFTBLEND_NEON 1
+#endif
 
 namespace eng {
 
@@ -59,7 +63,8 @@ void addRow(const std::uint8_t* s, std::uint8_t* d, std::size_t n, const Color4B
     }
 }
 
-// An unmodulated texel blended as SDL's blitter for a copy at its own size does it.
+// An unmodulated texel blended as a copy at its own size is (SdlBlitter::Unscaled): the weighted
+// sum s * a + d * (255 - a), below 2^16, cut to 256ths once; the source's alpha counts as 255.
 void blendRowUnscaled(const std::uint8_t* s, std::uint8_t* d, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i, s += 4, d += 4) {
         const std::uint32_t a = s[3];
@@ -69,10 +74,10 @@ void blendRowUnscaled(const std::uint8_t* s, std::uint8_t* d, std::size_t n) {
             continue;
         }
         const std::uint32_t keep = 255 - a;
-        d[0] = std::uint8_t(((s[0] * a) >> 8) + ((d[0] * keep) >> 8));
-        d[1] = std::uint8_t(((s[1] * a) >> 8) + ((d[1] * keep) >> 8));
-        d[2] = std::uint8_t(((s[2] * a) >> 8) + ((d[2] * keep) >> 8));
-        d[3] = std::uint8_t(((255 * a) >> 8) + ((d[3] * keep) >> 8));
+        d[0] = std::uint8_t((s[0] * a + d[0] * keep) >> 8);
+        d[1] = std::uint8_t((s[1] * a + d[1] * keep) >> 8);
+        d[2] = std::uint8_t((s[2] * a + d[2] * keep) >> 8);
+        d[3] = std::uint8_t((255 * a + d[3] * keep) >> 8);
     }
 }
 
@@ -124,8 +129,8 @@ inline __m128i blendTwoUnscaled(__m128i s, __m128i d) {
     // The alpha channel weighs 255 by the texel's alpha.
     const __m128i c = _mm_or_si128(_mm_andnot_si128(alphaLane, s), _mm_and_si128(alphaLane, most));
     const __m128i keep = _mm_sub_epi16(most, a);
-    const __m128i mixed = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(c, a), 8),
-                                        _mm_srli_epi16(_mm_mullo_epi16(d, keep), 8));
+    const __m128i mixed =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(c, a), _mm_mullo_epi16(d, keep)), 8);
     const __m128i opaque = _mm_cmpeq_epi16(a, most);
     const __m128i clear = _mm_cmpeq_epi16(a, _mm_setzero_si128());
     __m128i out = _mm_or_si128(_mm_andnot_si128(opaque, mixed), _mm_and_si128(opaque, s));
@@ -357,8 +362,8 @@ __attribute__((target("avx2"))) inline __m256i blendFourUnscaled(__m256i s, __m2
     const __m256i alphaLane = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
     const __m256i c = _mm256_blendv_epi8(s, most, alphaLane);
     const __m256i keep = _mm256_sub_epi16(most, a);
-    const __m256i mixed = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(c, a), 8),
-                                           _mm256_srli_epi16(_mm256_mullo_epi16(d, keep), 8));
+    const __m256i mixed = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(c, a), _mm256_mullo_epi16(d, keep)), 8);
     const __m256i out = _mm256_blendv_epi8(mixed, s, _mm256_cmpeq_epi16(a, most));
     return _mm256_blendv_epi8(out, d, _mm256_cmpeq_epi16(a, _mm256_setzero_si256()));
 }
@@ -400,13 +405,12 @@ __attribute__((target("avx2"))) std::size_t blendRowUnscaledAvx2(const std::uint
 
 const bool haveAvx2 = __builtin_cpu_supports("avx2");
 const bool haveVectorTexels = haveAvx2 && __builtin_cpu_supports("fma");
-#else
-constexpr bool haveVectorTexels = false;
 #endif
 
 // Whole rows through the widest instructions the processor has (or, for tests, the baseline
 // ones): AVX2 takes a whole row, ends included; SSE2 four pixels a step and the last few by way
-// of a buffer; the one-channel-at-a-time loop whatever is left.
+// of a buffer; NEON sixteen a step (its baseline is the one-channel-at-a-time loop); that loop
+// whatever is left.
 inline void blendWholeRow(const std::uint8_t* s, std::uint8_t* d, std::size_t n, const Color4B& m,
                           bool baseline) {
 #if defined(BRISEL_SOFTBLEND_AVX2)
@@ -419,6 +423,9 @@ inline void blendWholeRow(const std::uint8_t* s, std::uint8_t* d, std::size_t n,
 #if defined(__SSE2__)
     done = blendRowSse2(s, d, n, m);
     if (!baseline) done += tailSse2<blendRowSse2>(s + done * 4, d + done * 4, n - done, m);
+#endif
+#if defined(BRISEL_SOFTBLEND_NEON)
+    if (!baseline) done = neon::blendRow(s, d, n, m);
 #endif
     blendRow(s + done * 4, d + done * 4, n - done, m);
 }
@@ -439,6 +446,9 @@ inline void blendWholeRowUnscaled(const std::uint8_t* s, std::uint8_t* d, std::s
         done += tailSse2<blendRowUnscaledSse2>(s + done * 4, d + done * 4, n - done, none);
     }
 #endif
+#if defined(BRISEL_SOFTBLEND_NEON)
+    if (!baseline) done = neon::blendRowUnscaled(s, d, n);
+#endif
     blendRowUnscaled(s + done * 4, d + done * 4, n - done);
 }
 
@@ -457,6 +467,9 @@ inline void blendWholeRowPremultiplied(const std::uint8_t* p, std::uint8_t* d, s
         done = blendRowPremultipliedSse2(p, d, n, none);
         done += tailSse2<blendRowPremultipliedSse2>(p + done * 4, d + done * 4, n - done, none);
     }
+#endif
+#if defined(BRISEL_SOFTBLEND_NEON)
+    if (!baseline) done = neon::blendRowPremultiplied(p, d, n);
 #endif
     blendRowPremultiplied(p + done * 4, d + done * 4, n - done);
 }
@@ -719,7 +732,6 @@ __attribute__((target("avx2,fma"))) void turnedTexelsAvx2(const Image& image, st
         }
     }
 }
-#endif
 
 // Whether turnedTexelsAvx2 picks a triangle's texels exactly: its doubled area below 2^31 and
 // its texel coordinates within 2^16 (every pixel's quotient lies between its corners').
@@ -731,6 +743,7 @@ inline bool vectorTexelsFit(std::int64_t area, const std::int64_t su[3], const s
     }
     return true;
 }
+#endif
 
 // The texels of a run of a turned row by exact division: the first pixel's quotients divided,
 // the others' stepped (Stepper), held inside the image.
@@ -835,7 +848,10 @@ void SoftBlend::turnedCopy(const Image& image, const float corners[8], const flo
         const std::int64_t du = 2 * (ex[0] * su[0] + ex[1] * su[1] + ex[2] * su[2]);
         const std::int64_t dv = 2 * (ex[0] * sv[0] + ex[1] * sv[1] + ex[2] * sv[2]);
         const Stepper stepU(du, area), stepV(dv, area);
+#if defined(BRISEL_SOFTBLEND_AVX2)
+        // Only x86-64 has a vector texel picker; elsewhere every row takes the stepped one.
         const bool vector = haveVectorTexels && !forceBaseline_ && vectorTexelsFit(area, su, sv);
+#endif
         for (std::int64_t y = minY; y <= maxY; ++y) {
             const std::int64_t cyy = 2 * y + 1;
             // The run of pixels whose centres pass all three edges (a triangle meets a row in

@@ -15,13 +15,16 @@
 
 namespace eng {
 
-// Which of SDL's blitters a copy's pixels match. `Generic`: the one SDL takes for a tinted, faded
-// or scaled copy (everything above). `Unscaled`: the one it takes for an unmodulated copy at its
-// own size, drawing the texels scaling picks (what a copy scaled beforehand and then copied
-// gives): blending truncates s * a and d * (255 - a) to 256ths, per channel and for alpha (the
-// source's alpha counting as 255), while clear texels leave what is there and opaque ones replace
-// it. Replacing and adding give the same pixels through either, and a tinted or faded copy goes
-// through the generic one anyway (as in SDL).
+// Which of SDL's blitters a copy's pixels stand for. `Generic`: the one SDL takes for a tinted,
+// faded or scaled copy (everything above), byte for byte. `Unscaled`: the one it takes for an
+// unmodulated copy at its own size, drawing the texels scaling picks (what a copy scaled
+// beforehand and then copied gives). SDL's arithmetic there differs by processor (its x86 blitter
+// cuts s * a and d * (255 - a) to 256ths apiece, its C one on ARM works from d + (s - d) * a);
+// ours is one formula everywhere, the sum s * a + d * (255 - a) cut to 256ths once, per channel
+// and for alpha (the source's alpha counting as 255), which lies within one step of both. Clear
+// texels leave what is there and opaque ones replace it. Replacing and adding give the same
+// pixels through either, and a tinted or faded copy goes through the generic one anyway (as in
+// SDL).
 enum class SdlBlitter { Generic, Unscaled };
 
 // RGBA bytes, rows `pitch` bytes apart, origin top left.

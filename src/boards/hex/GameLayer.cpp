@@ -6,6 +6,7 @@
 #include "app/BoardLauncher.h"
 #include "app/Environment.h"
 #include "boards/BoardEffects.h"
+#include "boards/NearestCell.h"
 #include "boards/PauseShortcut.h"
 #include "boards/PieceTray.h"
 #include "engine/actions/Actions.h"
@@ -156,21 +157,15 @@ eng::Vec2 GameLayer::getPointByRowCol(int row, int col) const {
 }
 
 bool GameLayer::getRowAndColByPoint(eng::Vec2 p, int& row, int& col) const {
-    row = static_cast<int>((boardOrigin_.y - p.y) / kRowPitch);
-    col = static_cast<int>(((p.x - boardOrigin_.x) - (row % 2 != 0 ? 40.0 : 0.0)) / 80.0);
-    float best = eng::Director::instance().getWinSize().height;
+    NearestCell nearest(p);
     for (int r = 0; r < kHexGridSize; ++r) {
         for (int c = 0; c < kHexGridSize; ++c) {
-            if (cells_[r][c] == nullptr) continue;
-            float d = p.distance(cells_[r][c]->getPosition());
-            if (d < best) {
-                best = d;
-                row = r;
-                col = c;
-            }
+            if (cells_[r][c] != nullptr) nearest.offer(cells_[r][c]->getPosition(), r, c);
         }
     }
-    return best < kSnapDistance;
+    row = nearest.row();
+    col = nearest.col();
+    return nearest.closerThan(kSnapDistance);
 }
 
 GameElement* GameLayer::cellSprite(int row, int col) const {

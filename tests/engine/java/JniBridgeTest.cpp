@@ -1,6 +1,7 @@
 // The bridge over real JNI: compile the probe class with javac, start a JVM that loads the probe
 // library (built by CMake from probe/BridgeProbeLibrary.cc and the bridge's sources), and let the
-// library call Java back through the bridge. Skipped only when no JDK is on PATH.
+// library call Java back through the bridge. The programs are the ones the build found (in a
+// cross build the target's java, started through qemu); skipped only when it found none.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 
 #include "engine/storage/TestSupport.h"
 #include "support/ChildExit.h"
@@ -20,18 +20,6 @@ using testing_support::readBytes;
 using testing_support::TempDir;
 
 namespace {
-
-std::string findOnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path ? path : "");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        if (folder.empty()) continue;
-        std::string candidate = folder + "/" + program;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return {};
-}
 
 struct Outcome {
     int exitCode = -1;   // -1 when killed or not started
@@ -70,9 +58,11 @@ Outcome run(const std::vector<std::string>& argv, const std::string& outputFile,
 }  // namespace
 
 TEST(JniBridge, NativeCodeCallsJavaBackThroughTheBridge) {
-    std::string javac = findOnPath("javac");
-    std::string java = findOnPath("java");
-    if (javac.empty() || java.empty()) GTEST_SKIP() << "no java/javac on PATH";
+    const std::string javac = BRISEL_JAVAC_PROGRAM;
+    const std::string java = BRISEL_JAVA_PROGRAM;
+    if (javac.empty() || java.empty()) {
+        GTEST_SKIP() << "the build found no javac, or no java for this processor";
+    }
 
     TempDir dir;
     Outcome compiled = run({javac, "-d", dir.path(), BRISEL_JNI_PROBE_SOURCE},

@@ -1,10 +1,14 @@
 // A scaled unmodulated copy drawn on our own surface without a pre-scaled copy: the texels a
-// pre-scaled copy would hold (SDL's scaling with blending off), blended as SDL's blit of that
-// copy at its own size blends them, byte for byte, with and without the wider instructions.
+// pre-scaled copy would hold (SDL's scaling with blending off, byte for byte), blended by our own
+// formula for a copy at its own size (SoftBlend.h), the same on every processor with and without
+// the wider instructions, and within one step of SDL's blit of that copy, whose arithmetic
+// differs between x86 and ARM.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <utility>
@@ -28,7 +32,9 @@ Image everyAlpha(int h) {
         for (int x = 0; x < 256; ++x) {
             image.setPixel(x, y,
                            Color4B(uint8_t(y * 37 + x * 3), uint8_t(255 - y * 11 - x),
-                                   uint8_t(y % 4 == 0 ? 255 : y % 4 == 1 ? 0 : y * 53 + x * 7),
+                                   uint8_t(y % 4 == 0   ? 255
+                                           : y % 4 == 1 ? 0
+                                                        : y * 53 + x * 7),
                                    uint8_t(x)));
         }
     }
@@ -101,6 +107,65 @@ std::vector<uint8_t> copiedHere(const Image& image, const PixelRect& source,
     return bytes;
 }
 
+// Our blend of one texel over one pixel for a copy at its own size, written out as SoftBlend.h
+// states it: the weighted sum cut to 256ths once; replacing copies, adding adds the texel
+// weighted by its alpha (to 255ths, as SDL's additive blit) and holds at 255.
+void referencePixel(const uint8_t* s, uint8_t* d, SDL_BlendMode mode) {
+    const int a = s[3];
+    if (mode == SDL_BLENDMODE_NONE || (mode == SDL_BLENDMODE_BLEND && a == 255)) {
+        std::copy(s, s + 4, d);
+    } else if (mode == SDL_BLENDMODE_ADD) {
+        for (int k = 0; k < 3; ++k) d[k] = uint8_t(std::min(255, s[k] * a / 255 + d[k]));
+    } else if (a != 0) {
+        for (int k = 0; k < 4; ++k) {
+            const int texel = k == 3 ? 255 : s[k];
+            d[k] = uint8_t((texel * a + d[k] * (255 - a)) / 256);
+        }
+    }
+}
+
+// The reference copy: the texels scale() picks (tested against SDL's scaling below), each
+// blended with referencePixel where the target meets the output.
+std::vector<uint8_t> copiedByReference(const Image& image, const PixelRect& source,
+                                       const PixelRect& target, SDL_BlendMode mode, int w, int h) {
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    paint(out);
+    Image scaled;
+    SoftBlend soft;
+    EXPECT_TRUE(soft.scale(image, source, target.w, target.h, scaled));
+    for (int y = std::max(0, target.y); y < std::min(h, target.y + target.h); ++y) {
+        for (int x = std::max(0, target.x); x < std::min(w, target.x + target.w); ++x) {
+            const uint8_t* texel =
+                scaled.pixels.data() + ((y - target.y) * scaled.width + (x - target.x)) * 4;
+            referencePixel(texel, static_cast<uint8_t*>(out->pixels) + y * out->pitch + x * 4,
+                           mode);
+        }
+    }
+    std::vector<uint8_t> bytes = bytesOf(out);
+    SDL_FreeSurface(out);
+    return bytes;
+}
+
+// The largest difference of one channel between two pictures of the same size, and where.
+struct Farthest {
+    int steps = 0;
+    std::string where;
+};
+Farthest farthest(const std::vector<uint8_t>& got, const std::vector<uint8_t>& want, int pitch) {
+    Farthest most;
+    if (got.size() != want.size()) return {256, "sizes differ"};
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        const int steps = std::abs(int(got[i]) - int(want[i]));
+        if (steps > most.steps) {
+            most.steps = steps;
+            most.where = "pixel " + std::to_string(i % pitch / 4) + ", " +
+                         std::to_string(i / pitch) + " channel " + std::to_string(i % 4) +
+                         ": got " + std::to_string(got[i]) + " against " + std::to_string(want[i]);
+        }
+    }
+    return most;
+}
+
 std::string firstDifference(const std::vector<uint8_t>& got, const std::vector<uint8_t>& want,
                             int pitch) {
     for (std::size_t i = 0; i < got.size() && i < want.size(); ++i) {
@@ -115,7 +180,32 @@ std::string firstDifference(const std::vector<uint8_t>& got, const std::vector<u
 
 }  // namespace
 
-TEST(UnscaledBlitTest, BlendsAsSdlBlitsAPreScaledCopy) {
+// Every alpha over a spread of texel and pixel values in every channel: our formula on every
+// processor (and at every width of instructions), within one step of SDL's blit.
+TEST(UnscaledBlitTest, OneFormulaWithinOneStepOfSdlsBlit) {
+    const int w = 256, h = 254 * 4;
+    Image texels(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            texels.setPixel(x, y,
+                            Color4B(uint8_t(x), uint8_t(255 - x), uint8_t(x * 37 + y * 11),
+                                    uint8_t(y / 4 + 1)));
+        }
+    }
+    const PixelRect whole{0, 0, w, h};
+    const std::vector<uint8_t> sdl = copiedBySdl(texels, whole, whole, SDL_BLENDMODE_BLEND, w, h);
+    const std::vector<uint8_t> reference =
+        copiedByReference(texels, whole, whole, SDL_BLENDMODE_BLEND, w, h);
+    EXPECT_LE(farthest(reference, sdl, w * 4).steps, 1) << farthest(reference, sdl, w * 4).where;
+    for (bool baseline : {false, true}) {
+        SCOPED_TRACE(baseline ? "without the wider instructions" : "with them");
+        const std::vector<uint8_t> got =
+            copiedHere(texels, whole, whole, SDL_BLENDMODE_BLEND, w, h, baseline);
+        EXPECT_EQ(firstDifference(got, reference, w * 4), "");
+    }
+}
+
+TEST(UnscaledBlitTest, DrawsAPreScaledCopyByItsOwnFormulaWithinOneStepOfSdl) {
     const Image image = everyAlpha(24);
     const PixelRect whole{0, 0, 256, 24};
     const int w = 300, h = 40;
@@ -141,13 +231,18 @@ TEST(UnscaledBlitTest, BlendsAsSdlBlitsAPreScaledCopy) {
          whole,
          {170, -5, 171, 17},
          SDL_BLENDMODE_NONE},
-        {"replacing, grown in height only, cut by the bottom", {0, 3, 256, 4}, {0, 30, 256, 23},
+        {"replacing, grown in height only, cut by the bottom",
+         {0, 3, 256, 4},
+         {0, 30, 256, 23},
          SDL_BLENDMODE_NONE},
         {"added, shrunk and cut", whole, {-9, 20, 171, 27}, SDL_BLENDMODE_ADD},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::vector<uint8_t> want = copiedBySdl(image, c.source, c.target, c.mode, w, h);
+        const std::vector<uint8_t> sdl = copiedBySdl(image, c.source, c.target, c.mode, w, h);
+        const std::vector<uint8_t> want =
+            copiedByReference(image, c.source, c.target, c.mode, w, h);
+        EXPECT_LE(farthest(want, sdl, w * 4).steps, 1) << farthest(want, sdl, w * 4).where;
         for (bool baseline : {false, true}) {
             SCOPED_TRACE(baseline ? "without the wider instructions" : "with them");
             const std::vector<uint8_t> got =
@@ -187,7 +282,7 @@ TEST(UnscaledBlitTest, ScaledTexelsAreThoseOfAPreScaledCopy) {
         int w, h;
     };
     const Case cases[] = {
-        {{0, 0, 256, 19}, 511, 37}, {{0, 0, 256, 19}, 97, 7},  {{13, 4, 9, 7}, 25, 19},
+        {{0, 0, 256, 19}, 511, 37}, {{0, 0, 256, 19}, 97, 7},   {{13, 4, 9, 7}, 25, 19},
         {{13, 4, 9, 7}, 1, 1},      {{0, 0, 256, 19}, 256, 60}, {{250, 18, 6, 1}, 70, 3},
         {{3, 2, 100, 15}, 133, 11},
     };
@@ -216,7 +311,9 @@ TEST(UnscaledBlitTest, ScaledTexelsAreThoseOfAPreScaledCopy) {
 // Through the renderer, frame after frame: a translucent image grown and shrunk (also across
 // the output's edge), with a faded copy of it between, draws what SDL's own software renderer
 // draws when the sizes asked for before (in this frame or an earlier one) come from pre-scaled
-// copies.
+// copies: exactly, where those copies are blended by our formula, and where SDL blits them
+// within one step for each such copy over a pixel (a blend within one step of SDL's over a pixel
+// already a step off can come out two off).
 TEST(UnscaledBlitTest, HeadlessFramesDrawWhatPreScaledCopiesDraw) {
     const int w = 96, h = 64;
     Image picture(40, 30);
@@ -224,9 +321,9 @@ TEST(UnscaledBlitTest, HeadlessFramesDrawWhatPreScaledCopiesDraw) {
         for (int x = 0; x < 40; ++x) {
             picture.setPixel(x, y,
                              Color4B(uint8_t(x * 6), uint8_t(y * 8), uint8_t(x * y),
-                                     uint8_t((x + y) % 9 == 0 ? 0 : (x + 3 * y) % 7 == 0
-                                                                        ? 255
-                                                                        : x * 13 + y * 7)));
+                                     uint8_t((x + y) % 9 == 0       ? 0
+                                             : (x + 3 * y) % 7 == 0 ? 255
+                                                                    : x * 13 + y * 7)));
         }
     }
     RefPtr<Texture> texture = Texture::create(picture);
@@ -235,10 +332,8 @@ TEST(UnscaledBlitTest, HeadlessFramesDrawWhatPreScaledCopiesDraw) {
         Color4B color;
     };
     const Copy copies[] = {
-        {{3, 4, 57, 41}, {255, 255, 255, 255}},
-        {{50, 30, 23, 17}, {255, 255, 255, 255}},
-        {{40, 10, 57, 41}, {255, 255, 255, 160}},
-        {{70, 40, 57, 41}, {255, 255, 255, 255}},
+        {{3, 4, 57, 41}, {255, 255, 255, 255}},   {{50, 30, 23, 17}, {255, 255, 255, 255}},
+        {{40, 10, 57, 41}, {255, 255, 255, 160}}, {{70, 40, 57, 41}, {255, 255, 255, 255}},
         {{-9, 33, 23, 17}, {255, 255, 255, 255}},
     };
     // Another background each frame, so that no frame is the one before it kept.
@@ -264,21 +359,37 @@ TEST(UnscaledBlitTest, HeadlessFramesDrawWhatPreScaledCopiesDraw) {
     auto renderer = SdlRenderer::createHeadless(w, h);
     ASSERT_NE(renderer, nullptr);
 
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-    SDL_Texture* whole = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                           40, 30);
-    SDL_UpdateTexture(whole, nullptr, picture.pixels.data(), 40 * 4);
-    SDL_SetTextureBlendMode(whole, SDL_BLENDMODE_BLEND);
-    std::set<std::pair<int, int>> asked;
-    for (int frame = 0; frame < 3; ++frame) {
-        SCOPED_TRACE("frame " + std::to_string(frame));
-        renderer->renderFrame(listFor(frame), nullptr);
-        const Image got = renderer->readFrame();
-
-        SDL_SetRenderDrawColor(sdl, background(frame).r, background(frame).g,
+    // Two of SDL's software renderers draw the same frames: one blits the pre-scaled copies
+    // itself, the other has them blended by the reference formula.
+    struct Sdl {
+        SDL_Surface* surface = nullptr;
+        SDL_Renderer* renderer = nullptr;
+        SDL_Texture* whole = nullptr;
+    };
+    auto makeSdl = [&] {
+        Sdl made;
+        made.surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        made.renderer = SDL_CreateSoftwareRenderer(made.surface);
+        made.whole = SDL_CreateTexture(made.renderer, SDL_PIXELFORMAT_RGBA32,
+                                       SDL_TEXTUREACCESS_STATIC, 40, 30);
+        SDL_UpdateTexture(made.whole, nullptr, picture.pixels.data(), 40 * 4);
+        SDL_SetTextureBlendMode(made.whole, SDL_BLENDMODE_BLEND);
+        return made;
+    };
+    Sdl bySdl = makeSdl(), byReference = makeSdl();
+    // How many copies drawn from a pre-scaled copy lie over each pixel of the frame.
+    std::vector<int> stacked;
+    auto drawFrame = [&](Sdl& sdl, int frame, bool reference) {
+        stacked.assign(std::size_t(w) * h, 0);
+        std::set<std::pair<int, int>> asked;
+        for (int earlier = 0; earlier < frame; ++earlier) {
+            for (const Copy& c : copies) {
+                if (c.color == Color4B(255, 255, 255, 255)) asked.insert({c.target.w, c.target.h});
+            }
+        }
+        SDL_SetRenderDrawColor(sdl.renderer, background(frame).r, background(frame).g,
                                background(frame).b, 255);
-        SDL_RenderClear(sdl);
+        SDL_RenderClear(sdl.renderer);
         for (const Copy& c : copies) {
             SDL_Rect to{c.target.x, c.target.y, c.target.w, c.target.h};
             const bool plain = c.color == Color4B(255, 255, 255, 255);
@@ -288,36 +399,70 @@ TEST(UnscaledBlitTest, HeadlessFramesDrawWhatPreScaledCopiesDraw) {
                     SDL_CreateRGBSurfaceWithFormat(0, to.w, to.h, 32, SDL_PIXELFORMAT_RGBA32);
                 SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
                 SDL_BlitScaled(from, nullptr, scaled, nullptr);
-                SDL_Texture* copy = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32,
-                                                      SDL_TEXTUREACCESS_STATIC, to.w, to.h);
-                SDL_UpdateTexture(copy, nullptr, scaled->pixels, scaled->pitch);
-                SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
-                SDL_RenderCopy(sdl, copy, nullptr, &to);
-                SDL_RenderFlush(sdl);
-                SDL_DestroyTexture(copy);
+                for (int y = std::max(0, to.y); y < std::min(h, to.y + to.h); ++y) {
+                    for (int x = std::max(0, to.x); x < std::min(w, to.x + to.w); ++x) {
+                        ++stacked[std::size_t(y) * w + x];
+                    }
+                }
+                if (reference) {
+                    SDL_RenderFlush(sdl.renderer);
+                    auto* out = static_cast<uint8_t*>(sdl.surface->pixels);
+                    for (int y = std::max(0, to.y); y < std::min(h, to.y + to.h); ++y) {
+                        for (int x = std::max(0, to.x); x < std::min(w, to.x + to.w); ++x) {
+                            referencePixel(static_cast<const uint8_t*>(scaled->pixels) +
+                                               (y - to.y) * scaled->pitch + (x - to.x) * 4,
+                                           out + y * sdl.surface->pitch + x * 4,
+                                           SDL_BLENDMODE_BLEND);
+                        }
+                    }
+                } else {
+                    SDL_Texture* copy = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_RGBA32,
+                                                          SDL_TEXTUREACCESS_STATIC, to.w, to.h);
+                    SDL_UpdateTexture(copy, nullptr, scaled->pixels, scaled->pitch);
+                    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+                    SDL_RenderCopy(sdl.renderer, copy, nullptr, &to);
+                    SDL_RenderFlush(sdl.renderer);
+                    SDL_DestroyTexture(copy);
+                }
                 SDL_FreeSurface(scaled);
                 SDL_FreeSurface(from);
             } else {
-                SDL_SetTextureColorMod(whole, c.color.r, c.color.g, c.color.b);
-                SDL_SetTextureAlphaMod(whole, c.color.a);
-                SDL_RenderCopy(sdl, whole, nullptr, &to);
-                SDL_RenderFlush(sdl);
+                SDL_SetTextureColorMod(sdl.whole, c.color.r, c.color.g, c.color.b);
+                SDL_SetTextureAlphaMod(sdl.whole, c.color.a);
+                SDL_RenderCopy(sdl.renderer, sdl.whole, nullptr, &to);
+                SDL_RenderFlush(sdl.renderer);
             }
         }
-        int wrong = 0, first = -1;
+    };
+    // The frame's colours as the renderer gives them back (opaque).
+    auto opaqueBytes = [&](const Sdl& sdl) {
+        std::vector<uint8_t> bytes;
         for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                const auto* p =
-                    static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
-                if (!(got.pixelAt(x, y) == Color4B(p[0], p[1], p[2], 255))) {
-                    ++wrong;
-                    if (first < 0) first = y * w + x;
-                }
-            }
+            const auto* row =
+                static_cast<const uint8_t*>(sdl.surface->pixels) + y * sdl.surface->pitch;
+            for (int x = 0; x < w; ++x)
+                bytes.insert(bytes.end(), {row[x * 4], row[x * 4 + 1], row[x * 4 + 2], 255});
         }
-        EXPECT_EQ(wrong, 0) << "first at pixel " << first % w << ", " << first / w;
+        return bytes;
+    };
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        renderer->renderFrame(listFor(frame), nullptr);
+        const Image got = renderer->readFrame();
+        drawFrame(bySdl, frame, false);
+        drawFrame(byReference, frame, true);
+        EXPECT_EQ(firstDifference(got.pixels, opaqueBytes(byReference), w * 4), "");
+        const std::vector<uint8_t> sdl = opaqueBytes(bySdl);
+        int beyond = 0;
+        for (std::size_t i = 0; i < sdl.size(); ++i) {
+            const int steps = std::abs(int(got.pixels[i]) - int(sdl[i]));
+            if (steps > stacked[i / 4]) ++beyond;
+        }
+        EXPECT_EQ(beyond, 0) << "channels off by more steps than copies over them";
     }
-    SDL_DestroyTexture(whole);
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
+    for (Sdl* sdl : {&bySdl, &byReference}) {
+        SDL_DestroyTexture(sdl->whole);
+        SDL_DestroyRenderer(sdl->renderer);
+        SDL_FreeSurface(sdl->surface);
+    }
 }

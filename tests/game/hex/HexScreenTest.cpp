@@ -1,6 +1,7 @@
 // The hexagonal board's screen: where its cells are drawn and which cell a point falls on, the
 // three slots, and a piece picked up, previewed over the board, dropped or put back.
 #include <cmath>
+#include <numeric>
 #include <set>
 #include <utility>
 
@@ -105,6 +106,57 @@ TEST_F(HexScreenTest, PointFallsOnTheNearestCellWithinFortyEightUnits) {
         EXPECT_EQ(board->getRowAndColByPoint(c.p, row, col), c.accepted);
         EXPECT_EQ((HexCell{row, col}), c.named) << row << "," << col;
     }
+}
+
+// Points exactly as far from two neighbouring centres, on the line half-way between them and on
+// the 1/256 grid the hit test takes points to, 256 grid steps along it either way from the
+// middle (on a slant about 20 units, within the edge the two cells share). On a slant their
+// distances in floats round apart, one way or the other by the point and by the processor's
+// arithmetic (84 of these went to the lower cell on x86-64 with float distances), while the tie
+// always goes to the upper cell (the left one in a row). One step of 1/256 towards the other cell
+// hands it over.
+TEST_F(HexScreenTest, TiesBetweenNeighboursGoToTheUpperCellWhereverTheyLie) {
+    GameLayer* board = openBoard();
+    ASSERT_NE(board, nullptr);
+    const float step = 1.0f / 256.0f;
+    struct Pair {
+        const char* what;
+        HexCell upper, other;
+    };
+    const Pair pairs[] = {
+        {"along a row", {4, 3}, {4, 4}},
+        {"down to the right from an even row", {4, 4}, {5, 4}},
+        {"down to the left from an even row", {2, 3}, {3, 2}},
+        {"down to the right from an odd row", {5, 3}, {6, 4}},
+        {"down to the left from an odd row", {7, 2}, {8, 2}},
+    };
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE(pair.what);
+        const Vec2 a = board->getPointByRowCol(pair.upper.row, pair.upper.col);
+        const Vec2 b = board->getPointByRowCol(pair.other.row, pair.other.col);
+        const Vec2 middle = (a + b) * 0.5f;
+        // Along the line half-way: the direction across a-b, divided by its common factor.
+        const int across[2] = {static_cast<int>(a.y - b.y), static_cast<int>(b.x - a.x)};
+        const int factor = std::gcd(across[0], across[1]);
+        const Vec2 along(float(across[0] / factor), float(across[1] / factor));
+        // Nearer to b by one step: along x, unless a and b share their x.
+        const Vec2 towardsOther = b.x != a.x ? Vec2(b.x > a.x ? step : -step, 0.0f)
+                                             : Vec2(0.0f, b.y > a.y ? step : -step);
+        for (int k = -256; k <= 256; ++k) {
+            const Vec2 tie = middle + along * (float(k) * step);
+            int row = -7;
+            int col = -7;
+            EXPECT_TRUE(board->getRowAndColByPoint(tie, row, col));
+            EXPECT_EQ((HexCell{row, col}), pair.upper) << "k " << k;
+            EXPECT_TRUE(board->getRowAndColByPoint(tie + towardsOther, row, col));
+            EXPECT_EQ((HexCell{row, col}), pair.other) << "k " << k << ", a step over";
+        }
+    }
+    // A point that is not a number lies near no cell.
+    int row = 0;
+    int col = 0;
+    EXPECT_FALSE(board->getRowAndColByPoint(Vec2(std::nanf(""), 700.0f), row, col));
+    EXPECT_EQ((HexCell{row, col}), (HexCell{-1, -1}));
 }
 
 TEST_F(HexScreenTest, SixtyOneCellSpritesOnTheHexagon) {
