@@ -13,6 +13,7 @@
 #include "desktop/Autoplay.h"
 #include "desktop/DesktopJavaHost.h"
 #include "desktop/DesktopWindow.h"
+#include "desktop/FrameCpuClock.h"
 #include "desktop/InputTranslator.h"
 #include "desktop/ResidentMemory.h"
 #include "desktop/RunSetup.h"
@@ -144,8 +145,7 @@ bool Program::startSdl() {
     std::string reason;
     window_ = headless() ? DesktopWindow::openHeadless(options().width, options().height, reason)
                          : DesktopWindow::openWindow("Brisel Puzzle", options().width,
-                                                     options().height, reason,
-                                                     options().renderer);
+                                                     options().height, reason, options().renderer);
     if (!window_) {
         error(reason);
         return false;
@@ -155,7 +155,8 @@ bool Program::startSdl() {
 
 void Program::connectObservers() {
     if (!tracing_) return;
-    eng::KeyValueStore::instance().setFlushListener([this] { trace_.storeFlush(storedRecordsHex()); });
+    eng::KeyValueStore::instance().setFlushListener(
+        [this] { trace_.storeFlush(storedRecordsHex()); });
     traceAudio(&trace_);
     callObserver_ = eng::JavaBridge::addCallObserver([this](const eng::JavaCall& call) {
         trace_.platform(call.classPath, call.method, argsToJson(call.args));
@@ -406,7 +407,13 @@ int Program::run() {
             last = now;
         }
         rested = 0;
+        FrameCpuClock frameCpu;
+        frameCpu.start(window_->renderer().framesDrawn());
         director.step(dt);
+        if (auto us = frameCpu.finish(window_->renderer().framesDrawn());
+            us && options().traceFrameCpu) {
+            trace_.frameCpu(*us);
+        }
         ++framesRun_;
         host_->reapChildren();
         traceSceneChange();

@@ -86,4 +86,8 @@ void TraceWriter::memory(long residentKb) {
     write("memory", {{"residentKb", residentKb}});
 }
 
+void TraceWriter::frameCpu(long microseconds) {
+    write("frame-cpu", {{"us", microseconds}});
+}
+
 }  // namespace desktop

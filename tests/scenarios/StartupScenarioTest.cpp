@@ -286,6 +286,24 @@ TEST(StartupScenario, MemoryIsSampledByFrameIntoTheTrace) {
     EXPECT_EQ(frames, (std::vector<int>{0, 100, 200}));
 }
 
+// A frame-time log for what the player sees: each frame drawn and shown has its main thread's
+// CPU time in the trace; a frame not drawn again (the board at rest) has none.
+TEST(StartupScenario, EachShownFrameHasItsCpuTimeInTheTrace) {
+    ProgramRunner runner;
+    RunResult r = runner.run({.frames = 120, .args = {"--start", "classic", "--trace-frame-cpu"}});
+    ASSERT_TRUE(r.ok()) << r.describe();
+    std::vector<int> frames;
+    for (const auto& e : r.traceEvents("frame-cpu")) {
+        frames.push_back(e["frame"].get<int>());
+        EXPECT_GT(e["us"].get<long>(), 0) << "at frame " << frames.back();
+    }
+    ASSERT_GE(frames.size(), 10u) << "the fade into the board draws every frame";
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i], int(i)) << "the fade's frames are each drawn, from the first";
+    }
+    EXPECT_LT(frames.back(), 60) << "the board at rest is not drawn again, so has no time";
+}
+
 TEST(StartupScenario, BackKeyOnTheMainMenuEndsTheDesktopProgram) {
     ProgramRunner runner;
     RunResult r = runner.run({.frames = 120, .input = {"30 key 6"}});

@@ -1,0 +1,28 @@
+#pragma once
+// The main thread's processor time of each presented frame, for the trace's "frame-cpu" events
+// (--trace-frame-cpu): what a player's frame costs where it is shown, a window's included, and
+// read by the same clock on a loaded machine and an idle one (time the thread did not run is not
+// counted).
+
+#include <cstdint>
+#include <optional>
+
+namespace desktop {
+
+class FrameCpuClock {
+public:
+    // Before the frame's step; `drawn` is the renderer's count of frames drawn and shown so far.
+    void start(std::uint64_t drawn);
+    // After it: the step's processor time in microseconds when it drew and showed a frame,
+    // nothing when the frame was not drawn again (nothing moved) or the clock cannot be read.
+    std::optional<long> finish(std::uint64_t drawn) const;
+
+private:
+    long startedNs_ = -1;
+    std::uint64_t drawnBefore_ = 0;
+};
+
+// This thread's processor time in nanoseconds; -1 when it cannot be read.
+long threadCpuNs();
+
+}  // namespace desktop
