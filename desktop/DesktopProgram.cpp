@@ -410,9 +410,9 @@ int Program::run() {
         FrameCpuClock frameCpu;
         frameCpu.start(window_->renderer().framesDrawn());
         director.step(dt);
-        if (auto us = frameCpu.finish(window_->renderer().framesDrawn());
-            us && options().traceFrameCpu) {
-            trace_.frameCpu(*us);
+        if (auto cost = frameCpu.finish(window_->renderer().framesDrawn());
+            cost && options().traceFrameCpu) {
+            trace_.frameCpu(cost->microseconds, cost->pageFaults);
         }
         ++framesRun_;
         host_->reapChildren();

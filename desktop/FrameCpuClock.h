@@ -1,8 +1,8 @@
 #pragma once
 // The main thread's processor time of each presented frame, for the trace's "frame-cpu" events
-// (--trace-frame-cpu): what a player's frame costs where it is shown, a window's included, and
-// read by the same clock on a loaded machine and an idle one (time the thread did not run is not
-// counted).
+// (--trace-frame-cpu), with its page faults: what a player's frame costs where it is shown, a
+// window's included, and read by the same clock on a loaded machine and an idle one (time the
+// thread did not run is not counted).
 
 #include <cstdint>
 #include <optional>
@@ -13,16 +13,23 @@ class FrameCpuClock {
 public:
     // Before the frame's step; `drawn` is the renderer's count of frames drawn and shown so far.
     void start(std::uint64_t drawn);
-    // After it: the step's processor time in microseconds when it drew and showed a frame,
+    struct Cost {
+        long microseconds;
+        long pageFaults;  // the thread's, -1 when they cannot be read
+    };
+    // After it: the step's processor time and page faults when it drew and showed a frame,
     // nothing when the frame was not drawn again (nothing moved) or the clock cannot be read.
-    std::optional<long> finish(std::uint64_t drawn) const;
+    std::optional<Cost> finish(std::uint64_t drawn) const;
 
 private:
     long startedNs_ = -1;
+    long startedFaults_ = -1;
     std::uint64_t drawnBefore_ = 0;
 };
 
 // This thread's processor time in nanoseconds; -1 when it cannot be read.
 long threadCpuNs();
+// This thread's page faults so far (memory touched for the first time); -1 when unknown.
+long threadPageFaults();
 
 }  // namespace desktop

@@ -86,8 +86,8 @@ void TraceWriter::memory(long residentKb) {
     write("memory", {{"residentKb", residentKb}});
 }
 
-void TraceWriter::frameCpu(long microseconds) {
-    write("frame-cpu", {{"us", microseconds}});
+void TraceWriter::frameCpu(long microseconds, long pageFaults) {
+    write("frame-cpu", {{"us", microseconds}, {"faults", pageFaults}});
 }
 
 }  // namespace desktop
