@@ -6,6 +6,14 @@
 #include "engine/core/Sprite.h"
 #include "engine/ui/TextAtlas.h"
 
+std::vector<std::string> firstMoveSounds(std::vector<std::string> lineSounds) {
+    for (const char* file : {"Click-shape.mp3", "Move-Success.mp3", "Move-Fail.mp3",
+                             "fk_2_beautiful.mp3", "newrecord.mp3"}) {
+        lineSounds.emplace_back(file);
+    }
+    return lineSounds;
+}
+
 eng::Node* createDigitLabel(const std::string& charMap, int itemWidth, int itemHeight,
                             const std::string& text) {
     eng::ui::TextAtlas* label = eng::ui::TextAtlas::create();

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Node.h"
 #include "screens/ScreenLayout.h"
@@ -18,6 +19,12 @@ inline eng::Vec2 popupPoint(eng::Vec2 p, float windowWidth) {
 // 175 units, falls back while it fades and is gone after 1.1 s; otherwise it swells a little as it
 // fades over 0.2 s. Callers keep p clear of the right edge first (popupPoint).
 void showScorePopup(eng::Node& layer, eng::Vec2 p, int value, bool rise);
+
+// The effect sounds a board's first moves play: picking up, dropping, a miss, the first clears
+// and praise, a first new best. A board decodes them ahead as it opens (the rest, rarer and
+// many, as they first play: decoded they are large); `lineSounds` are the board's own clear
+// sounds.
+std::vector<std::string> firstMoveSounds(std::vector<std::string> lineSounds);
 
 // A new atlas-digit label from a character map (characters from "0"), showing text.
 eng::Node* createDigitLabel(const std::string& charMap, int itemWidth, int itemHeight,

@@ -79,6 +79,7 @@ bool SquareBoardLayer::init() {
     BriselPuzzleGlobalPlatform::playAd(true);
     // The square boards play without music.
     eng::AudioEngine::instance().stopBackgroundMusic();
+    game_.preloadSoundEffects(firstMoveSounds({"Explode1.mp3", "Explode2.mp3"}));
     return true;
 }
 
