@@ -402,6 +402,10 @@ std::uint64_t SdlRenderer::framesDrawn() const {
     return impl_->framesDrawn;
 }
 
+std::uint64_t SdlRenderer::framesDrawnInFull() const {
+    return impl_->framesFromNothing;
+}
+
 Image SdlRenderer::renderToImage(const DrawList& list, const Size& area, int width, int height,
                                  const Color4B& clear) {
     return renderOffscreen(list, area, width, height, clear);

@@ -49,6 +49,9 @@ public:
     void invalidateFrame();
     // Frames drawn and shown since the renderer was made (the unchanged ones not counted).
     std::uint64_t framesDrawn() const;
+    // Of those, the frames of our own surface drawn in full, not started from the still part
+    // of earlier ones.
+    std::uint64_t framesDrawnInFull() const;
 
     // Headless only: a new, cleared surface of that size (textures upload again on first draw).
     // False, with a log line, for a window or a size SDL cannot give; the old surface stays.

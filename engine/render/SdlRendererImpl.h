@@ -123,7 +123,17 @@ struct SdlRenderer::Impl {
 
     static bool samePort(const SDL_Rect& a, const SDL_Rect& b);
 
-    void takeSnapshot(const DrawList& list, std::size_t count, float sx, float sy);
+    void takeSnapshot(Snapshot& into, const DrawList& list, std::size_t count, float sx, float sy);
+
+    // A frame drawn from nothing keeps, besides its snapshot, a shallower one at the end of the
+    // first grid of its still part: the first run of this many quads or more from one texture
+    // (a board's cell grounds). The first drop or pick-up then changes the part above it, not
+    // below, and starts from there instead of being drawn in full to learn where that is.
+    static constexpr std::size_t kLeastGridQuads = 16;
+    // The end of that run within the first `count` quads; 0 when there is none.
+    static std::size_t endOfFirstGrid(const DrawQuad* quads, std::size_t count);
+    // Frames drawn without starting from a snapshot (for tests).
+    std::uint64_t framesFromNothing = 0;
 
     // Draws a headless screen frame, from the snapshot when the frame begins as it does.
     void drawFromSnapshot(const DrawList& list, float sx, float sy, const SDL_Rect& into);
