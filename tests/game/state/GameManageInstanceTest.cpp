@@ -70,13 +70,15 @@ TEST_F(GameManageInstance, StartUpReadsSwitchesAndPreloadsImagesAndAnimations) {
     EXPECT_FALSE(animationsLoaded());
     eng::Director::instance().step(1.0f / 60.0f);
     EXPECT_TRUE(queue->isLoading());
-    EXPECT_EQ(queue->queuedPaths(),
-              (std::vector<std::string>{"fk_2.png", "fk_3.png", "fk_4.png", "fk_5.png"}));
+    // The praise images and the score pop-up's, which a board's first drop shows.
+    const std::vector<std::string> warmed{
+        "fk_2.png", "fk_3.png", "fk_4.png", "fk_5.png", "jiahao_shuzi_28034.png", "jiahao.png"};
+    EXPECT_EQ(queue->queuedPaths(), warmed);
 
     finishBackgroundWork(true);
     EXPECT_FALSE(queue->isLoading());
     EXPECT_TRUE(animationsLoaded());
-    for (const char* image : {"fk_2.png", "fk_3.png", "fk_4.png", "fk_5.png"}) {
+    for (const std::string& image : warmed) {
         EXPECT_NE(eng::TextureCache::instance().getTextureForKey(image), nullptr) << image;
     }
 }
