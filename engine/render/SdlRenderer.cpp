@@ -379,6 +379,8 @@ bool SdlRenderer::followWindowSize() {
     if (w == impl_->surface->w && h == impl_->surface->h) return true;
     auto impl = makeWindowSurfaceImpl(impl_->window);
     if (!impl) return false;
+    impl->framesDrawn = impl_->framesDrawn;
+    impl->framesFromNothing = impl_->framesFromNothing;
     impl_ = std::move(impl);  // everything drawn for the old size goes with it
     return true;
 }
