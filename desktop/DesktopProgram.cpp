@@ -408,11 +408,10 @@ int Program::run() {
         }
         rested = 0;
         FrameCpuClock frameCpu;
-        frameCpu.start(window_->renderer().framesDrawn());
+        frameCpu.start(window_->renderer());
         director.step(dt);
-        if (auto cost = frameCpu.finish(window_->renderer().framesDrawn());
-            cost && options().traceFrameCpu) {
-            trace_.frameCpu(cost->microseconds, cost->pageFaults);
+        if (auto cost = frameCpu.finish(window_->renderer()); cost && options().traceFrameCpu) {
+            trace_.frameCpu(cost->microseconds, cost->pageFaults, cost->drawnInFull);
         }
         ++framesRun_;
         host_->reapChildren();

@@ -4,6 +4,8 @@
 
 #include <ctime>
 
+#include "engine/render/SdlRenderer.h"
+
 namespace desktop {
 
 long threadCpuNs() {
@@ -18,19 +20,21 @@ long threadPageFaults() {
     return usage.ru_minflt + usage.ru_majflt;
 }
 
-void FrameCpuClock::start(std::uint64_t drawn) {
+void FrameCpuClock::start(const eng::SdlRenderer& renderer) {
+    drawnBefore_ = renderer.framesDrawn();
+    inFullBefore_ = renderer.framesDrawnInFull();
     startedFaults_ = threadPageFaults();
     startedNs_ = threadCpuNs();
-    drawnBefore_ = drawn;
 }
 
-std::optional<FrameCpuClock::Cost> FrameCpuClock::finish(std::uint64_t drawn) const {
-    if (drawn == drawnBefore_ || startedNs_ < 0) return std::nullopt;
+std::optional<FrameCpuClock::Cost> FrameCpuClock::finish(const eng::SdlRenderer& renderer) const {
     const long now = threadCpuNs();
+    if (renderer.framesDrawn() == drawnBefore_ || startedNs_ < 0) return std::nullopt;
     if (now < startedNs_) return std::nullopt;
     const long faults = threadPageFaults();
     return Cost{(now - startedNs_ + 500) / 1000,
-                faults >= 0 && startedFaults_ >= 0 ? faults - startedFaults_ : -1};
+                faults >= 0 && startedFaults_ >= 0 ? faults - startedFaults_ : -1,
+                renderer.framesDrawnInFull() != inFullBefore_};
 }
 
 }  // namespace desktop

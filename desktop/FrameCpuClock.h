@@ -7,24 +7,30 @@
 #include <cstdint>
 #include <optional>
 
+namespace eng {
+class SdlRenderer;
+}
+
 namespace desktop {
 
 class FrameCpuClock {
 public:
-    // Before the frame's step; `drawn` is the renderer's count of frames drawn and shown so far.
-    void start(std::uint64_t drawn);
+    // Before the frame's step, with the renderer that draws it.
+    void start(const eng::SdlRenderer& renderer);
     struct Cost {
         long microseconds;
-        long pageFaults;  // the thread's, -1 when they cannot be read
+        long pageFaults;   // the thread's, -1 when they cannot be read
+        bool drawnInFull;  // not started from the still part of earlier frames
     };
     // After it: the step's processor time and page faults when it drew and showed a frame,
     // nothing when the frame was not drawn again (nothing moved) or the clock cannot be read.
-    std::optional<Cost> finish(std::uint64_t drawn) const;
+    std::optional<Cost> finish(const eng::SdlRenderer& renderer) const;
 
 private:
     long startedNs_ = -1;
     long startedFaults_ = -1;
     std::uint64_t drawnBefore_ = 0;
+    std::uint64_t inFullBefore_ = 0;
 };
 
 // This thread's processor time in nanoseconds; -1 when it cannot be read.

@@ -50,7 +50,7 @@ public:
     // Frames drawn and shown since the renderer was made (the unchanged ones not counted).
     std::uint64_t framesDrawn() const;
     // Of those, the frames of our own surface drawn in full, not started from the still part
-    // of earlier ones.
+    // of earlier ones (an accelerated window's are not counted).
     std::uint64_t framesDrawnInFull() const;
 
     // Headless only: a new, cleared surface of that size (textures upload again on first draw).
