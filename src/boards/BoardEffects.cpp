@@ -7,8 +7,9 @@
 #include "engine/ui/TextAtlas.h"
 
 std::vector<std::string> firstMoveSounds(std::vector<std::string> lineSounds) {
-    for (const char* file : {"Click-shape.mp3", "Move-Success.mp3", "Move-Fail.mp3",
-                             "fk_2_beautiful.mp3", "newrecord.mp3"}) {
+    for (const char* file :
+         {"Click-shape.mp3", "Move-Success.mp3", "Move-Fail.mp3", "fk_2_beautiful.mp3",
+          "fk_3_beautiful.mp3", "fk_4_beautiful.mp3", "fk_5_beautiful.mp3", "newrecord.mp3"}) {
         lineSounds.emplace_back(file);
     }
     return lineSounds;

@@ -20,10 +20,10 @@ inline eng::Vec2 popupPoint(eng::Vec2 p, float windowWidth) {
 // fades over 0.2 s. Callers keep p clear of the right edge first (popupPoint).
 void showScorePopup(eng::Node& layer, eng::Vec2 p, int value, bool rise);
 
-// The effect sounds a board's first moves play: picking up, dropping, a miss, the first clears
-// and praise, a first new best. A board decodes them ahead as it opens (the rest, rarer and
-// many, as they first play: decoded they are large); `lineSounds` are the board's own clear
-// sounds.
+// The effect sounds a board's first moves play: picking up, dropping, a miss, the clears and
+// their praise, a first new best. A board decodes them ahead as it opens (the hexagonal board's
+// twelve combo sounds but the first two as they first play: decoded they are large);
+// `lineSounds` are the board's own clear sounds.
 std::vector<std::string> firstMoveSounds(std::vector<std::string> lineSounds);
 
 // A new atlas-digit label from a character map (characters from "0"), showing text.
