@@ -4,6 +4,7 @@
 #include "engine/anim/Armature.h"
 #include "engine/core/Log.h"
 #include "engine/core/Sprite.h"
+#include "engine/render/TextureCache.h"
 #include "engine/ui/TextAtlas.h"
 
 std::vector<std::string> firstMoveSounds(std::vector<std::string> lineSounds) {
@@ -13,6 +14,20 @@ std::vector<std::string> firstMoveSounds(std::vector<std::string> lineSounds) {
         lineSounds.emplace_back(file);
     }
     return lineSounds;
+}
+
+HeldImages warmBoardEffectImages(const std::string& flash) {
+    auto held = std::make_shared<std::vector<eng::RefPtr<eng::Texture>>>();
+    for (const std::string& image :
+         {flash, std::string("mk_glow.png"), std::string("mk_ring.png"),
+          std::string("mk_shard.png"), std::string("mk_spark.png"), std::string("jues_rays.png")}) {
+        // Answered at the start of a later frame; a board gone by then holds nothing.
+        std::weak_ptr<std::vector<eng::RefPtr<eng::Texture>>> into = held;
+        eng::TextureCache::instance().addImageAsync(image, [into](eng::Texture* texture) {
+            if (auto list = into.lock(); list && texture) list->emplace_back(texture);
+        });
+    }
+    return held;
 }
 
 eng::Node* createDigitLabel(const std::string& charMap, int itemWidth, int itemHeight,
