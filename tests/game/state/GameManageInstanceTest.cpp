@@ -89,9 +89,7 @@ TEST_F(GameManageInstance, StartUpReadsSwitchesAndPreloadsImagesAndAnimations) {
 TEST_F(GameManageInstance, ABoardsEffectImagesAreDecodedAheadAndHeldWhileItLives) {
     const std::vector<std::string> images{"mk_sqflash.png", "mk_glow.png",  "mk_ring.png",
                                           "mk_shard.png",   "mk_spark.png", "jues_rays.png"};
-    for (const std::string& image : images) {
-        ASSERT_EQ(eng::TextureCache::instance().getTextureForKey(image), nullptr) << image;
-    }
+    eng::TextureCache::instance().removeAllTextures();  // what earlier tests here decoded
     HeldImages held = warmBoardEffectImages("mk_sqflash.png");
     ASSERT_TRUE(testing_support::stepUntil(
         [] { return eng::TextureCache::instance().pendingAsyncCount() == 0; },
