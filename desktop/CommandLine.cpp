@@ -58,6 +58,7 @@ constexpr OptionSpec kOptions[] = {
     {"--autoplay", Kind::Value},
     {"--renderer", Kind::Value},
     {"--trace-memory", Kind::Value},
+    {"--trace-frame-cpu", Kind::Flag},
 };
 
 const OptionSpec* findOption(const std::string& name) {
@@ -99,6 +100,8 @@ std::string apply(Options& o, const std::string& name, const std::string& value)
         if (!parseWhole(value, every) || every < 1)
             return bad("a whole number of frames, 1 or more");
         o.traceMemoryEvery = every;
+    } else if (name == "--trace-frame-cpu") {
+        o.traceFrameCpu = true;
     } else if (name == "--autoplay") {
         unsigned seed = 0;
         if (!parseWhole(value, seed)) return bad("a whole number from 0 to 4294967295");
@@ -199,6 +202,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     Options& o = result.options;
     if (o.autoplay && !o.seed) o.seed = o.autoplay;
     if (o.traceMemoryEvery && !o.traceFile) result.error = "--trace-memory needs --trace";
+    if (o.traceFrameCpu && !o.traceFile) result.error = "--trace-frame-cpu needs --trace";
     return result;
 }
 
@@ -227,6 +231,8 @@ std::string usageText(const std::string& program) {
            "  --trace LOG              write sounds, music, scenes, platform calls, log lines\n"
            "                           as JSON lines\n"
            "  --trace-memory N         every N frames, write the resident memory into the trace\n"
+           "  --trace-frame-cpu        write each shown frame's main-thread CPU time into the\n"
+           "                           trace\n"
            "  --dump-state OUT         write the state at the end of the run as JSON\n"
            "  --screenshot PNG         save the last frame as a PNG image\n"
            "  --social-fixture DIR     play a logged-in social plug-in that answers each\n"

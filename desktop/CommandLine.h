@@ -26,6 +26,7 @@ struct Options {
     std::optional<std::string> inputFile;
     std::optional<std::string> traceFile;
     std::optional<int> traceMemoryEvery;  // frames between two "memory" events of the trace
+    bool traceFrameCpu = false;           // a "frame-cpu" event for each frame shown
     std::optional<std::string> dumpStateFile;
     std::optional<std::string> screenshotFile;
     std::optional<BoardChoice> start;

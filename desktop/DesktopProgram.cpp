@@ -17,6 +17,7 @@
 #include "desktop/DesktopJavaHost.h"
 #include "desktop/DesktopWindow.h"
 #include "desktop/ExitPrompt.h"
+#include "desktop/FrameCpuClock.h"
 #include "desktop/InputTranslator.h"
 #include "desktop/LeadersPanel.h"
 #include "desktop/OutputFile.h"
@@ -431,7 +432,12 @@ int Program::run() {
             last = now;
         }
         rested = 0;
+        FrameCpuClock frameCpu;
+        frameCpu.start(window_->renderer());
         director.step(dt);
+        if (auto cost = frameCpu.finish(window_->renderer()); cost && options().traceFrameCpu) {
+            trace_.frameCpu(cost->microseconds, cost->pageFaults, cost->drawnInFull);
+        }
         ++framesRun_;
         host_->reapChildren();
         traceSceneChange();

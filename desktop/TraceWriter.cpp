@@ -92,4 +92,8 @@ void TraceWriter::memory(long residentKb) {
     write("memory", {{"residentKb", residentKb}});
 }
 
+void TraceWriter::frameCpu(long microseconds, long pageFaults, bool drawnInFull) {
+    write("frame-cpu", {{"us", microseconds}, {"faults", pageFaults}, {"full", drawnInFull}});
+}
+
 }  // namespace desktop

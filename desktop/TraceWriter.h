@@ -37,6 +37,7 @@ public:
     void log(const std::string& text);
     void lifecycle(const std::string& state);  // "background", "foreground", "quit"
     void memory(long residentKb);
+    void frameCpu(long microseconds, long pageFaults, bool drawnInFull);
 
     // One line {"frame":F,"event":event, ...fields}; fields must be an object (or null).
     void write(const std::string& event, const nlohmann::ordered_json& fields = {});

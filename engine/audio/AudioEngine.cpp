@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/MixerLibrary.h"
 #include "engine/audio/SoundCache.h"
 #include "engine/core/Log.h"
+#include "engine/core/WorkerQueue.h"
 #include "engine/storage/FileUtils.h"
 
 namespace eng {
@@ -121,10 +123,16 @@ void AudioEngine::openDeferred() {
     }
     if (held->effectsPaused) mixer().Pause(-1);
     listener_ = std::move(listener);
+    preloadEffectsAsync(std::exchange(deferredPreloads_, {}));
 }
 
 void AudioEngine::shutdown() {
     deferred_.reset();
+    deferredPreloads_.clear();
+    // The decoding under way ends before the device closes; what it made is freed with the cache.
+    if (decoder_) decoder_->discardPending();
+    collectDecoded();
+    decoding_.clear();
     if (device_ == DeviceState::Open) {
         mixer().HaltMusic();
         if (music_) mixer().FreeMusic(music_);
@@ -245,6 +253,70 @@ void AudioEngine::preloadEffect(const std::string& file) {
         reportOnce(path, "cannot decode sound " + path + ": " + problem);
 }
 
+void AudioEngine::preloadEffectsAsync(const std::vector<std::string>& files) {
+    if (deferred_) {
+        deferredPreloads_.insert(deferredPreloads_.end(), files.begin(), files.end());
+        return;
+    }
+    if (files.empty() || !ensureOpen()) return;
+    collectDecoded();
+    // SDL keeps per-thread data (its error text) that only it can free for a thread it did not
+    // start.
+    if (!decoder_) decoder_ = std::make_unique<WorkerQueue>([] { SDL_TLSCleanup(); });
+    for (const std::string& file : files) {
+        std::string path = resolve(file, "sound");
+        if (path.empty() || sounds_->has(path) || !decoding_.insert(path).second) continue;
+        decoder_->post([this, path] {
+            // Decoding reads only the device's format, fixed while it is open; the cache and
+            // the channels stay the main thread's.
+            Decoded done{path, mixer().LoadWAV(path.c_str()), {}};
+            if (!done.chunk) done.problem = Mix_GetError();
+            {
+                std::lock_guard<std::mutex> lock(decodedMutex_);
+                decoded_.push_back(std::move(done));
+            }
+            decodedOne_.notify_all();
+        });
+    }
+}
+
+bool AudioEngine::waitForEffectPreloads(std::chrono::milliseconds limit) {
+    {
+        std::unique_lock<std::mutex> lock(decodedMutex_);
+        const std::size_t asked = decoding_.size();
+        if (!decodedOne_.wait_for(lock, limit, [&] { return decoded_.size() >= asked; })) {
+            return false;
+        }
+    }
+    collectDecoded();
+    return true;
+}
+
+bool AudioEngine::isEffectLoaded(const std::string& file) {
+    collectDecoded();
+    if (!sounds_) return false;
+    const std::string path = FileUtils::instance().fullPathForFilename(file);
+    return !path.empty() && sounds_->has(path);
+}
+
+void AudioEngine::collectDecoded() {
+    std::vector<Decoded> done;
+    {
+        std::lock_guard<std::mutex> lock(decodedMutex_);
+        done.swap(decoded_);
+    }
+    for (Decoded& d : done) {
+        decoding_.erase(d.path);
+        if (!d.chunk) {
+            reportOnce(d.path, "cannot decode sound " + d.path + ": " + d.problem);
+        } else if (sounds_) {
+            sounds_->adopt(d.path, d.chunk);
+        } else {
+            mixer().FreeChunk(d.chunk);
+        }
+    }
+}
+
 void AudioEngine::unloadEffect(const std::string& file) {
     if (device_ != DeviceState::Open) return;
     std::string path = FileUtils::instance().fullPathForFilename(file);
@@ -274,6 +346,7 @@ int AudioEngine::playEffect(const std::string& file, bool loop, float pitch, flo
 }
 
 bool AudioEngine::startEffect(const std::string& file, AudioEvent& event, int id) {
+    collectDecoded();  // one decoded since the frame began is taken, not decoded again
     Mix_Chunk* chunk = nullptr;
     std::string path = resolve(file, "sound");
     std::string problem;
@@ -314,7 +387,8 @@ void AudioEngine::stopEffect(int id) {
             if (playing.id == id) mixer().HaltChannel(channel);
         }
     }
-    if (deferred_) std::erase_if(deferred_->effects, [id](const HeldEffect& e) { return e.id == id; });
+    if (deferred_)
+        std::erase_if(deferred_->effects, [id](const HeldEffect& e) { return e.id == id; });
     AudioEvent event = makeEvent(AudioEventKind::EffectStop);
     event.id = id;
     report(event);

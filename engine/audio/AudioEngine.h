@@ -4,9 +4,12 @@
 // decoded is logged once and then stays silent. Without an audio device the dummy driver is
 // used, so files are still decoded. Main thread only.
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,10 +17,12 @@
 #include "engine/audio/AudioEvent.h"
 
 struct _Mix_Music;
+struct Mix_Chunk;
 
 namespace eng {
 
 class SoundCache;
+class WorkerQueue;
 
 class AudioEngine {
 public:
@@ -40,6 +45,17 @@ public:
     int playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
                    float gain = 1.0f);
     void preloadEffect(const std::string& file);
+    // Decodes the effects on a worker thread, so that the frame that first plays one (a board's
+    // first drop, its first clear) does not decode it. Each joins the cache when the main thread
+    // next plays or asks for an effect after its decoding ends; one played before that is
+    // decoded then, as without this. While the device's opening is deferred, the list waits for
+    // the opening.
+    void preloadEffectsAsync(const std::vector<std::string>& files);
+    // For tests: waits until the worker has decoded every effect handed to it (woken by each
+    // decoding's end), up to the limit; true when it has.
+    bool waitForEffectPreloads(std::chrono::milliseconds limit);
+    // Whether the effect is decoded and kept (a preload that ended counts).
+    bool isEffectLoaded(const std::string& file);
     void unloadEffect(const std::string& file);
     void stopEffect(int id);
     void pauseAllEffects();
@@ -82,6 +98,8 @@ private:
     // Starts an effect on a free (or the oldest) channel under `id` (0: the next id); false when
     // it could not be played.
     bool startEffect(const std::string& file, AudioEvent& event, int id);
+    // Puts what the worker decoded into the cache (main thread).
+    void collectDecoded();
 
     struct Playing {
         int id;
@@ -117,6 +135,20 @@ private:
         bool effectsPaused = false;
     };
     std::unique_ptr<Held> deferred_;
+    std::vector<std::string> deferredPreloads_;
+
+    // Effects decoded on the worker, waiting for the main thread; the worker never touches the
+    // cache. A chunk's path with null: it could not be decoded, and why.
+    struct Decoded {
+        std::string path;
+        Mix_Chunk* chunk = nullptr;
+        std::string problem;
+    };
+    std::mutex decodedMutex_;
+    std::condition_variable decodedOne_;
+    std::vector<Decoded> decoded_;
+    std::set<std::string> decoding_;  // paths handed to the worker, not yet collected
+    std::unique_ptr<WorkerQueue> decoder_;
 };
 
 }  // namespace eng

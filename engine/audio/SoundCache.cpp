@@ -1,6 +1,5 @@
 #include "engine/audio/SoundCache.h"
 
-
 #include <algorithm>
 #include <cmath>
 
@@ -40,13 +39,28 @@ Mix_Chunk* SoundCache::get(const std::string& path, float pitch, std::string& pr
                                      output_.channels, key / 100.0);
     if (entry.samples.empty()) return original;
     auto& stored = entries_[{path, key}] = std::move(entry);
-    stored.chunk = mixer().QuickLoad_RAW(reinterpret_cast<Uint8*>(stored.samples.data()),
-                                     static_cast<Uint32>(stored.samples.size() * sizeof(int16_t)));
+    stored.chunk =
+        mixer().QuickLoad_RAW(reinterpret_cast<Uint8*>(stored.samples.data()),
+                              static_cast<Uint32>(stored.samples.size() * sizeof(int16_t)));
     if (!stored.chunk) {
         entries_.erase({path, key});
         return original;
     }
     return stored.chunk;
+}
+
+bool SoundCache::has(const std::string& path) const {
+    return entries_.count({path, 100}) != 0;
+}
+
+void SoundCache::adopt(const std::string& path, Mix_Chunk* chunk) {
+    if (!chunk) return;
+    auto [it, added] = entries_.try_emplace({path, 100});
+    if (added) {
+        it->second.chunk = chunk;
+    } else {
+        mixer().FreeChunk(chunk);  // nothing plays it yet
+    }
 }
 
 void SoundCache::release(Entry& entry) {

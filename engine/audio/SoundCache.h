@@ -22,6 +22,11 @@ public:
 
     // The decoded effect at that pitch; null when the file cannot be decoded, with the reason.
     Mix_Chunk* get(const std::string& path, float pitch, std::string& problem);
+    // Whether the file is decoded (at pitch 1).
+    bool has(const std::string& path) const;
+    // Takes a chunk of the file at pitch 1 decoded elsewhere (on a worker); freed at once when the
+    // file is decoded already.
+    void adopt(const std::string& path, Mix_Chunk* chunk);
     // Frees every pitch of the file, first stopping the channels that play one of them.
     void unload(const std::string& path);
     void clear();

@@ -44,22 +44,33 @@ bool SdlRenderer::Impl::samePort(const SDL_Rect& a, const SDL_Rect& b) {
     return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
 
-void SdlRenderer::Impl::takeSnapshot(const DrawList& list, std::size_t count, float sx, float sy) {
+void SdlRenderer::Impl::takeSnapshot(Snapshot& into, const DrawList& list, std::size_t count,
+                                     float sx, float sy) {
     SDL_RenderFlush(renderer);
     const std::size_t bytes = std::size_t(surface->pitch) * std::size_t(surface->h);
     const auto* pixels = static_cast<const std::uint8_t*>(surface->pixels);
-    snap.pixels.assign(pixels, pixels + bytes);
-    snap.quads.assign(list.quads().begin(), list.quads().begin() + std::ptrdiff_t(count));
-    snap.versions.clear();
-    snap.textures.clear();
-    for (const DrawQuad& q : snap.quads) {
-        snap.versions.push_back(q.texture ? q.texture->getVersion() : 0);
-        if (q.texture) snap.textures.emplace_back(q.texture);
+    into.pixels.assign(pixels, pixels + bytes);
+    into.quads.assign(list.quads().begin(), list.quads().begin() + std::ptrdiff_t(count));
+    into.versions.clear();
+    into.textures.clear();
+    for (const DrawQuad& q : into.quads) {
+        into.versions.push_back(q.texture ? q.texture->getVersion() : 0);
+        if (q.texture) into.textures.emplace_back(q.texture);
     }
-    snap.sx = sx;
-    snap.sy = sy;
-    snap.port = port;
-    snap.valid = true;
+    into.sx = sx;
+    into.sy = sy;
+    into.port = port;
+    into.valid = true;
+}
+
+std::size_t SdlRenderer::Impl::endOfFirstGrid(const DrawQuad* quads, std::size_t count) {
+    std::size_t runStart = 0;
+    for (std::size_t i = 1; i <= count; ++i) {
+        if (i < count && quads[i].texture && quads[i].texture == quads[runStart].texture) continue;
+        if (i - runStart >= kLeastGridQuads && quads[runStart].texture) return i;
+        runStart = i;
+    }
+    return 0;
 }
 
 bool SdlRenderer::Impl::Snapshot::fits(const DrawList& list, float x, float y, const SDL_Rect& into,
@@ -111,6 +122,7 @@ void SdlRenderer::Impl::drawFromSnapshot(const DrawList& list, float sx, float s
         snap.drop();  // its textures are let go of
         shallow.drop();
         clearIfSeen(list, sx, sy, into);
+        ++framesFromNothing;
     }
     beginDrawing(into);
     std::size_t from = 0;
@@ -122,11 +134,19 @@ void SdlRenderer::Impl::drawFromSnapshot(const DrawList& list, float sx, float s
     }
     const std::size_t least = usable ? from + std::max(kLeastSnapshotQuads, from / 4) : 0;
     if (at >= kLeastSnapshotQuads && at >= least && at > from) {
+        if (!usable) {
+            const std::size_t grid = endOfFirstGrid(all, at);
+            if (grid >= kLeastSnapshotQuads && grid < at) {
+                drawRange(all, all + grid, sx, sy);
+                takeSnapshot(shallow, list, grid, sx, sy);
+                from = grid;
+            }
+        }
         drawRange(all + from, all + at, sx, sy);
         // The snapshot this frame started from stays as the shallower one; the new one takes
         // the buffer of the one before it.
         if (usable) std::swap(snap, shallow);
-        takeSnapshot(list, at, sx, sy);
+        takeSnapshot(snap, list, at, sx, sy);
         from = at;
     }
     drawRange(all + from, all + n, sx, sy);

@@ -30,15 +30,25 @@ SdlRenderer::Impl::~Impl() {
     if (surface) SDL_FreeSurface(surface);
 }
 
+// A window drawn through our own surface answers with the window's size: after a resize the
+// surface follows at the next frame, and the view must already have the new size for it.
 int SdlRenderer::Impl::outputWidth() const {
     int w = 0, h = 0;
-    if (renderer) SDL_GetRendererOutputSize(renderer, &w, &h);
+    if (shownOnWindow()) {
+        windowSurfaceSize(w, h);
+    } else if (renderer) {
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+    }
     return w;
 }
 
 int SdlRenderer::Impl::outputHeight() const {
     int w = 0, h = 0;
-    if (renderer) SDL_GetRendererOutputSize(renderer, &w, &h);
+    if (shownOnWindow()) {
+        windowSurfaceSize(w, h);
+    } else if (renderer) {
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+    }
     return h;
 }
 
@@ -211,7 +221,7 @@ bool isOpenGlDriver(const std::string& name) {
     return name.rfind("opengl", 0) == 0;
 }
 
-SDL_Renderer* makeSoftwareRenderer(SDL_Window* window, Uint32 sync) {
+void showWindowSurfaceAsItIs() {
     // Left to itself, SDL shows a window's surface through a streaming texture of an accelerated
     // renderer (on X11 the OpenGL one): a second OpenGL context at start-up, and every frame
     // uploaded and drawn once more, in software again where that is the driver. Shown as it is
@@ -223,6 +233,29 @@ SDL_Renderer* makeSoftwareRenderer(SDL_Window* window, Uint32 sync) {
     if (video && std::strcmp(video, "x11") == 0) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
+}
+
+// A software window: our own surface of the window's size, drawn as a headless frame is and
+// converted onto the window's surface (SdlWindowSurface.cpp). Null when the window has none.
+std::unique_ptr<SdlRenderer::Impl> makeWindowSurfaceImpl(SDL_Window* window) {
+    showWindowSurfaceAsItIs();
+    if (!SDL_GetWindowSurface(window)) {
+        log("SdlRenderer: the window has no surface of its own (%s)", SDL_GetError());
+        return nullptr;
+    }
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(window, &w, &h);
+    auto impl = makeSurfaceImpl(std::max(w, 1), std::max(h, 1));
+    if (!impl) return nullptr;
+    impl->window = window;
+    impl->opaqueFrame = true;
+    return impl;
+}
+
+// SDL's software renderer drawing into the window's surface itself: only when our own surface
+// cannot be had.
+SDL_Renderer* makeSoftwareRenderer(SDL_Window* window, Uint32 sync) {
+    showWindowSurfaceAsItIs();
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | sync);
     if (!renderer && sync) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     return renderer;
@@ -253,10 +286,15 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
         glRenderer = isOpenGlDriver(acceleratedName) ? glRendererString() : std::string();
     }
     RendererChoice choice = chooseRenderer(preference, acceleratedName, glRenderer);
-    if (choice.software && acceleratedName != "software") {
+    if (choice.software || acceleratedName == "software") {
         if (impl->renderer) SDL_DestroyRenderer(impl->renderer);
-        impl->renderer = makeSoftwareRenderer(window, sync);
-        if (!impl->renderer && !acceleratedName.empty()) {
+        impl->renderer = nullptr;
+        if (auto own = makeWindowSurfaceImpl(window)) {
+            impl = std::move(own);
+        } else {
+            impl->renderer = makeSoftwareRenderer(window, sync);
+        }
+        if (!impl->renderer && !acceleratedName.empty() && acceleratedName != "software") {
             const std::string why = SDL_GetError();
             impl->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | sync);
             choice = {false, "the software renderer could not be made: " + why};
@@ -268,7 +306,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
     }
     log("%s", rendererLogLine(rendererName(impl->renderer), choice).c_str());
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(impl->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
+    if (!impl->scaled && SDL_GetRendererInfo(impl->renderer, &info) == 0 &&
+        (info.flags & SDL_RENDERER_SOFTWARE)) {
         impl->scaled = std::make_unique<ScaledCopies>(impl->renderer);
     }
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
@@ -297,6 +336,7 @@ Image SdlRenderer::renderOffscreen(const DrawList& list, const Size& area, int w
 }
 
 void SdlRenderer::renderFrame(const DrawList& list, const View* view) {
+    if (impl_->shownOnWindow() && !followWindowSize()) return;
     int w = impl_->outputWidth(), h = impl_->outputHeight();
     float sx = 1, sy = 1;
     SDL_Rect port{0, 0, w, h};
@@ -326,7 +366,23 @@ void SdlRenderer::renderFrame(const DrawList& list, const View* view) {
     }
     impl_->remember(list, sx, sy, port, w, h);
     ++impl_->framesDrawn;
-    SDL_RenderPresent(impl_->renderer);
+    if (impl_->shownOnWindow()) {
+        impl_->showOnWindow();
+    } else {
+        SDL_RenderPresent(impl_->renderer);
+    }
+}
+
+bool SdlRenderer::followWindowSize() {
+    int w = 0, h = 0;
+    if (!impl_->windowSurfaceSize(w, h)) return false;  // nothing to draw into (minimised)
+    if (w == impl_->surface->w && h == impl_->surface->h) return true;
+    auto impl = makeWindowSurfaceImpl(impl_->window);
+    if (!impl) return false;
+    impl->framesDrawn = impl_->framesDrawn;
+    impl->framesFromNothing = impl_->framesFromNothing;
+    impl_ = std::move(impl);  // everything drawn for the old size goes with it
+    return true;
 }
 
 void SdlRenderer::invalidateFrame() {
@@ -348,6 +404,10 @@ std::uint64_t SdlRenderer::framesDrawn() const {
     return impl_->framesDrawn;
 }
 
+std::uint64_t SdlRenderer::framesDrawnInFull() const {
+    return impl_->framesFromNothing;
+}
+
 Image SdlRenderer::renderToImage(const DrawList& list, const Size& area, int width, int height,
                                  const Color4B& clear) {
     return renderOffscreen(list, area, width, height, clear);
@@ -363,6 +423,14 @@ int SdlRenderer::getOutputHeight() const {
 
 Image SdlRenderer::readFrame() {
     if (!impl_->window) return impl_->read();
+    // A software window's surface holds what it shows: read that.
+    if (impl_->shownOnWindow() || rendererName(impl_->renderer) == "software") {
+        if (!impl_->haveLast) {
+            return Image(impl_->outputWidth(), impl_->outputHeight(), Color4B::BLACK);
+        }
+        Image shown = impl_->readWindow();
+        if (!shown.empty()) return shown;
+    }
     // A window's back buffer is undefined after presenting: draw the last frame again.
     if (!impl_->haveLast) return Image(impl_->outputWidth(), impl_->outputHeight(), Color4B::BLACK);
     Image frame = drawOffscreen(impl_->lastList, impl_->lastSx, impl_->lastSy, impl_->lastPort,

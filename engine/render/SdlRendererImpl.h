@@ -35,7 +35,9 @@ struct SdlRenderer::Impl {
     static void makeOpaque(Image& image);
 
     SDL_Window* window = nullptr;
-    SDL_Surface* surface = nullptr;  // owned, headless only
+    // Owned: our own RGBA surface, headless or (software renderer) a window's, which each frame
+    // is copied onto in the window's own format (shownOnWindow).
+    SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
     // What this renderer keeps of a texture it drew. The SDL texture, a copy of the pixels,
     // is made only when SDL itself draws from it (triangles; every quad on a window). On our
@@ -121,7 +123,17 @@ struct SdlRenderer::Impl {
 
     static bool samePort(const SDL_Rect& a, const SDL_Rect& b);
 
-    void takeSnapshot(const DrawList& list, std::size_t count, float sx, float sy);
+    void takeSnapshot(Snapshot& into, const DrawList& list, std::size_t count, float sx, float sy);
+
+    // A frame drawn from nothing keeps, besides its snapshot, a shallower one at the end of the
+    // first grid of its still part: the first run of this many quads or more from one texture
+    // (a board's cell grounds). The first drop or pick-up then changes the part above it, not
+    // below, and starts from there instead of being drawn in full to learn where that is.
+    static constexpr std::size_t kLeastGridQuads = 16;
+    // The end of that run within the first `count` quads; 0 when there is none.
+    static std::size_t endOfFirstGrid(const DrawQuad* quads, std::size_t count);
+    // Frames drawn without starting from a snapshot (for tests).
+    std::uint64_t framesFromNothing = 0;
 
     // Draws a headless screen frame, from the snapshot when the frame begins as it does.
     void drawFromSnapshot(const DrawList& list, float sx, float sy, const SDL_Rect& into);
@@ -223,6 +235,18 @@ struct SdlRenderer::Impl {
     bool scalesDirectly(Texture* source, SDL_BlendMode mode, const PixelRect& from) const;
 
     Image read();
+
+    // A window drawn through our own surface (the software renderer): each frame drawn there is
+    // converted once onto the window's surface and shown. Not so with SDL's accelerated
+    // renderer, which draws into the window itself.
+    bool shownOnWindow() const { return window && surface; }
+    // The window's surface in pixels (its drawable size); 0 x 0 when SDL has none.
+    bool windowSurfaceSize(int& w, int& h) const;
+    // Copies our surface onto the window's, converting the format, and shows it. False, with a
+    // log line, when the window has no surface to show.
+    bool showOnWindow();
+    // What the window shows, read back from its surface (RGBA, opaque).
+    Image readWindow() const;
 };
 
 }  // namespace eng

@@ -4,7 +4,31 @@
 #include "engine/anim/Armature.h"
 #include "engine/core/Log.h"
 #include "engine/core/Sprite.h"
+#include "engine/render/TextureCache.h"
 #include "engine/ui/TextAtlas.h"
+
+std::vector<std::string> firstMoveSounds(std::vector<std::string> lineSounds) {
+    for (const char* file :
+         {"Click-shape.mp3", "Move-Success.mp3", "Move-Fail.mp3", "fk_2_beautiful.mp3",
+          "fk_3_beautiful.mp3", "fk_4_beautiful.mp3", "fk_5_beautiful.mp3", "newrecord.mp3"}) {
+        lineSounds.emplace_back(file);
+    }
+    return lineSounds;
+}
+
+HeldImages warmBoardEffectImages(const std::string& flash) {
+    auto held = std::make_shared<std::vector<eng::RefPtr<eng::Texture>>>();
+    for (const std::string& image :
+         {flash, std::string("mk_glow.png"), std::string("mk_ring.png"),
+          std::string("mk_shard.png"), std::string("mk_spark.png"), std::string("jues_rays.png")}) {
+        // Answered at the start of a later frame; a board gone by then holds nothing.
+        std::weak_ptr<std::vector<eng::RefPtr<eng::Texture>>> into = held;
+        eng::TextureCache::instance().addImageAsync(image, [into](eng::Texture* texture) {
+            if (auto list = into.lock(); list && texture) list->emplace_back(texture);
+        });
+    }
+    return held;
+}
 
 eng::Node* createDigitLabel(const std::string& charMap, int itemWidth, int itemHeight,
                             const std::string& text) {

@@ -10,8 +10,10 @@
 
 namespace {
 
-// The praise images of the boards, warmed in the texture cache in the background.
-constexpr const char* kPreloadImages[] = {"fk_2.png", "fk_3.png", "fk_4.png", "fk_5.png"};
+// The praise images of the boards and the score pop-up's, warmed in the texture cache in the
+// background: a board's first drop and first clear then decode none of them.
+constexpr const char* kPreloadImages[] = {
+    "fk_2.png", "fk_3.png", "fk_4.png", "fk_5.png", "jiahao_shuzi_28034.png", "jiahao.png"};
 
 constexpr const char* kPreloadAnimations[] = {
     "jiangbei.ExportJson",   "SZXC_tx.ExportJson", "juesAnimation.ExportJson",
@@ -53,6 +55,11 @@ void GameManage::loadSwitches() {
 void GameManage::playSoundEffect(std::string file) const {
     if (!SoundOn) return;
     eng::AudioEngine::instance().playEffect(file, false, 1.0f, 0.0f, 1.0f);
+}
+
+void GameManage::preloadSoundEffects(const std::vector<std::string>& files) const {
+    if (!SoundOn) return;
+    eng::AudioEngine::instance().preloadEffectsAsync(files);
 }
 
 void GameManage::playMusic(std::string file, bool loop) const {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "state/SavedRecords.h"
 
@@ -62,6 +63,9 @@ public:
 
     // Plays the effect once when sound is on.
     void playSoundEffect(std::string file) const;
+    // When sound is on, decodes the effects on a worker now (a board opening), so that the
+    // frame that first plays one (the first drop, the first clear) does not.
+    void preloadSoundEffects(const std::vector<std::string>& files) const;
     // Stops the current music, then starts the file when music is on.
     void playMusic(std::string file, bool loop) const;
 

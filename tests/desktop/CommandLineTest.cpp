@@ -20,19 +20,50 @@ TEST(CommandLine, DefaultsWithoutArguments) {
 }
 
 TEST(CommandLine, EveryOptionInBothSpellings) {
-    const std::vector<std::string> separate{
-        "--headless", "--frames",     "120",    "--size",    "1080x2248", "--lang",
-        "zh",         "--data-dir",   "/tmp/d", "--content", "/c",        "--seed",
-        "4294967295", "--input",      "in.txt", "--trace",   "t.log",     "--dump-state",
-        "out.json",   "--screenshot", "s.png",  "--start",   "hex",       "--social-fixture",
-        "/fx",        "--social-endpoint", "http://127.0.0.1:8080/", "--autoplay", "7",
-        "--renderer", "software", "--trace-memory", "60"};
+    const std::vector<std::string> separate{"--headless",
+                                            "--frames",
+                                            "120",
+                                            "--size",
+                                            "1080x2248",
+                                            "--lang",
+                                            "zh",
+                                            "--data-dir",
+                                            "/tmp/d",
+                                            "--content",
+                                            "/c",
+                                            "--seed",
+                                            "4294967295",
+                                            "--input",
+                                            "in.txt",
+                                            "--trace",
+                                            "t.log",
+                                            "--dump-state",
+                                            "out.json",
+                                            "--screenshot",
+                                            "s.png",
+                                            "--start",
+                                            "hex",
+                                            "--social-fixture",
+                                            "/fx",
+                                            "--social-endpoint",
+                                            "http://127.0.0.1:8080/",
+                                            "--autoplay",
+                                            "7",
+                                            "--renderer",
+                                            "software",
+                                            "--trace-memory",
+                                            "60",
+                                            "--trace-frame-cpu"};
     const std::vector<std::string> joined{
-        "--headless",        "--frames=120",          "--size=1080x2248",   "--lang=zh",
-        "--data-dir=/tmp/d", "--content=/c",          "--seed=4294967295",  "--input=in.txt",
-        "--trace=t.log",     "--dump-state=out.json", "--screenshot=s.png", "--start=hex",
-        "--social-fixture=/fx", "--social-endpoint=http://127.0.0.1:8080/", "--autoplay=7",
-        "--renderer=software", "--trace-memory=60"};
+        "--headless",           "--frames=120",
+        "--size=1080x2248",     "--lang=zh",
+        "--data-dir=/tmp/d",    "--content=/c",
+        "--seed=4294967295",    "--input=in.txt",
+        "--trace=t.log",        "--dump-state=out.json",
+        "--screenshot=s.png",   "--start=hex",
+        "--social-fixture=/fx", "--social-endpoint=http://127.0.0.1:8080/",
+        "--autoplay=7",         "--renderer=software",
+        "--trace-memory=60",    "--trace-frame-cpu"};
     for (const auto& args : {separate, joined}) {
         ParseResult r = parseCommandLine(args);
         ASSERT_TRUE(r.ok()) << r.error;
@@ -55,6 +86,7 @@ TEST(CommandLine, EveryOptionInBothSpellings) {
         EXPECT_EQ(o.autoplay, 7u);
         EXPECT_EQ(o.renderer, eng::RendererPreference::Software);
         EXPECT_EQ(o.traceMemoryEvery, 60);
+        EXPECT_TRUE(o.traceFrameCpu);
     }
 }
 
@@ -68,8 +100,8 @@ TEST(CommandLine, RendererChoices) {
                           Case{"accelerated", eng::RendererPreference::Accelerated}}) {
         // After another value, so that a choice left at its default is caught too.
         ParseResult r = parseCommandLine(
-            {"--renderer", c.preference == eng::RendererPreference::Software ? "accelerated"
-                                                                             : "software",
+            {"--renderer",
+             c.preference == eng::RendererPreference::Software ? "accelerated" : "software",
              "--renderer", c.value});
         ASSERT_TRUE(r.ok()) << r.error;
         EXPECT_EQ(r.options.renderer, c.preference) << c.value;
@@ -100,8 +132,7 @@ TEST(CommandLine, HelpAndVersion) {
     for (const char* option :
          {"--headless", "--frames", "--size", "--lang", "--data-dir", "--content", "--seed",
           "--input", "--trace", "--dump-state", "--screenshot", "--start", "--autoplay", "--help",
-          "--version", "--social-fixture", "--social-endpoint", "--renderer",
-          "--trace-memory"}) {
+          "--version", "--social-fixture", "--social-endpoint", "--renderer", "--trace-memory"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option << " missing from --help";
     }
 }
@@ -148,6 +179,7 @@ TEST(CommandLine, BadArgumentsAreNamedInTheError) {
         {{"--trace", "t.log", "--trace-memory", "0"}, "0"},
         {{"--trace", "t.log", "--trace-memory", "often"}, "often"},
         {{"--trace-memory", "60"}, "--trace"},
+        {{"--trace-frame-cpu"}, "--trace"},
     };
     for (const Case& c : cases) {
         ParseResult r = parseCommandLine(c.args);

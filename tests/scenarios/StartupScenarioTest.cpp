@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 
 #include "scenarios/ProgramRunner.h"
@@ -284,6 +285,50 @@ TEST(StartupScenario, MemoryIsSampledByFrameIntoTheTrace) {
         EXPECT_GT(sample.residentKb, 4 * 1024) << "at frame " << sample.frame;
     }
     EXPECT_EQ(frames, (std::vector<int>{0, 100, 200}));
+}
+
+// A frame-time log for what the player sees: each frame drawn and shown has its main thread's
+// CPU time in the trace; a frame not drawn again (the board at rest) has none.
+TEST(StartupScenario, EachShownFrameHasItsCpuTimeInTheTrace) {
+    ProgramRunner runner;
+    RunResult r = runner.run({.frames = 120, .args = {"--start", "classic", "--trace-frame-cpu"}});
+    ASSERT_TRUE(r.ok()) << r.describe();
+    std::vector<int> frames;
+    for (const auto& e : r.traceEvents("frame-cpu")) {
+        frames.push_back(e["frame"].get<int>());
+        EXPECT_GT(e["us"].get<long>(), 0) << "at frame " << frames.back();
+    }
+    ASSERT_GE(frames.size(), 10u) << "the fade into the board draws every frame";
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i], int(i)) << "the fade's frames are each drawn, from the first";
+    }
+    EXPECT_LT(frames.back(), 60) << "the board at rest is not drawn again, so has no time";
+}
+
+// A board's first pick-up and first drop cost what later ones do: they start from the still part
+// of the frames before (the board's grounds), not drawn in full as the board's first frame is.
+TEST(StartupScenario, ABoardsFirstPickUpAndDropStartFromItsStillPart) {
+    ProgramRunner runner;
+    RunResult r = runner.run({.frames = 200, .args = {"--autoplay", "7", "--trace-frame-cpu"}});
+    ASSERT_TRUE(r.ok()) << r.describe();
+    std::map<int, bool> drawnInFull;
+    for (const auto& e : r.traceEvents("frame-cpu")) drawnInFull[e["frame"]] = e["full"];
+    int board = -1, pickUp = -1, drop = -1;
+    for (const auto& e : r.trace) {
+        const int frame = e["frame"];
+        if (e["event"] == "scene" && e["name"] == "classic") board = frame;
+        if (board < 0 || e["event"] != "sound") continue;
+        if (pickUp < 0 && e["file"] == "Click-shape.mp3") pickUp = frame;
+        if (drop < 0 && e["file"] == "Move-Success.mp3") drop = frame;
+    }
+    ASSERT_GE(board, 0) << "the random player never opened the classic board";
+    ASSERT_GT(pickUp, board) << "no piece picked up";
+    ASSERT_GT(drop, pickUp) << "no piece dropped";
+    EXPECT_TRUE(drawnInFull[board]) << "the board's first frame has nothing to start from";
+    for (int frame : {pickUp, drop}) {
+        ASSERT_TRUE(drawnInFull.count(frame)) << "frame " << frame << " was not drawn";
+        EXPECT_FALSE(drawnInFull[frame]) << "frame " << frame << " was drawn in full";
+    }
 }
 
 // Drags the first waiting piece onto the middle of the board, frame by frame.

@@ -120,4 +120,41 @@ TEST(X11Window, SizeAndFullScreenAreRememberedForTheNextLaunch) {
     EXPECT_EQ(inWindow({"10 fullscreen"}), std::make_pair(300, 500)) << "back in its window";
 }
 
+// A window drawn in software shows the very pixels of a headless run: its frames are drawn on
+// our own surface as headless ones are (our own blending, the still part kept, tinted and turned
+// copies) and only then converted for the window. Read back from the window's own surface, each
+// board at rest after its opening fade, pixel for pixel.
+TEST(X11Window, ASoftwareWindowShowsTheHeadlessPixels) {
+    if (!onAnXServer()) GTEST_SKIP() << "needs the X server of ctest's window.x11";
+    for (const char* board : {"classic", "gem", "hex"}) {
+        SCOPED_TRACE(board);
+        std::optional<eng::Image> shots[2];
+        for (bool headless : {false, true}) {
+            ProgramRunner fresh;
+            RunResult r =
+                fresh.run({.frames = 90,
+                           .args = {"--start", board, "--seed", "3", "--renderer", "software"},
+                           .headless = headless,
+                           .screenshot = "shot.png",
+                           .env = {{"SDL_VIDEODRIVER", headless ? "dummy" : "x11"},
+                                   scenario::withoutLeakChecks()}});
+            ASSERT_TRUE(r.ok()) << r.describe();
+            shots[headless] = eng::decodeImageFile(r.screenshotPath);
+            ASSERT_TRUE(shots[headless].has_value());
+        }
+        const eng::Image& window = *shots[0];
+        const eng::Image& headless = *shots[1];
+        ASSERT_EQ(window.width, headless.width);
+        ASSERT_EQ(window.height, headless.height);
+        EXPECT_GT(litPixels(window), window.width * window.height / 2) << "the window is empty";
+        int differ = 0;
+        for (int y = 0; y < window.height; ++y) {
+            for (int x = 0; x < window.width; ++x) {
+                differ += window.pixelAt(x, y) != headless.pixelAt(x, y);
+            }
+        }
+        EXPECT_EQ(differ, 0) << "pixels of the window unlike the headless frame's";
+    }
+}
+
 }  // namespace

@@ -102,6 +102,8 @@ bool GameLayer::init() {
     BriselPuzzleGlobalPlatform::playAd(true);
     // The hexagonal board plays without music.
     eng::AudioEngine::instance().stopBackgroundMusic();
+    effectImages_ = warmBoardEffectImages("mk_hexflash.png");
+    game_.preloadSoundEffects(firstMoveSounds({"ui_yj1.mp3", "ui_yj2.mp3"}));
     return true;
 }
 

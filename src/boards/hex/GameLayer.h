@@ -13,6 +13,7 @@
 
 #include "app/BoardScreen.h"
 #include "app/BoardState.h"
+#include "boards/BoardEffects.h"
 #include "boards/hex/GameElement.h"
 #include "boards/hex/HexBoard.h"
 #include "boards/hex/PendingNode.h"
@@ -70,6 +71,7 @@ public:
     BoardState boardState() const override;
 
 private:
+    HeldImages effectImages_;  // decoded ahead for the first clear
     void setUpLayout(const eng::Size& visible);
     void loadFromArchieve();
     void newGameShown();

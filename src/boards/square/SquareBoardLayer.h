@@ -14,6 +14,7 @@
 
 #include "app/BoardScreen.h"
 #include "app/BoardState.h"
+#include "boards/BoardEffects.h"
 #include "boards/square/SquareBoard.h"
 #include "boards/square/SquareBoardGeometry.h"
 #include "boards/square/SquareGameElement.h"
@@ -131,6 +132,7 @@ protected:
     void runAfter(float seconds, std::function<void()> fn);
 
 private:
+    HeldImages effectImages_;  // decoded ahead for the first clear
     void setUpLayout(const eng::Size& visible);
     void setUpTouches();
     void newGameShown();  // the cells, pieces and labels of the model's game, at once

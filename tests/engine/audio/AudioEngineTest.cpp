@@ -326,7 +326,12 @@ TEST_F(AudioEngineTest, ADeferredOpeningKeepsPausesAndStops) {
         int effectsPlaying, effectsPaused;
     };
     const Case cases[] = {
-        {"paused", [] { audio().pauseBackgroundMusic(); audio().pauseAllEffects(); }, true, true, 1, 1},
+        {"paused",
+         [] {
+             audio().pauseBackgroundMusic();
+             audio().pauseAllEffects();
+         },
+         true, true, 1, 1},
         {"paused and resumed",
          [] {
              audio().pauseBackgroundMusic();
@@ -335,7 +340,12 @@ TEST_F(AudioEngineTest, ADeferredOpeningKeepsPausesAndStops) {
              audio().resumeAllEffects();
          },
          true, false, 1, 0},
-        {"stopped", [] { audio().stopBackgroundMusic(); audio().stopAllEffects(); }, false, false, 0, 0},
+        {"stopped",
+         [] {
+             audio().stopBackgroundMusic();
+             audio().stopAllEffects();
+         },
+         false, false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -350,4 +360,41 @@ TEST_F(AudioEngineTest, ADeferredOpeningKeepsPausesAndStops) {
         EXPECT_EQ(Mix_Playing(-1), c.effectsPlaying);
         EXPECT_EQ(Mix_Paused(-1), c.effectsPaused);
     }
+}
+
+// Effects decoded ahead on the worker are in the cache for their first play: a board's first
+// drop does not decode its sounds. What cannot be found or decoded is logged once, as a play of
+// it would; a deferred opening keeps the list for when it opens; a shutdown while the worker
+// decodes loses nothing and leaks nothing.
+TEST_F(AudioEngineTest, EffectsPreloadedOnAWorkerAreReadyForTheirFirstPlay) {
+    using namespace std::chrono_literals;
+    testing_support::writeWav(dir_.file("ramp.wav"), testing_support::rampSamples(1000, channels_),
+                              rate_, channels_);
+    testing_support::writeBytes(dir_.file("broken.mp3"), std::string(4096, '\x55'));
+    LogCapture logs;
+    EXPECT_FALSE(audio().isEffectLoaded("beep.wav"));
+    audio().preloadEffectsAsync({"beep.wav", "ramp.wav", "broken.mp3", "missing.wav", "beep.wav"});
+    ASSERT_TRUE(audio().waitForEffectPreloads(60s)) << "the worker never finished";
+    EXPECT_TRUE(audio().isEffectLoaded("beep.wav"));
+    EXPECT_TRUE(audio().isEffectLoaded("ramp.wav"));
+    EXPECT_FALSE(audio().isEffectLoaded("broken.mp3"));
+    EXPECT_EQ(logs.count({"AudioEngine", "broken.mp3"}), 1);
+    EXPECT_EQ(logs.count({"AudioEngine", "missing.wav"}), 1);
+    EXPECT_GT(audio().playEffect("beep.wav"), 0);
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_EQ(audio().playEffect("broken.mp3"), -1);
+    EXPECT_EQ(logs.count({"AudioEngine", "broken.mp3"}), 1) << "logged again on its play";
+
+    audio().shutdown();
+    audio().deferOpening();
+    audio().preloadEffectsAsync({"ramp.wav"});
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "a preload opened the device early";
+    audio().openDeferred();
+    ASSERT_TRUE(audio().waitForEffectPreloads(60s));
+    EXPECT_TRUE(audio().isEffectLoaded("ramp.wav"));
+
+    // Closed while the worker may still be decoding: what it made is freed with the cache.
+    audio().preloadEffectsAsync({"beep.wav"});
+    audio().shutdown();
+    EXPECT_FALSE(audio().isEffectLoaded("beep.wav"));
 }

@@ -246,4 +246,42 @@ TEST(UnchangedFrameTest, ABoardThatChangesOverAStillBackground) {
     }
 }
 
+// A board just opened, whose cells change for the first time (the first pick-up, the first
+// drop): the frame starts from its grid of grounds, kept when the board was first drawn, instead
+// of being drawn in full to learn where its still part ends; and it shows what a renderer
+// drawing every frame in full shows.
+TEST(UnchangedFrameTest, TheFirstChangeAboveAGridStartsFromTheGrid) {
+    auto renderer = SdlRenderer::createHeadless(120, 80);
+    auto full = SdlRenderer::createHeadless(120, 80);
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_NE(full, nullptr);
+    RefPtr<Texture> ground(Texture::create(plain(10, 10, Color4B(60, 70, 200, 160))));
+    RefPtr<Texture> filled(Texture::create(plain(10, 10, Color4B(230, 180, 30, 255))));
+    RefPtr<Texture> spark(Texture::create(plain(6, 6, Color4B(255, 255, 255, 140))));
+    for (int frame = 0; frame < 8; ++frame) {
+        SCOPED_TRACE(frame);
+        DrawList list;
+        DrawQuad back;
+        back.size = Size(120, 80);
+        back.color = Color4B(20, 20, 30, 255);
+        list.add(back);
+        for (int i = 0; i < 24; ++i) {
+            list.add(picture(ground.get(), float(i % 8) * 14 + 2, float(i / 8) * 14 + 2));
+        }
+        // Three filled cells, the first in another colour from frame 4 on; a spark moving over
+        // them every frame.
+        for (int i = 0; i < 3; ++i) {
+            const Color4B tint =
+                i == 0 && frame >= 4 ? Color4B(120, 255, 120, 255) : Color4B(255, 255, 255, 255);
+            list.add(picture(filled.get(), float(i) * 14 + 2, 16, tint));
+        }
+        list.add(picture(spark.get(), float(frame * 9), 30));
+        renderer->renderFrame(list, nullptr);
+        full->invalidateFrame();
+        full->renderFrame(list, nullptr);
+        ASSERT_EQ(renderer->readFrame().pixels, full->readFrame().pixels);
+    }
+    // The first frame and the one that first kept the still part; the change at frame 4 is not.
+    EXPECT_EQ(renderer->framesDrawnInFull(), 2u);
+}
 }  // namespace

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "boards/BoardEffects.h"
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/core/Director.h"
 #include "engine/render/TextureCache.h"
@@ -70,15 +71,36 @@ TEST_F(GameManageInstance, StartUpReadsSwitchesAndPreloadsImagesAndAnimations) {
     EXPECT_FALSE(animationsLoaded());
     eng::Director::instance().step(1.0f / 60.0f);
     EXPECT_TRUE(queue->isLoading());
-    EXPECT_EQ(queue->queuedPaths(),
-              (std::vector<std::string>{"fk_2.png", "fk_3.png", "fk_4.png", "fk_5.png"}));
+    // The praise images and the score pop-up's, which a board's first drop shows.
+    const std::vector<std::string> warmed{
+        "fk_2.png", "fk_3.png", "fk_4.png", "fk_5.png", "jiahao_shuzi_28034.png", "jiahao.png"};
+    EXPECT_EQ(queue->queuedPaths(), warmed);
 
     finishBackgroundWork(true);
     EXPECT_FALSE(queue->isLoading());
     EXPECT_TRUE(animationsLoaded());
-    for (const char* image : {"fk_2.png", "fk_3.png", "fk_4.png", "fk_5.png"}) {
+    for (const std::string& image : warmed) {
         EXPECT_NE(eng::TextureCache::instance().getTextureForKey(image), nullptr) << image;
     }
 }
 
+// The images of a board's first clear are decoded on the worker as it opens and held while the
+// board keeps the list; when it lets go, the texture cache's release of unused images frees them.
+TEST_F(GameManageInstance, ABoardsEffectImagesAreDecodedAheadAndHeldWhileItLives) {
+    const std::vector<std::string> images{"mk_sqflash.png", "mk_glow.png",  "mk_ring.png",
+                                          "mk_shard.png",   "mk_spark.png", "jues_rays.png"};
+    eng::TextureCache::instance().removeAllTextures();  // what earlier tests here decoded
+    HeldImages held = warmBoardEffectImages("mk_sqflash.png");
+    ASSERT_TRUE(testing_support::stepUntil(
+        [] { return eng::TextureCache::instance().pendingAsyncCount() == 0; },
+        [] { eng::Director::instance().step(1.0f / 60.0f); }));
+    EXPECT_EQ(held->size(), images.size());
+    eng::TextureCache::instance().removeUnusedTextures();
+    for (const std::string& image : images) {
+        EXPECT_NE(eng::TextureCache::instance().getTextureForKey(image), nullptr) << image;
+    }
+    held.reset();
+    eng::TextureCache::instance().removeUnusedTextures();
+    EXPECT_EQ(eng::TextureCache::instance().getTextureForKey("jues_rays.png"), nullptr);
+}
 }  // namespace
