@@ -14,6 +14,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/storage/FileUtils.h"
+
 namespace desktop {
 
 namespace fs = std::filesystem;
@@ -198,16 +200,9 @@ bool OutputFile::publish(std::string& problem) {
 
 bool OutputFile::write(std::string_view bytes) {
     if (fd_ < 0 || failed_) return false;
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            failed_ = true;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(written));
-    }
-    return true;
+    if (eng::FileUtils::writeAll(fd_, bytes)) return true;
+    failed_ = true;
+    return false;
 }
 
 bool OutputFile::finish(std::string& problem) {

@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
+
+#include "engine/storage/FileUtils.h"
 
 namespace desktop {
 
@@ -36,17 +37,6 @@ std::optional<std::string> fromUserDirs(const std::string& file, const std::stri
 
 bool isAbsolute(const std::optional<std::string>& path) {
     return path && !path->empty() && path->front() == '/';
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -79,10 +69,8 @@ std::optional<std::string> savePictureCopy(const std::string& from, const std::s
         problem = "there is no pictures folder (no home folder)";
         return std::nullopt;
     }
-    std::ifstream in(from, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (!in || bytes.str().empty()) {
+    const std::optional<std::string> bytes = eng::FileUtils::readFileAtPath(from);
+    if (!bytes || bytes->empty()) {
         problem = "the picture '" + from + "' cannot be read";
         return std::nullopt;
     }
@@ -98,7 +86,7 @@ std::optional<std::string> savePictureCopy(const std::string& from, const std::s
             problem = "'" + path + "' cannot be made: " + std::strerror(errno);
             return std::nullopt;
         }
-        bool written = writeAll(fd, bytes.str());
+        bool written = eng::FileUtils::writeAll(fd, *bytes);
         int error = written ? 0 : errno;
         if (::close(fd) != 0 && written) {
             written = false;

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -31,6 +32,9 @@ public:
     // Whole file at exactly this path, with no search; safe on any thread (the search folders
     // belong to the main thread). Nullopt when it cannot be read.
     static std::optional<std::string> readFileAtPath(const std::string& path);
+    // Writes all of the bytes to an open descriptor, going on after a write cut short or
+    // interrupted by a signal. False at the first error (errno says which); safe on any thread.
+    static bool writeAll(int descriptor, std::string_view bytes);
 
     // Writable directory, always ending in '/'. Created when set.
     void setWritablePath(const std::string& dir);

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/storage/FileUtils.h"
+
 std::string temporaryPicturePath(const std::string& path) {
     return path + ".download";
 }
@@ -21,17 +23,6 @@ int createNew(const std::string& path) {
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
 }
 
-bool writeWhole(int fd, std::string_view bytes) {
-    size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        written += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 PictureWrite writePictureFile(const std::string& path, std::string_view bytes) {
@@ -44,7 +35,7 @@ PictureWrite writePictureFile(const std::string& path, std::string_view bytes) {
     }
     result.handle = static_cast<unsigned>(fd);
     // One write: the bytes are a picture's, which the download's limit keeps to a few kilobytes.
-    bool good = writeWhole(fd, bytes);
+    bool good = eng::FileUtils::writeAll(fd, bytes);
     const int writeError = errno;
     good = ::close(fd) == 0 && good;
     if (!good) {
