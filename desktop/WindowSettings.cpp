@@ -1,13 +1,10 @@
 #include "desktop/WindowSettings.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "desktop/OutputFile.h"
 #include "engine/core/Log.h"
+#include "engine/storage/FileUtils.h"
 
 namespace desktop {
 
@@ -28,15 +25,13 @@ std::optional<int> whole(const nlohmann::json& doc, const char* key, int low, in
 
 WindowSettings readWindowSettings(const std::string& folder) {
     const std::string path = folder + kWindowSettingsFile;
-    std::ifstream in(path);
-    if (!in) return {};
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (text.str().size() > 4096) {
+    const std::optional<std::string> text = eng::FileUtils::readFileAtPath(path);
+    if (!text) return {};
+    if (text->size() > 4096) {
         eng::log("window: %s is not a window settings file (too long); not used", path.c_str());
         return {};
     }
-    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+    nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
     if (!doc.is_object()) {
         eng::log("window: %s is not a JSON object; not used", path.c_str());
         return {};
@@ -75,20 +70,9 @@ bool writeWindowSettings(const std::string& folder, const WindowSettings& settin
         doc["height"] = settings.place->height;
     }
     const std::string path = folder + kWindowSettingsFile;
-    const std::string part = path + ".part";
-    {
-        std::ofstream out(part, std::ios::trunc);
-        out << doc.dump() << "\n";
-        out.flush();
-        if (!out) {
-            problem = "'" + part + "' cannot be written";
-            std::remove(part.c_str());
-            return false;
-        }
-    }
-    if (std::rename(part.c_str(), path.c_str()) != 0) {
-        problem = "'" + path + "' cannot be replaced: " + std::strerror(errno);
-        std::remove(part.c_str());
+    std::string why;
+    if (!writeOutputFile(path, doc.dump() + "\n", why)) {
+        problem = "'" + path + "' cannot be written: " + why;
         return false;
     }
     return true;
