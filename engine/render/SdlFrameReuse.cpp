@@ -17,8 +17,9 @@ std::size_t SdlRenderer::Impl::commonPrefix(const std::vector<DrawQuad>& a, cons
 
 void SdlRenderer::Impl::clearIfSeen(const DrawList& list, float sx, float sy,
                                     const SDL_Rect& into) {
-    if (!list.empty() && into.x == 0 && into.y == 0 && into.w == outputWidth() &&
-        into.h == outputHeight()) {
+    int w = 0, h = 0;
+    outputSize(w, h);
+    if (!list.empty() && into.x == 0 && into.y == 0 && into.w == w && into.h == h) {
         const DrawQuad& q = list.quads().front();
         const AffineTransform& t = q.transform;
         if (!q.texture && q.color.a == 255 && q.blend == BlendMode::Normal && t.b == 0 &&

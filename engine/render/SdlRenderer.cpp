@@ -32,23 +32,24 @@ SdlRenderer::Impl::~Impl() {
 
 // A window drawn through our own surface answers with the window's size: after a resize the
 // surface follows at the next frame, and the view must already have the new size for it.
-int SdlRenderer::Impl::outputWidth() const {
-    int w = 0, h = 0;
+void SdlRenderer::Impl::outputSize(int& w, int& h) const {
+    w = h = 0;
     if (shownOnWindow()) {
         windowSurfaceSize(w, h);
     } else if (renderer) {
         SDL_GetRendererOutputSize(renderer, &w, &h);
     }
+}
+
+int SdlRenderer::Impl::outputWidth() const {
+    int w = 0, h = 0;
+    outputSize(w, h);
     return w;
 }
 
 int SdlRenderer::Impl::outputHeight() const {
     int w = 0, h = 0;
-    if (shownOnWindow()) {
-        windowSurfaceSize(w, h);
-    } else if (renderer) {
-        SDL_GetRendererOutputSize(renderer, &w, &h);
-    }
+    outputSize(w, h);
     return h;
 }
 
@@ -118,7 +119,8 @@ SDL_BlendMode SdlRenderer::Impl::blendModeFor(const DrawQuad& q) const {
 }
 
 Image SdlRenderer::Impl::read() {
-    int w = outputWidth(), h = outputHeight();
+    int w = 0, h = 0;
+    outputSize(w, h);
     Image image(w, h);
     if (w <= 0 || h <= 0) return image;
     if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.pixels.data(),
@@ -337,7 +339,8 @@ Image SdlRenderer::renderOffscreen(const DrawList& list, const Size& area, int w
 
 void SdlRenderer::renderFrame(const DrawList& list, const View* view) {
     if (impl_->shownOnWindow() && !followWindowSize()) return;
-    int w = impl_->outputWidth(), h = impl_->outputHeight();
+    int w = 0, h = 0;
+    impl_->outputSize(w, h);
     float sx = 1, sy = 1;
     SDL_Rect port{0, 0, w, h};
     if (view && view->getFrameSize().width > 0 && view->getFrameSize().height > 0) {

@@ -145,6 +145,8 @@ struct SdlRenderer::Impl {
 
     ~Impl();
 
+    // The size frames are drawn at: the window's for a window drawn through our own surface.
+    void outputSize(int& w, int& h) const;
     int outputWidth() const;
     int outputHeight() const;
 
