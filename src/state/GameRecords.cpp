@@ -23,6 +23,14 @@ constexpr size_t kReadLimit = 2048;
 // is cut off. Copying at most the record's size keeps a corrupt value from reading or writing
 // out of bounds.
 template <typename Record>
+Record recordFromBytes(const std::vector<uint8_t>& bytes) {
+    Record record{};
+    const size_t length = std::min({bytes.size(), kReadLimit, sizeof(Record)});
+    if (length > 0) std::memcpy(record.data(), bytes.data(), length);
+    return record;
+}
+
+template <typename Record>
 void readRecord(eng::KeyValueStore& store, const char* key, Record& record) {
     std::vector<uint8_t> stored = store.getDataForKey(key);
     if (stored.empty()) {
@@ -34,10 +42,7 @@ void readRecord(eng::KeyValueStore& store, const char* key, Record& record) {
                  stored.size() < sizeof(Record) ? "the missing bytes read as 0"
                                                 : "the bytes beyond the record are ignored");
     }
-    size_t length = std::min({stored.size(), kReadLimit, sizeof(Record)});
-    Record fresh{};
-    std::memcpy(fresh.data(), stored.data(), length);
-    record = fresh;
+    record = recordFromBytes<Record>(stored);
 }
 
 template <typename Record>
@@ -60,15 +65,11 @@ bool anyCellFilled(const int32_t* cells, int count) {
     return std::any_of(cells, cells + count, [](int32_t v) { return v != kEmptyCell; });
 }
 
-// A record as a stored value reads, by the same rule as loadData (zero-filled, cut).
+// A record as a stored value reads, by the same rule as loadData.
 template <typename Record>
 Record recordOf(const eng::StoreValue& value) {
-    Record record{};
-    if (const auto* bytes = std::get_if<std::vector<uint8_t>>(&value)) {
-        std::memcpy(record.data(), bytes->data(),
-                    std::min({bytes->size(), kReadLimit, sizeof(Record)}));
-    }
-    return record;
+    const auto* bytes = std::get_if<std::vector<uint8_t>>(&value);
+    return bytes ? recordFromBytes<Record>(*bytes) : Record{};
 }
 
 template <typename Record>
