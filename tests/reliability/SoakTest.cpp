@@ -6,7 +6,7 @@
 // minute of game time, or the first third of the run when that is longer: the first cleared
 // lines and finished games (in minutes 1 to 3 of the default run) load their sounds and
 // animations once. A screen left behind takes its images with it before the next is built, so
-// memory goes up and down with the screen shown (about 26 to 34 MB in the default run, the lowest
+// memory goes up and down with the screen shown (about 36 to 41 MB in the default run, the lowest
 // in the moment between two screens); what a leak raises is the floor it comes back to. The
 // program itself writes its resident memory into the trace every 120 frames, so every machine,
 // fast or loaded, sees the same samples of the same run. The floor of a half is its fifth-lowest
