@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "desktop/DataFolderLock.h"
+#include "engine/storage/TestSupport.h"
 
 namespace desktop {
 namespace {
@@ -15,15 +16,8 @@ namespace fs = std::filesystem;
 
 class DataFolderLockTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("brisel-lock-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    testing_support::TempDir temp_;
+    fs::path dir_ = temp_.path();
 };
 
 // flock belongs to the open file, not the process: two locks in one process meet as two

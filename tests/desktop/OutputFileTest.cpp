@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "desktop/OutputFile.h"
+#include "engine/storage/TestSupport.h"
 
 namespace desktop {
 namespace {
@@ -16,21 +17,14 @@ namespace fs = std::filesystem;
 
 class OutputFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("brisel-output-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string path(const char* name) const { return (dir_ / name).string(); }
     static std::string read(const std::string& file) {
         std::stringstream text;
         text << std::ifstream(file).rdbuf();
         return text.str();
     }
-    fs::path dir_;
+    testing_support::TempDir temp_;
+    fs::path dir_ = temp_.path();
 };
 
 // A file being written is a new one under a fresh name until it is published: the old file is

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "desktop/RunSetup.h"
+#include "engine/storage/TestSupport.h"
 
 namespace desktop {
 namespace {
@@ -15,15 +16,11 @@ namespace fs = std::filesystem;
 class RunSetupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("brisel-setup-" + std::to_string(getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(root_ / "repo/build/default/desktop");
         fs::create_directories(root_ / "repo/content/gameui");
         fs::create_directories(root_ / "empty");
         env_ = {{"HOME", (root_ / "home").string()}, {"LANG", "en_US.UTF-8"}};
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     std::string file(const std::string& name, const std::string& text) {
         std::ofstream((root_ / name).string()) << text;
@@ -43,7 +40,8 @@ protected:
             at("repo/build/default/desktop"), at("installed"));
     }
 
-    fs::path root_;
+    testing_support::TempDir temp_;
+    fs::path root_ = temp_.path();
     std::map<std::string, std::string> env_;
 };
 

@@ -8,21 +8,15 @@
 
 #include "desktop/StateDump.h"
 #include "desktop/TraceWriter.h"
+#include "engine/storage/TestSupport.h"
 
 namespace desktop {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir : public ::testing::Test {
+class InTempFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("brisel-desktop-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string path(const char* name) const { return (dir_ / name).string(); }
 
     static std::vector<nlohmann::json> readLines(const std::string& file) {
@@ -38,10 +32,11 @@ protected:
         return nlohmann::json::parse(text.str());
     }
 
-    fs::path dir_;
+    testing_support::TempDir temp_;
+    fs::path dir_ = temp_.path();
 };
 
-using TraceWriterTest = TempDir;
+using TraceWriterTest = InTempFolder;
 
 TEST_F(TraceWriterTest, EveryEventIsOneLineTaggedWithItsFrame) {
     TraceWriter trace;
@@ -106,7 +101,7 @@ TEST_F(TraceWriterTest, ClosedOrUnopenableTraceIgnoresEvents) {
     trace.sound("x.mp3");
 }
 
-using StateDumpTest = TempDir;
+using StateDumpTest = InTempFolder;
 
 TEST_F(StateDumpTest, WritesEveryFieldWithNullsWhereNothingIs) {
     StateDump dump;
