@@ -191,19 +191,27 @@ TEST(UnchangedFrameTest, FramesThatBeginAlikeDrawWhatTheirListsSay) {
 
 namespace {
 
+// A renderer that starts frames from what they share with earlier ones, beside one that draws
+// every frame in full, and the images of a small board: its cells' ground, a filled cell, a spark.
+class BoardOverAStillGround : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(renderer, nullptr);
+        ASSERT_NE(full, nullptr);
+    }
+    std::unique_ptr<SdlRenderer> renderer = SdlRenderer::createHeadless(120, 80);
+    std::unique_ptr<SdlRenderer> full = SdlRenderer::createHeadless(120, 80);
+    RefPtr<Texture> ground{Texture::create(plain(10, 10, Color4B(60, 70, 200, 160)))};
+    RefPtr<Texture> filled{Texture::create(plain(10, 10, Color4B(230, 180, 30, 255)))};
+    RefPtr<Texture> spark{Texture::create(plain(6, 6, Color4B(255, 255, 255, 140)))};
+};
+
 // A board under its effects: the background and empty cells never change, the filled cells
 // above them change now and then (a drop, a clear), sparks move every frame. Frames that start
 // from what the background looked like, from what the whole board looked like, or from nothing
 // must all be the picture of a renderer that draws every frame in full: when the cells change,
 // when they change back, when an image of the background gets new pixels, when the view changes.
-TEST(UnchangedFrameTest, ABoardThatChangesOverAStillBackground) {
-    auto renderer = SdlRenderer::createHeadless(120, 80);
-    auto full = SdlRenderer::createHeadless(120, 80);
-    ASSERT_NE(renderer, nullptr);
-    ASSERT_NE(full, nullptr);
-    RefPtr<Texture> ground(Texture::create(plain(10, 10, Color4B(60, 70, 200, 160))));
-    RefPtr<Texture> filled(Texture::create(plain(10, 10, Color4B(230, 180, 30, 255))));
-    RefPtr<Texture> spark(Texture::create(plain(6, 6, Color4B(255, 255, 255, 140))));
+TEST_F(BoardOverAStillGround, ABoardThatChangesOverAStillBackground) {
     RefPtr<View> view(View::create("test", Size(120, 80)));
     view->setDesignResolutionSize(60, 40, ResolutionPolicy::FixedWidth);
 
@@ -250,14 +258,7 @@ TEST(UnchangedFrameTest, ABoardThatChangesOverAStillBackground) {
 // drop): the frame starts from its grid of grounds, kept when the board was first drawn, instead
 // of being drawn in full to learn where its still part ends; and it shows what a renderer
 // drawing every frame in full shows.
-TEST(UnchangedFrameTest, TheFirstChangeAboveAGridStartsFromTheGrid) {
-    auto renderer = SdlRenderer::createHeadless(120, 80);
-    auto full = SdlRenderer::createHeadless(120, 80);
-    ASSERT_NE(renderer, nullptr);
-    ASSERT_NE(full, nullptr);
-    RefPtr<Texture> ground(Texture::create(plain(10, 10, Color4B(60, 70, 200, 160))));
-    RefPtr<Texture> filled(Texture::create(plain(10, 10, Color4B(230, 180, 30, 255))));
-    RefPtr<Texture> spark(Texture::create(plain(6, 6, Color4B(255, 255, 255, 140))));
+TEST_F(BoardOverAStillGround, TheFirstChangeAboveAGridStartsFromTheGrid) {
     for (int frame = 0; frame < 8; ++frame) {
         SCOPED_TRACE(frame);
         DrawList list;
