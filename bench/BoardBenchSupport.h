@@ -11,10 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Director.h"
+#include "engine/base/FileUtils.h"
 #include "engine/render/DrawList.h"
-#include "engine/render/SdlRenderer.h"
-#include "engine/storage/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "engine/sdl/SdlRenderer.h"
 #include "engine/storage/KeyValueStore.h"
 #include "state/GameManage.h"
 #include "tests/support/ClassicBoardWorld.h"

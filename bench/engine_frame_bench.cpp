@@ -9,15 +9,15 @@
 #include <memory>
 #include <vector>
 
-#include "engine/actions/Actions.h"
-#include "engine/core/Director.h"
-#include "engine/core/Layer.h"
-#include "engine/core/Scene.h"
-#include "engine/core/Sprite.h"
-#include "engine/core/View.h"
 #include "engine/render/DrawList.h"
-#include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/render/View.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/actions/Actions.h"
+#include "engine/sdl/SdlRenderer.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "boards/gem/GemBoard.h"
 #include "boards/gem/GemGameLayer.h"
 #include "boards/gem/GemPendingTileManager.h"
-#include "engine/core/Director.h"
-#include "engine/core/Scene.h"
 #include "engine/render/DrawList.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "state/GameManage.h"
 #include "tests/support/ClassicBoardWorld.h"
 

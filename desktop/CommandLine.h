@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/RendererChoice.h"
+#include "engine/sdl/RendererChoice.h"
 
 namespace desktop {
 

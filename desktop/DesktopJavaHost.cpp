@@ -8,7 +8,7 @@
 #include <ctime>
 
 #include "desktop/PicturesFolder.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/java/JavaHostRegistry.h"
 #include "platform/JavaUtilsClass.h"
 

@@ -4,10 +4,10 @@
 #include <variant>
 #include <vector>
 
-#include "engine/core/Log.h"
-#include "engine/core/MainThread.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
 #include "engine/java/JavaHostRegistry.h"
-#include "engine/storage/FileUtils.h"
 #include "social/FacebookNativeCallback.h"
 #include "social/FacebookPluginClass.h"
 

@@ -2,8 +2,8 @@
 
 #include <SDL2/SDL.h>
 
-#include "engine/core/Director.h"
-#include "engine/core/View.h"
+#include "engine/render/View.h"
+#include "engine/scene/Director.h"
 
 namespace desktop {
 

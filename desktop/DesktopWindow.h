@@ -10,7 +10,7 @@
 
 #include "desktop/InputTranslator.h"
 #include "desktop/WindowSettings.h"
-#include "engine/render/SdlRenderer.h"
+#include "engine/sdl/SdlRenderer.h"
 
 struct SDL_Window;
 

@@ -4,7 +4,7 @@
 
 #include <ctime>
 
-#include "engine/render/SdlRenderer.h"
+#include "engine/sdl/SdlRenderer.h"
 
 namespace desktop {
 

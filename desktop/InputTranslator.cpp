@@ -2,7 +2,7 @@
 
 #include <SDL2/SDL_touch.h>
 
-#include "engine/core/View.h"
+#include "engine/render/View.h"
 
 namespace desktop {
 

@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "engine/core/Geometry.h"
-#include "engine/events/KeyCode.h"
-#include "engine/events/Touch.h"
+#include "engine/base/Geometry.h"
+#include "engine/scene/events/KeyCode.h"
+#include "engine/scene/events/Touch.h"
 
 namespace eng {
 class View;

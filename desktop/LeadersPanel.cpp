@@ -2,9 +2,9 @@
 
 #include <new>
 
-#include "engine/core/Director.h"
-#include "engine/core/Log.h"
-#include "engine/core/Scene.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "screens/ScreenLayout.h"
 #include "state/GameManage.h"
 

@@ -1,12 +1,12 @@
 #include "desktop/ModalDialog.h"
 
-#include "engine/core/Director.h"
-#include "engine/core/Log.h"
-#include "engine/core/RefPtr.h"
-#include "engine/core/Scene.h"
-#include "engine/events/EventDispatcher.h"
-#include "engine/events/EventListenerKeyboard.h"
-#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/events/EventDispatcher.h"
+#include "engine/scene/events/EventListenerKeyboard.h"
+#include "engine/scene/events/EventListenerTouchOneByOne.h"
 #include "screens/ScreenLayout.h"
 
 namespace desktop {

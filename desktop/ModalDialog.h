@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "engine/core/Layer.h"
-#include "engine/events/KeyCode.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/events/KeyCode.h"
 
 namespace desktop {
 

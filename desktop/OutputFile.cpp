@@ -14,7 +14,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "engine/storage/FileUtils.h"
+#include "engine/base/FileUtils.h"
 
 namespace desktop {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "engine/storage/FileUtils.h"
+#include "engine/base/FileUtils.h"
 
 namespace desktop {
 

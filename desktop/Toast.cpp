@@ -1,10 +1,10 @@
 #include "desktop/Toast.h"
 
 #include "desktop/ModalDialog.h"
-#include "engine/actions/Actions.h"
-#include "engine/core/Director.h"
-#include "engine/core/Log.h"
-#include "engine/core/Scene.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/actions/Actions.h"
 #include "engine/ui/ImageView.h"
 
 namespace desktop {

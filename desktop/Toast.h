@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/core/Node.h"
+#include "engine/scene/Node.h"
 
 namespace desktop {
 

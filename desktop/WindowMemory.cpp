@@ -1,6 +1,6 @@
 #include "desktop/WindowMemory.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 namespace desktop {
 

@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "desktop/OutputFile.h"
-#include "engine/core/Log.h"
-#include "engine/storage/FileUtils.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
 
 namespace desktop {
 

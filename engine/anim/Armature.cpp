@@ -5,7 +5,7 @@
 #include <numeric>
 
 #include "engine/anim/ArmatureDataManager.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/TextureCache.h"
 

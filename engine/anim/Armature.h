@@ -12,9 +12,9 @@
 
 #include "engine/anim/ArmatureData.h"
 #include "engine/anim/ArmatureDataManager.h"
-#include "engine/core/Node.h"
-#include "engine/core/RefPtr.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/Node.h"
 
 namespace eng {
 

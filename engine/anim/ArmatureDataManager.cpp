@@ -1,8 +1,8 @@
 #include "engine/anim/ArmatureDataManager.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/MainThread.h"
-#include "engine/storage/FileUtils.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
 
 namespace eng {
 

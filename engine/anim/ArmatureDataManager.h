@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/anim/ArmatureData.h"
-#include "engine/core/WorkerQueue.h"
+#include "engine/base/WorkerQueue.h"
 
 namespace eng {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/anim/ParticleConfig.h"
-#include "engine/core/Geometry.h"
+#include "engine/base/Geometry.h"
 
 namespace eng {
 

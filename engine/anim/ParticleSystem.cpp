@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "engine/anim/PropertyList.h"
-#include "engine/core/Log.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/TextureCache.h"
-#include "engine/storage/FileUtils.h"
 
 namespace eng {
 

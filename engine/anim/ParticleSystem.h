@@ -8,9 +8,9 @@
 #include <string>
 
 #include "engine/anim/ParticleEmitter.h"
-#include "engine/core/Node.h"
-#include "engine/core/RefPtr.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/Node.h"
 
 namespace eng {
 

@@ -1,14 +1,13 @@
 #include "engine/anim/PropertyList.h"
 
-#include <pugixml.hpp>
-
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <pugixml.hpp>
 #include <utility>
 
-#include "engine/core/Utf8.h"
+#include "engine/base/Utf8.h"
 
 namespace eng {
 

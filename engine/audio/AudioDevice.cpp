@@ -3,8 +3,8 @@
 #include <SDL.h>
 
 #include "engine/audio/MixerLibrary.h"
-#include "engine/core/KeepRandomSequence.h"
-#include "engine/core/Log.h"
+#include "engine/base/KeepRandomSequence.h"
+#include "engine/base/Log.h"
 
 namespace eng {
 

@@ -9,9 +9,9 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/MixerLibrary.h"
 #include "engine/audio/SoundCache.h"
-#include "engine/core/Log.h"
-#include "engine/core/WorkerQueue.h"
-#include "engine/storage/FileUtils.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/base/WorkerQueue.h"
 
 namespace eng {
 

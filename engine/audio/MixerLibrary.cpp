@@ -1,7 +1,7 @@
 #include "engine/audio/MixerLibrary.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/SharedLibrary.h"
+#include "engine/base/Log.h"
+#include "engine/base/SharedLibrary.h"
 
 namespace eng {
 

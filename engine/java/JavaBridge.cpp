@@ -3,7 +3,7 @@
 #include <map>
 #include <mutex>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/java/JavaHostRegistry.h"
 #include "engine/java/JniBackend.h"
 

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/java/JniStrings.h"
 #include "engine/java/ModifiedUtf8.h"
 

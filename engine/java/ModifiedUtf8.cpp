@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/core/Utf8.h"
+#include "engine/base/Utf8.h"
 
 namespace eng {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <mutex>
 
-#include "engine/core/Log.h"
-#include "engine/core/SharedLibrary.h"
+#include "engine/base/Log.h"
+#include "engine/base/SharedLibrary.h"
 
 namespace eng {
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <memory>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/net/CurlLibrary.h"
 
 namespace eng {

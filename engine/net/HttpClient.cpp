@@ -6,8 +6,8 @@
 #include <memory>
 #include <mutex>
 
-#include "engine/core/Log.h"
-#include "engine/core/MainThread.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
 #include "engine/net/CurlWorker.h"
 
 namespace eng {

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <memory>
 
-#include "engine/core/RefPtr.h"
+#include "engine/base/RefPtr.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "engine/core/Ref.h"
-#include "engine/core/RefPtr.h"
+#include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 namespace eng {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/core/RefPtr.h"
+#include "engine/base/RefPtr.h"
 #include "engine/net/HttpRequest.h"
 
 namespace eng {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/core/Geometry.h"
+#include "engine/base/Geometry.h"
 
 namespace eng {
 

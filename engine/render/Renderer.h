@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/core/Geometry.h"
-#include "engine/render/Image.h"
+#include "engine/base/Geometry.h"
+#include "engine/image/Image.h"
 
 namespace eng {
 

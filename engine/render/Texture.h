@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Geometry.h"
-#include "engine/core/Ref.h"
-#include "engine/render/Image.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/image/Image.h"
 
 namespace eng {
 

@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "engine/core/Log.h"
-#include "engine/core/MainThread.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
 #include "engine/render/Texture.h"
-#include "engine/storage/FileUtils.h"
 
 namespace eng {
 

@@ -12,9 +12,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "engine/core/RefPtr.h"
-#include "engine/core/WorkerQueue.h"
-#include "engine/render/Image.h"
+#include "engine/base/RefPtr.h"
+#include "engine/base/WorkerQueue.h"
+#include "engine/image/Image.h"
 
 namespace eng {
 

@@ -1,7 +1,7 @@
 #include "engine/storage/KeyValueStore.h"
 
-#include "engine/core/Log.h"
-#include "engine/storage/FileUtils.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
 
 namespace eng {
 

@@ -6,7 +6,7 @@
 #include <climits>
 #include <filesystem>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/storage/StoreDatabaseCodes.h"
 #include "engine/storage/StoreFileCheck.h"
 

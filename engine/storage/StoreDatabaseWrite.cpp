@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/storage/StoreDatabase.h"
 #include "engine/storage/StoreDatabaseCodes.h"
 

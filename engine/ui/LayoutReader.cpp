@@ -1,8 +1,8 @@
 #include "engine/ui/LayoutReader.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
 #include "engine/json/JsonFields.h"
-#include "engine/storage/FileUtils.h"
 
 namespace eng {
 

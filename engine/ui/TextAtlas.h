@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/core/RefPtr.h"
+#include "engine/base/RefPtr.h"
 #include "engine/ui/Widget.h"
 
 namespace eng::ui {

@@ -1,13 +1,13 @@
 #include "engine/ui/Widget.h"
 
-#include "engine/core/Director.h"
-#include "engine/core/Log.h"
-#include "engine/events/EventDispatcher.h"
-#include "engine/events/EventListenerTouchOneByOne.h"
-#include "engine/events/Touch.h"
+#include "engine/base/Log.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/events/EventDispatcher.h"
+#include "engine/scene/events/EventListenerTouchOneByOne.h"
+#include "engine/scene/events/Touch.h"
 
 namespace eng::ui {
 

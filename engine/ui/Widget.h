@@ -12,10 +12,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Node.h"
-#include "engine/core/RefPtr.h"
-#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/events/EventListenerTouchOneByOne.h"
 
 namespace eng {
 class Touch;

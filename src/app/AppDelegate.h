@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "engine/core/Application.h"
-#include "engine/core/RefPtr.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Application.h"
 
 class FacebookMgr;
 class GameManage;

@@ -7,9 +7,9 @@
 #include "boards/classic/BriselPuzzleGameLayer.h"
 #include "boards/gem/GemGameLayer.h"
 #include "boards/hex/GameLayer.h"
-#include "engine/core/Director.h"
-#include "engine/core/Log.h"
-#include "engine/core/Scene.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "screens/BriselPuzzleMainMenuLayer.h"
 #include "state/GameManage.h"
 

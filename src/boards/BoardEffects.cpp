@@ -1,10 +1,10 @@
 #include "boards/BoardEffects.h"
 
-#include "engine/actions/Actions.h"
 #include "engine/anim/Armature.h"
-#include "engine/core/Log.h"
-#include "engine/core/Sprite.h"
+#include "engine/base/Log.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/actions/Actions.h"
 #include "engine/ui/TextAtlas.h"
 
 std::vector<std::string> firstMoveSounds(std::vector<std::string> lineSounds) {

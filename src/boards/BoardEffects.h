@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Node.h"
-#include "engine/core/RefPtr.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/Node.h"
 #include "screens/ScreenLayout.h"
 
 // Where a score popup rises: moved 50 units left when it would come too near the right edge.

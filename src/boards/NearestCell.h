@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "engine/core/Geometry.h"
+#include "engine/base/Geometry.h"
 
 class NearestCell {
 public:

@@ -1,9 +1,9 @@
 #include "boards/PauseShortcut.h"
 
-#include "engine/core/Director.h"
-#include "engine/core/Node.h"
-#include "engine/events/EventDispatcher.h"
-#include "engine/events/EventListenerKeyboard.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/events/EventDispatcher.h"
+#include "engine/scene/events/EventListenerKeyboard.h"
 
 namespace {
 

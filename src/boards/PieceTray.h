@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/core/Geometry.h"
+#include "engine/base/Geometry.h"
 
 // The first piece whose touch rectangle holds p, or null.
 template <class Piece>

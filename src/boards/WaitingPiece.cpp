@@ -1,6 +1,6 @@
 #include "boards/WaitingPiece.h"
 
-#include "engine/actions/Actions.h"
+#include "engine/scene/actions/Actions.h"
 
 namespace {
 constexpr uint8_t kDimmedOpacity = 100;

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "app/BoardState.h"
-#include "engine/core/Node.h"
+#include "engine/scene/Node.h"
 #include "state/BoardRecord.h"
 
 class WaitingPiece : public eng::Node {

@@ -1,8 +1,8 @@
 // The tall-or-narrow screen test, asked at launch before the design resolution is set and by the
 // screens that adapt their layout afterwards.
 
-#include "engine/core/Director.h"
-#include "engine/core/View.h"
+#include "engine/render/View.h"
+#include "engine/scene/Director.h"
 #include "platform/BriselPuzzleGlobalPlatform.h"
 
 bool BriselPuzzleGlobalPlatform::isIphoneX() {

@@ -3,11 +3,11 @@
 #include <new>
 
 #include "app/BoardScreen.h"
-#include "engine/actions/Actions.h"
-#include "engine/core/Director.h"
-#include "engine/core/RefPtr.h"
-#include "engine/events/EventDispatcher.h"
-#include "engine/events/EventListenerKeyboard.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/actions/Actions.h"
+#include "engine/scene/events/EventDispatcher.h"
+#include "engine/scene/events/EventListenerKeyboard.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/TextAtlas.h"
 #include "platform/BriselPuzzleGlobalPlatform.h"

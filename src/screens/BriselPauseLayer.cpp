@@ -3,8 +3,8 @@
 #include <new>
 
 #include "app/BoardScreen.h"
-#include "engine/actions/Actions.h"
-#include "engine/core/RefPtr.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/actions/Actions.h"
 #include "screens/ScreenLayout.h"
 #include "state/GameManage.h"
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "engine/core/Layer.h"
-#include "engine/core/RefPtr.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Layer.h"
 #include "social/IFaceBookEventListener.h"
 
 class FacebookMgr;

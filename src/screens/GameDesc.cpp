@@ -2,11 +2,11 @@
 
 #include <new>
 
-#include "engine/core/Director.h"
-#include "engine/core/Log.h"
-#include "engine/core/RefPtr.h"
-#include "engine/events/EventDispatcher.h"
-#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/events/EventDispatcher.h"
+#include "engine/scene/events/EventListenerTouchOneByOne.h"
 #include "engine/ui/Button.h"
 #include "screens/ScreenLayout.h"
 #include "state/GameManage.h"

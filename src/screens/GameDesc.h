@@ -2,7 +2,7 @@
 // The how-to page: opened from the main menu and, once per installation, over the first classic
 // game. Its close button, or a touch anywhere else on it, closes it.
 
-#include "engine/core/Layer.h"
+#include "engine/scene/Layer.h"
 
 class GameManage;
 

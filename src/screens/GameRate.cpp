@@ -2,10 +2,10 @@
 
 #include <new>
 
-#include "engine/actions/Actions.h"
-#include "engine/core/Director.h"
-#include "engine/core/Log.h"
-#include "engine/core/RefPtr.h"
+#include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/actions/Actions.h"
 #include "engine/storage/KeyValueStore.h"
 #include "platform/BriselPuzzleGlobalPlatform.h"
 #include "screens/ScreenLayout.h"

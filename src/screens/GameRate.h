@@ -3,7 +3,7 @@
 // and marks the app as rated ("isRated" 3); no counts one more refusal. Both stamp the day, so
 // it is not asked again the same day, and after three refusals or one yes it is never asked.
 
-#include "engine/core/Layer.h"
+#include "engine/scene/Layer.h"
 
 class GameManage;
 

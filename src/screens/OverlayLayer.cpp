@@ -1,11 +1,11 @@
 #include "screens/OverlayLayer.h"
 
 #include "app/BoardLauncher.h"
-#include "engine/core/Director.h"
-#include "engine/core/Log.h"
-#include "engine/core/Sprite.h"
-#include "engine/events/EventDispatcher.h"
-#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/events/EventDispatcher.h"
+#include "engine/scene/events/EventListenerTouchOneByOne.h"
 #include "screens/ScreenLayout.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // z-order 40 centred on the screen, the sound switches, and the ways back to the board or the
 // main menu. Built when the overlay enters the stage (InitMenu), which then loads its layout.
 
-#include "engine/core/Layer.h"
+#include "engine/scene/Layer.h"
 #include "screens/SoundSwitches.h"
 
 class BoardScreen;

@@ -1,7 +1,7 @@
 #include "screens/ScreenLayout.h"
 
-#include "engine/core/Log.h"
-#include "engine/events/KeyCode.h"
+#include "engine/base/Log.h"
+#include "engine/scene/events/KeyCode.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/TextAtlas.h"

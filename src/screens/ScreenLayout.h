@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/Geometry.h"
-#include "engine/core/Node.h"
+#include "engine/base/Geometry.h"
+#include "engine/scene/Node.h"
 
 namespace eng::ui {
 class Button;

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <new>
 
-#include "engine/core/Log.h"
-#include "engine/core/RefPtr.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/net/HttpClient.h"
-#include "engine/storage/FileUtils.h"
 #include "social/AnswerLog.h"
 #include "social/FacebookAnswer.h"
 #include "social/FacebookInterface.h"

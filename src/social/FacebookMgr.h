@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Ref.h"
+#include "engine/base/Ref.h"
 #include "social/FB_USERINFO.h"
 #include "social/IFaceBookEventListener.h"
 

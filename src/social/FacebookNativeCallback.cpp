@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/core/Log.h"
-#include "engine/core/RefPtr.h"
+#include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/java/JniStrings.h"
 #include "social/FacebookMgr.h"
 

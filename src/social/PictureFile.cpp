@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/storage/FileUtils.h"
+#include "engine/base/FileUtils.h"
 
 std::string temporaryPicturePath(const std::string& path) {
     return path + ".download";

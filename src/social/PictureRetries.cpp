@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "social/PictureFile.h"
 
 namespace {

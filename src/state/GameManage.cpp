@@ -4,7 +4,7 @@
 
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/core/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/storage/KeyValueStore.h"
 #include "state/AsynAddImage.h"
 

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "engine/core/Director.h"
-#include "engine/core/Log.h"
-#include "engine/core/Scene.h"
-#include "engine/core/Scheduler.h"
-#include "engine/render/RenderTexture.h"
-#include "engine/storage/FileUtils.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
 #include "state/GameManage.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "content/ContentFixture.h"
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureDataManager.h"
-#include "engine/core/RefPtr.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 

@@ -14,10 +14,10 @@
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/core/RefPtr.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
-#include "engine/storage/FileUtils.h"
 #include "engine/ui/LayoutReader.h"
 
 namespace content_testing {

@@ -8,7 +8,7 @@
 
 #include "content/ContentFixture.h"
 #include "content/ContentManifest.h"
-#include "engine/core/RefPtr.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/TextureCache.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/TextAtlas.h"

@@ -14,7 +14,7 @@
 
 #include "content/ContentFixture.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/storage/FileUtils.h"
+#include "engine/base/FileUtils.h"
 
 namespace content_testing {
 namespace {

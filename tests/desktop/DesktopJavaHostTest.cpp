@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "desktop/DesktopJavaHost.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/java/JavaBridge.h"
 #include "platform/BriselPuzzleGlobalPlatform.h"
 #include "platform/JavaUtilsClass.h"

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "desktop/DesktopSocialPlugin.h"
-#include "engine/core/AutoreleasePool.h"
-#include "engine/core/Log.h"
-#include "engine/core/MainThread.h"
-#include "engine/core/RefPtr.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
+#include "engine/base/RefPtr.h"
 #include "engine/net/HttpClient.h"
 #include "engine/storage/KeyValueStore.h"
 #include "social/FacebookInterface.h"

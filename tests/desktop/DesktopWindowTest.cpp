@@ -5,11 +5,11 @@
 
 #include "desktop/DesktopWindow.h"
 #include "desktop/InputTranslator.h"
-#include "engine/core/Log.h"
-#include "engine/core/Director.h"
-#include "engine/core/View.h"
+#include "engine/base/Log.h"
 #include "engine/render/DrawList.h"
-#include "engine/render/SdlRenderer.h"
+#include "engine/render/View.h"
+#include "engine/scene/Director.h"
+#include "engine/sdl/SdlRenderer.h"
 
 namespace desktop {
 namespace {

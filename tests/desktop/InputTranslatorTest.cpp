@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "desktop/InputTranslator.h"
-#include "engine/core/RefPtr.h"
-#include "engine/core/View.h"
+#include "engine/base/RefPtr.h"
+#include "engine/render/View.h"
 
 namespace desktop {
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "desktop/StateCollector.h"
-#include "engine/core/AutoreleasePool.h"
-#include "engine/core/Layer.h"
-#include "engine/core/RefPtr.h"
-#include "engine/core/Scene.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
 
 namespace desktop {

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "desktop/WindowSettings.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 namespace desktop {
 namespace {

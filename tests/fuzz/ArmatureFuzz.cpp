@@ -10,7 +10,7 @@
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureData.h"
 #include "engine/anim/ArmatureDataManager.h"
-#include "engine/core/RefPtr.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/DrawList.h"
 #include "fuzz/FuzzSupport.h"
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/AutoreleasePool.h"
-#include "engine/core/Log.h"
-#include "engine/storage/FileUtils.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
 
 namespace fuzzsupport {
 

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "engine/render/Image.h"
-#include "engine/render/ImageHeader.h"
+#include "engine/image/Image.h"
+#include "engine/image/ImageHeader.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

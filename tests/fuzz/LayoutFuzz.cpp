@@ -1,9 +1,9 @@
 // Layout reader: any bytes as a layout document; what it builds is drawn and searched as the
 // screens do.
 
-#include "engine/core/Node.h"
-#include "engine/core/RefPtr.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/DrawList.h"
+#include "engine/scene/Node.h"
 #include "engine/ui/LayoutReader.h"
 #include "fuzz/FuzzSupport.h"
 

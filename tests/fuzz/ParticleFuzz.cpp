@@ -2,7 +2,7 @@
 // then the system run for a second of frames and drawn.
 
 #include "engine/anim/ParticleSystem.h"
-#include "engine/core/RefPtr.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/DrawList.h"
 #include "fuzz/FuzzSupport.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/render/Image.h"
+#include "engine/image/Image.h"
 #include "scenarios/ProgramRunner.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/render/Image.h"
+#include "engine/image/Image.h"
 #include "scenarios/DumpQueries.h"
 #include "scenarios/ProgramRunner.h"
 

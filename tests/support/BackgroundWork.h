@@ -6,7 +6,7 @@
 #include <chrono>
 #include <functional>
 
-#include "engine/core/MainThread.h"
+#include "engine/base/MainThread.h"
 
 namespace testing_support {
 

@@ -6,11 +6,11 @@
 #include "app/Environment.h"
 #include "boards/classic/BriselPuzzlePendingTileManager.h"
 #include "boards/square/SquareBoardLayer.h"
-#include "engine/core/Director.h"
-#include "engine/core/View.h"
-#include "engine/events/EventDispatcher.h"
-#include "engine/events/Touch.h"
-#include "engine/storage/FileUtils.h"
+#include "engine/base/FileUtils.h"
+#include "engine/render/View.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/events/EventDispatcher.h"
+#include "engine/scene/events/Touch.h"
 
 namespace classictest {
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "engine/anim/ArmatureDataManager.h"
-#include "engine/core/AutoreleasePool.h"
-#include "engine/core/Director.h"
-#include "engine/core/Log.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
 #include "engine/render/TextureCache.h"
-#include "engine/storage/FileUtils.h"
+#include "engine/scene/Director.h"
 
 namespace testing_support {
 

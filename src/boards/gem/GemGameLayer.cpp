@@ -6,9 +6,9 @@
 #include "boards/BoardEffects.h"
 #include "boards/gem/GemGameElement.h"
 #include "boards/gem/GemPendingNode.h"
-#include "engine/actions/Actions.h"
 #include "engine/anim/ParticleSystem.h"
-#include "engine/core/Director.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/actions/Actions.h"
 #include "state/GameManage.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // One cell sprite of the hexagonal board: the empty hexagon, with fill sprites on top while the
 // cell shows a preview or a placed piece's cell. What the cell holds is the board model's.
 
-#include "engine/core/Sprite.h"
 #include "engine/render/Texture.h"  // the sprite holds its texture
+#include "engine/scene/Sprite.h"
 
 class GameElement : public eng::Sprite {
 public:

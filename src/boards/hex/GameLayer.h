@@ -17,7 +17,7 @@
 #include "boards/hex/GameElement.h"
 #include "boards/hex/HexBoard.h"
 #include "boards/hex/PendingNode.h"
-#include "engine/core/Layer.h"
+#include "engine/scene/Layer.h"
 
 class GameManage;
 

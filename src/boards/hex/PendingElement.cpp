@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 PendingElement* PendingElement::create(int row, int col) {
     auto* cell = new (std::nothrow) PendingElement();

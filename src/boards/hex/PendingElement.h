@@ -1,8 +1,8 @@
 #pragma once
 // One cell sprite of a waiting hexagonal piece, knowing its place in the piece's 4 × 4 mask.
 
-#include "engine/core/Sprite.h"
 #include "engine/render/Texture.h"  // the sprite holds its texture
+#include "engine/scene/Sprite.h"
 
 class PendingElement : public eng::Sprite {
 public:

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "boards/hex/PendingElement.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 PendingNode* PendingNode::create() {
     return eng::createObject<PendingNode>();

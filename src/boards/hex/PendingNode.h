@@ -6,7 +6,7 @@
 
 #include "boards/WaitingPiece.h"
 #include "boards/hex/PendingTile.h"
-#include "engine/core/Sprite.h"
+#include "engine/scene/Sprite.h"
 
 class PendingNode : public WaitingPiece {
 public:

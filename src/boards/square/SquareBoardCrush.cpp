@@ -6,9 +6,9 @@
 #include "boards/BoardEffects.h"
 #include "boards/square/SquareBoardLayer.h"
 #include "boards/square/SquareScoring.h"
-#include "engine/actions/Actions.h"
-#include "engine/core/Director.h"
-#include "engine/core/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/actions/Actions.h"
 #include "platform/BriselPuzzleGlobalPlatform.h"
 
 void SquareBoardLayer::checkToCrush(const Placement& placement, eng::Vec2 popupAt) {

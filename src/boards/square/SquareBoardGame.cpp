@@ -3,8 +3,8 @@
 #include "boards/BoardEffects.h"
 #include "boards/PieceTray.h"
 #include "boards/square/SquareBoardLayer.h"
-#include "engine/actions/Actions.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
+#include "engine/scene/actions/Actions.h"
 #include "screens/BriselOverLayer.h"
 #include "state/GameManage.h"
 

@@ -2,7 +2,7 @@
 // Where a square board and its waiting slots sit on the screen, in design units. The board is
 // laid out once from the visible size at the moment the board layer is created.
 
-#include "engine/core/Geometry.h"
+#include "engine/base/Geometry.h"
 
 constexpr int kBoardSize = 10;          // rows and columns
 constexpr float kCellPitch = 70.0f;     // cells touch, no gap

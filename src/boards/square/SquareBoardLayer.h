@@ -19,7 +19,7 @@
 #include "boards/square/SquareBoardGeometry.h"
 #include "boards/square/SquareGameElement.h"
 #include "boards/square/SquarePendingNode.h"
-#include "engine/core/Layer.h"
+#include "engine/scene/Layer.h"
 
 class GameManage;
 

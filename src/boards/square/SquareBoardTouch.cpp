@@ -6,9 +6,9 @@
 #include "boards/BoardEffects.h"
 #include "boards/PieceTray.h"
 #include "boards/square/SquareBoardLayer.h"
-#include "engine/actions/Actions.h"
-#include "engine/core/Director.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/actions/Actions.h"
 #include "screens/BriselPauseLayer.h"
 
 bool SquareBoardLayer::onTouchBegan(eng::Vec2 p) {

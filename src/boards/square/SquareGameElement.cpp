@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 bool SquareGameElement::initCell(int row_, int col_) {
     if (!Node::init()) return false;

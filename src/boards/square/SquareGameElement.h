@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "engine/core/Node.h"
-#include "engine/core/Sprite.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
 
 class SquareGameElement : public eng::Node {
 public:

@@ -1,6 +1,6 @@
 #include "boards/square/SquarePendingElement.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 bool SquarePendingElement::initCell(int row_, int col_) {
     if (!Sprite::init()) return false;

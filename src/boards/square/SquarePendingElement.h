@@ -4,8 +4,8 @@
 #include <new>
 #include <string>
 
-#include "engine/core/Sprite.h"
 #include "engine/render/Texture.h"  // the sprite holds its texture
+#include "engine/scene/Sprite.h"
 
 class SquarePendingElement : public eng::Sprite {
 public:

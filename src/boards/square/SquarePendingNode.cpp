@@ -1,6 +1,6 @@
 #include "boards/square/SquarePendingNode.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 void SquarePendingNode::configData() {
     if (tile == nullptr) return;

@@ -8,7 +8,7 @@
 #include "boards/WaitingPiece.h"
 #include "boards/square/SquarePendingTile.h"
 #include "boards/square/SquareShapeMeasures.h"
-#include "engine/core/Sprite.h"
+#include "engine/scene/Sprite.h"
 
 class SquarePendingNode : public WaitingPiece, public SquareShapeMeasures {
 public:

@@ -4,7 +4,7 @@
 // Local layout: mask cell (i, j) is centred at (-140 + 70 j, 105 - 70 i), the board's pitch.
 
 #include "boards/square/SquarePendingTile.h"
-#include "engine/core/Geometry.h"
+#include "engine/base/Geometry.h"
 
 struct SquareShapeMeasures {
     int cellCount = 0;

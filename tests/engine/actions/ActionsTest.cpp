@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/actions/Actions.h"
-#include "engine/core/AutoreleasePool.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/DirectorFixture.h"
-#include "engine/core/Node.h"
-#include "engine/core/RefPtr.h"
-#include "engine/core/Scene.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/actions/Actions.h"
 
 using namespace eng;
 using enginetest::kFrame;

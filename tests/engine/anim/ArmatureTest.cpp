@@ -6,11 +6,11 @@
 
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureDataManager.h"
-#include "engine/core/MainThread.h"
-#include "engine/core/Scene.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/MainThread.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/TextureCache.h"
-#include "engine/storage/FileUtils.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/SceneTestSupport.h"
 #include "support/BackgroundWork.h"
 

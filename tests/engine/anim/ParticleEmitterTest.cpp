@@ -5,7 +5,7 @@
 #include "engine/anim/ParticleConfig.h"
 #include "engine/anim/ParticleEmitter.h"
 #include "engine/anim/PropertyList.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 namespace eng {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/ParticleSystem.h"
-#include "engine/core/Scene.h"
 #include "engine/render/DrawList.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/SceneTestSupport.h"
 
 namespace eng {

@@ -10,7 +10,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SoundCache.h"
 #include "engine/audio/WavWriter.h"
-#include "engine/storage/FileUtils.h"
+#include "engine/base/FileUtils.h"
 #include "engine/storage/TestSupport.h"
 
 using eng::AudioEngine;

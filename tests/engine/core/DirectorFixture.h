@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/AutoreleasePool.h"
-#include "engine/core/Director.h"
-#include "engine/core/View.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/render/View.h"
+#include "engine/scene/Director.h"
 
 namespace enginetest {
 

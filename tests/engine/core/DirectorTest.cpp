@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/actions/InstantActions.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/DirectorFixture.h"
-#include "engine/core/Layer.h"
-#include "engine/core/Log.h"
-#include "engine/core/MainThread.h"
-#include "engine/core/RefPtr.h"
-#include "engine/core/Scene.h"
-#include "engine/events/EventDispatcher.h"
-#include "engine/events/EventListenerKeyboard.h"
-#include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/actions/InstantActions.h"
+#include "engine/scene/events/EventDispatcher.h"
+#include "engine/scene/events/EventListenerKeyboard.h"
+#include "engine/scene/events/EventListenerTouchOneByOne.h"
 
 using namespace eng;
 

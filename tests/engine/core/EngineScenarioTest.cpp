@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/actions/Actions.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/DirectorFixture.h"
-#include "engine/core/Layer.h"
-#include "engine/core/RefPtr.h"
-#include "engine/core/Scene.h"
-#include "engine/core/Sprite.h"
-#include "engine/core/View.h"
-#include "engine/events/EventDispatcher.h"
-#include "engine/events/EventListenerKeyboard.h"
-#include "engine/events/EventListenerTouchOneByOne.h"
-#include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/render/View.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/actions/Actions.h"
+#include "engine/scene/events/EventDispatcher.h"
+#include "engine/scene/events/EventListenerKeyboard.h"
+#include "engine/scene/events/EventListenerTouchOneByOne.h"
+#include "engine/sdl/SdlRenderer.h"
 
 using namespace eng;
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/core/KeepRandomSequence.h"
+#include "engine/base/KeepRandomSequence.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <future>
 #include <thread>
 
-#include "engine/core/MainThread.h"
+#include "engine/base/MainThread.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/AutoreleasePool.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/DirectorFixture.h"
-#include "engine/core/Layer.h"
-#include "engine/core/Node.h"
-#include "engine/core/RefPtr.h"
-#include "engine/core/Sprite.h"
 #include "engine/render/DrawList.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
 
 using namespace eng;
 

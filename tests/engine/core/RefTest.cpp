@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/Ref.h"
+#include "engine/base/Ref.h"
 #include "engine/storage/TestSupport.h"
 
 using namespace eng;

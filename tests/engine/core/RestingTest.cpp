@@ -6,13 +6,13 @@
 #include <limits>
 #include <thread>
 
-#include "engine/actions/Actions.h"
+#include "engine/base/MainThread.h"
 #include "engine/core/DirectorFixture.h"
-#include "engine/core/MainThread.h"
-#include "engine/core/Node.h"
-#include "engine/core/Scene.h"
-#include "engine/core/Scheduler.h"
-#include "engine/events/EventDispatcher.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
+#include "engine/scene/actions/Actions.h"
+#include "engine/scene/events/EventDispatcher.h"
 
 using namespace eng;
 using enginetest::kFrame;

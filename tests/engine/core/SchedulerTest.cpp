@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/RefPtr.h"
 #include "engine/core/DirectorFixture.h"
-#include "engine/core/Layer.h"
-#include "engine/core/Node.h"
-#include "engine/core/RefPtr.h"
-#include "engine/core/Scene.h"
-#include "engine/core/Scheduler.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
 
 using namespace eng;
 using enginetest::kFrame;

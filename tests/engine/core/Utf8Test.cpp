@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/core/Utf8.h"
+#include "engine/base/Utf8.h"
 
 namespace {
 

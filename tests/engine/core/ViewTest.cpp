@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/RefPtr.h"
 #include "engine/core/DirectorFixture.h"
-#include "engine/core/RefPtr.h"
-#include "engine/core/View.h"
+#include "engine/render/View.h"
 
 using namespace eng;
 

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/WorkerQueue.h"
+#include "engine/base/WorkerQueue.h"
 
 using eng::WorkerQueue;
 

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/RefPtr.h"
 #include "engine/core/DirectorFixture.h"
-#include "engine/core/Layer.h"
-#include "engine/core/Node.h"
-#include "engine/core/RefPtr.h"
-#include "engine/core/Scene.h"
-#include "engine/events/EventDispatcher.h"
-#include "engine/events/EventListenerKeyboard.h"
-#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/events/EventDispatcher.h"
+#include "engine/scene/events/EventListenerKeyboard.h"
+#include "engine/scene/events/EventListenerTouchOneByOne.h"
 
 using namespace eng;
 

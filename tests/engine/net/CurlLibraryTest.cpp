@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/net/CurlLibrary.h"
 #include "engine/net/CurlWorker.h"
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <thread>
 
-#include "engine/core/AutoreleasePool.h"
-#include "engine/core/MainThread.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/MainThread.h"
 #include "engine/net/CurlWorker.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/TinyHttpServer.h"

@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/RefPtr.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/DrawList.h"
-#include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/sdl/SdlRenderer.h"
 
 using namespace eng;
 

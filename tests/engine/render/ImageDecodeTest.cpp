@@ -5,17 +5,15 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 
 #include <cstdio>
-
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
-
-#include "engine/render/Image.h"
+#include "engine/image/Image.h"
 #include "engine/render/TempImages.h"
 
 using namespace eng;

@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <vector>
 
-#include "engine/render/ImageFromSurface.h"
+#include "engine/image/ImageFromSurface.h"
 
 namespace {
 

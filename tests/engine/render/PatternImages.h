@@ -2,7 +2,7 @@
 // Small test images drawn from a formula: each test keeps its own pattern (a gradient, a shard's
 // soft edge, a spark), chosen for what it looks at; this only walks the pixels.
 
-#include "engine/render/Image.h"
+#include "engine/image/Image.h"
 
 namespace enginetest {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/AutoreleasePool.h"
-#include "engine/core/RefPtr.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/DrawList.h"
-#include "engine/render/ScaledCopies.h"
-#include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/sdl/ScaledCopies.h"
+#include "engine/sdl/SdlRenderer.h"
 
 using namespace eng;
 

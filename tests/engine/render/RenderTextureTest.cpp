@@ -5,18 +5,18 @@
 #include <fstream>
 #include <memory>
 
-#include "engine/core/AutoreleasePool.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/DirectorFixture.h"
-#include "engine/core/Layer.h"
-#include "engine/core/Log.h"
-#include "engine/core/MainThread.h"
-#include "engine/core/RefPtr.h"
-#include "engine/core/Scene.h"
-#include "engine/core/Sprite.h"
-#include "engine/render/RenderTexture.h"
-#include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture.h"
-#include "engine/storage/FileUtils.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/sdl/SdlRenderer.h"
 
 namespace eng {
 namespace {

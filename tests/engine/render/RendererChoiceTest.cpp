@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/render/RendererChoice.h"
+#include "engine/sdl/RendererChoice.h"
 
 namespace eng {
 namespace {

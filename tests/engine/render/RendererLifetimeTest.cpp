@@ -7,14 +7,14 @@
 
 #include <memory>
 
+#include "engine/base/RefPtr.h"
 #include "engine/core/DirectorFixture.h"
-#include "engine/core/RefPtr.h"
-#include "engine/core/Scene.h"
-#include "engine/core/Sprite.h"
-#include "engine/core/View.h"
 #include "engine/render/DrawList.h"
-#include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/render/View.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/sdl/SdlRenderer.h"
 
 using namespace eng;
 

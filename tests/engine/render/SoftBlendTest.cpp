@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/RefPtr.h"
+#include "engine/base/RefPtr.h"
+#include "engine/pixels/SoftBlend.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/PatternImages.h"
-#include "engine/render/SdlRenderer.h"
-#include "engine/render/SoftBlend.h"
 #include "engine/render/Texture.h"
+#include "engine/sdl/SdlRenderer.h"
 
 using namespace eng;
 

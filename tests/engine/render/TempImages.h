@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/render/Image.h"
+#include "engine/image/Image.h"
 
 namespace enginetest {
 

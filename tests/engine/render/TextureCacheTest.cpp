@@ -9,14 +9,14 @@
 #include <thread>
 #include <vector>
 
+#include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
 #include "engine/core/DirectorFixture.h"
-#include "engine/core/Log.h"
-#include "engine/core/MainThread.h"
-#include "engine/core/Sprite.h"
-#include "engine/render/ImageHeader.h"
+#include "engine/image/ImageHeader.h"
 #include "engine/render/TempImages.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Sprite.h"
 #include "support/BackgroundWork.h"
 
 using namespace eng;

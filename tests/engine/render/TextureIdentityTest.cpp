@@ -5,12 +5,12 @@
 
 #include <vector>
 
-#include "engine/core/AutoreleasePool.h"
-#include "engine/core/RefPtr.h"
-#include "engine/core/Sprite.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/DrawList.h"
-#include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/Sprite.h"
+#include "engine/sdl/SdlRenderer.h"
 
 using namespace eng;
 

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/RefPtr.h"
+#include "engine/base/RefPtr.h"
+#include "engine/pixels/SoftBlend.h"
+#include "engine/pixels/TintedCopies.h"
 #include "engine/render/PatternImages.h"
-#include "engine/render/SoftBlend.h"
 #include "engine/render/Texture.h"
-#include "engine/render/TintedCopies.h"
 
 using namespace eng;
 

@@ -11,12 +11,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/core/RefPtr.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/PatternImages.h"
-#include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture.h"
-#include "engine/render/TurnedCopies.h"
+#include "engine/sdl/SdlRenderer.h"
+#include "engine/sdl/TurnedCopies.h"
 
 using namespace eng;
 

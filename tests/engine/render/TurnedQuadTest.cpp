@@ -6,10 +6,10 @@
 
 #include <cmath>
 
-#include "engine/core/RefPtr.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/DrawList.h"
-#include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/sdl/SdlRenderer.h"
 
 using namespace eng;
 

@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/RefPtr.h"
-#include "engine/core/View.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/DrawList.h"
-#include "engine/render/SdlRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/render/View.h"
+#include "engine/sdl/SdlRenderer.h"
 
 using namespace eng;
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/storage/FileUtils.h"
+#include "engine/base/FileUtils.h"
 #include "engine/storage/TestSupport.h"
 
 using eng::FileUtils;

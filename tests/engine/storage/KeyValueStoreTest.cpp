@@ -4,7 +4,7 @@
 #include <climits>
 #include <filesystem>
 
-#include "engine/storage/FileUtils.h"
+#include "engine/base/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/TestSupport.h"
 

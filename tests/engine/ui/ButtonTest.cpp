@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/Director.h"
-#include "engine/core/Layer.h"
-#include "engine/core/Scene.h"
-#include "engine/events/EventDispatcher.h"
-#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/events/EventDispatcher.h"
+#include "engine/scene/events/EventListenerTouchOneByOne.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/SceneTestSupport.h"

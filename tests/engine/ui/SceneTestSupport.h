@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Director.h"
-#include "engine/core/MainThread.h"
-#include "engine/render/Image.h"
+#include "engine/base/MainThread.h"
+#include "engine/image/Image.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
 #include "support/EngineTestEnvironment.h"
 
 namespace scene_testing {

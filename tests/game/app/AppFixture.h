@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "app/AppDelegate.h"
-#include "engine/core/Director.h"
-#include "engine/core/View.h"
-#include "engine/storage/FileUtils.h"
+#include "engine/base/FileUtils.h"
+#include "engine/render/View.h"
+#include "engine/scene/Director.h"
 #include "game/platform/JavaUtilsHost.h"
 #include "game/state/GameStateFixture.h"
 

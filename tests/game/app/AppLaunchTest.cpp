@@ -12,7 +12,7 @@
 #include "boards/classic/BriselPuzzlePendingTileManager.h"
 #include "boards/gem/GemPendingTileManager.h"
 #include "boards/hex/PendingTileManager.h"
-#include "engine/core/Scene.h"
+#include "engine/scene/Scene.h"
 #include "game/app/AppFixture.h"
 
 namespace {

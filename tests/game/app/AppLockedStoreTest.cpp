@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "engine/core/Scheduler.h"
+#include "engine/scene/Scheduler.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/OtherProcess.h"
 #include "engine/storage/RollbackJournal.h"

@@ -7,9 +7,9 @@
 #include "app/Environment.h"
 #include "app/Random.h"
 #include "boards/classic/BriselPuzzleGameLayer.h"
-#include "engine/core/Director.h"
-#include "engine/core/Scene.h"
-#include "engine/core/View.h"
+#include "engine/render/View.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "game/app/AppFixture.h"
 #include "screens/BriselPuzzleMainMenuLayer.h"
 

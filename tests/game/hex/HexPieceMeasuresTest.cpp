@@ -3,7 +3,7 @@
 
 #include "boards/hex/PendingNode.h"
 #include "boards/hex/PendingTileManager.h"
-#include "engine/core/RefPtr.h"
+#include "engine/base/RefPtr.h"
 
 namespace {
 

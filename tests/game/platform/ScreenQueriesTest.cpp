@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "engine/core/Director.h"
-#include "engine/core/View.h"
+#include "engine/render/View.h"
+#include "engine/scene/Director.h"
 #include "platform/BriselPuzzleGlobalPlatform.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/Environment.h"
-#include "engine/core/Layer.h"
-#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/events/EventListenerTouchOneByOne.h"
 #include "game/app/AppFixture.h"
 #include "game/screens/ScreenTestSupport.h"
 #include "game/social/SocialFixture.h"

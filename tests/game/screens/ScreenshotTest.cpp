@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Director.h"
-#include "engine/core/Layer.h"
-#include "engine/core/Scene.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
 #include "game/state/GameStateFixture.h"
 #include "tests/support/ClassicBoardWorld.h"
 

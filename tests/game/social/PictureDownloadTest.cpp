@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/storage/FileUtils.h"
+#include "engine/base/FileUtils.h"
 #include "game/social/SocialFixture.h"
 #include "social/PictureFile.h"
 #include "social/PictureRetries.h"

@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/AutoreleasePool.h"
-#include "engine/core/Log.h"
-#include "engine/core/MainThread.h"
-#include "engine/core/RefPtr.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
+#include "engine/base/RefPtr.h"
 #include "engine/java/JavaHostRegistry.h"
 #include "engine/net/HttpClient.h"
 #include "game/platform/JavaUtilsHost.h"

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "engine/anim/ArmatureDataManager.h"
-#include "engine/core/Director.h"
-#include "engine/core/Scene.h"
-#include "engine/core/Sprite.h"
-#include "engine/render/Image.h"
+#include "engine/image/Image.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "state/AsynAddImage.h"
 #include "support/BackgroundWork.h"
 

@@ -6,8 +6,8 @@
 
 #include "boards/BoardEffects.h"
 #include "engine/anim/ArmatureDataManager.h"
-#include "engine/core/Director.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
 #include "game/state/GameStateFixture.h"
 #include "state/AsynAddImage.h"
 #include "support/BackgroundWork.h"

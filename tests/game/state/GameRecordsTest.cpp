@@ -7,7 +7,7 @@
 #include <functional>
 #include <numeric>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "game/state/GameStateFixture.h"
 #include "state/ScoreBounds.h"
 

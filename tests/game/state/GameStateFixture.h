@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/storage/FileUtils.h"
+#include "engine/base/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
 #include "state/GameManage.h"
 

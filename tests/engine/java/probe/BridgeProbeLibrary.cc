@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/java/JavaBridge.h"
 #include "engine/java/JniStrings.h"
 
