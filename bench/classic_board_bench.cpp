@@ -12,6 +12,7 @@
 
 #include "BoardBenchSupport.h"
 #include "app/Environment.h"
+#include "boards/Random.h"
 #include "boards/classic/BriselPuzzleGameLayer.h"
 #include "boards/classic/BriselPuzzlePendingTileManager.h"
 #include "engine/base/FileUtils.h"
@@ -48,7 +49,7 @@ World& world() {
 BriselPuzzleGameLayer* openBoard(bool sixLines) {
     world();
     classictest::showDesign("bench");
-    std::srand(3);
+    gameRandom().seed(3);
 
     std::vector<classictest::Cell> filled;
     for (int r = 0; r < 10; ++r) {

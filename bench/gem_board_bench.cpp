@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "BoardBenchSupport.h"
+#include "boards/Random.h"
 #include "boards/gem/GemBoard.h"
 #include "boards/gem/GemGameLayer.h"
 #include "boards/gem/GemPendingTileManager.h"
@@ -37,7 +38,7 @@ World& world() {
 GemGameLayer* openBoard() {
     World& w = world();
     classictest::showDesign("bench");
-    std::srand(3);
+    gameRandom().seed(3);
     GemMatrixRecord& g = w.game.playerGemMatrixData;
     g = initialGemMatrixRecord();
     auto put = [&](int r, int c, int value) { g[GemSlot::kCells + 10 * r + c] = value; };

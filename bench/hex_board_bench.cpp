@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BoardBenchSupport.h"
+#include "boards/Random.h"
 #include "boards/hex/GameLayer.h"
 #include "boards/hex/HexGeometry.h"
 #include "boards/hex/PendingTileManager.h"
@@ -50,7 +51,7 @@ enum class Board { Idle, ThreeLines, Stuck };
 GameLayer* openBoard(Board kind) {
     World& w = world();
     classictest::showDesign("bench");
-    std::srand(3);
+    gameRandom().seed(3);
     MatrixRecord& m = w.game.playerMatrixData;
     m = initialMatrixRecord();
     for (int r = 0; r < kHexGridSize; ++r) {

@@ -10,7 +10,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/BoardLauncher.h"
-#include "app/Random.h"
+#include "boards/Random.h"
 #include "desktop/AudioTrace.h"
 #include "desktop/Autoplay.h"
 #include "desktop/DataFolderClaim.h"
@@ -360,9 +360,8 @@ int Program::run() {
 
     // The audio device opens after the first frame: opening it (and, headless, closing it again,
     // which waits for the audio thread) kept the first frame waiting. What the launch and the
-    // first frame ask to play is kept and plays then. The sound server's reseeding of rand() on
-    // connecting is kept out of the game's sequence (AudioDevice), so a --seed deals the same
-    // pieces either way.
+    // first frame ask to play is kept and plays then. The game draws from a generator of its own
+    // (boards/Random.h), so a sound server reseeding rand() on connecting deals no other pieces.
     eng::AudioEngine::instance().deferOpening();
 
     app_ = std::make_unique<AppDelegate>();

@@ -2,7 +2,7 @@
 // The simulation behind a particle system, free of nodes and drawing: emits, ages and moves
 // particles in one coordinate space in which the caller says where the emitter is each step.
 // Its random numbers come from its own seeded generator, so effects never disturb the game's
-// rand() sequence and a seeded run repeats exactly.
+// random sequence and a seeded run repeats exactly.
 
 #include <random>
 #include <vector>

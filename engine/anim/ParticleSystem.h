@@ -2,7 +2,7 @@
 // A point emitter on screen ("lizi_1.plist"): the ParticleEmitter simulation, stepped every
 // frame and drawn as one textured quad a particle, centred on the particle and turned by its
 // spin. Each system has its own seeded random generator (systems are seeded in the order they
-// are made), so effects never touch the game's rand() and a seeded run repeats exactly.
+// are made), so effects never touch the game's random draws and a seeded run repeats exactly.
 
 #include <memory>
 #include <string>

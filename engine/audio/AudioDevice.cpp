@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include "engine/audio/MixerLibrary.h"
-#include "engine/base/KeepRandomSequence.h"
 #include "engine/base/Log.h"
 
 namespace eng {
@@ -29,9 +28,6 @@ bool openWith(OutputFormat& output) {
 }  // namespace
 
 bool openAudioDevice(OutputFormat& output, std::string& driver) {
-    // A sound server's client library seeds rand() when it connects; the game's sequence (a
-    // --seed's pieces) goes on as if it had not, whenever the device is opened.
-    KeepRandomSequence keep;
     if (!mixerApi()) return false;  // it said why
     if ((mixer().Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
         log("AudioEngine: no MP3 decoder: %s", Mix_GetError());

@@ -2,7 +2,7 @@
 
 #include "app/BoardLauncher.h"
 #include "app/Environment.h"
-#include "app/Random.h"
+#include "boards/Random.h"
 #include "boards/classic/BriselPuzzleGameLayer.h"
 #include "boards/classic/BriselPuzzlePendingTileManager.h"
 #include "boards/gem/GemGameLayer.h"

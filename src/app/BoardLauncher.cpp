@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "app/Environment.h"
-#include "app/Random.h"
+#include "boards/Random.h"
 #include "boards/classic/BriselPuzzleGameLayer.h"
 #include "boards/gem/GemGameLayer.h"
 #include "boards/hex/GameLayer.h"

@@ -11,7 +11,7 @@
 #include <deque>
 #include <string>
 
-#include "app/Random.h"
+#include "boards/Random.h"
 #include "boards/classic/BriselPuzzlePendingTileManager.h"
 #include "boards/gem/GemBoard.h"
 #include "boards/gem/GemPendingTileManager.h"

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "app/Random.h"
+#include "boards/Random.h"
 
 class ScriptedRandom : public RandomSource {
 public:

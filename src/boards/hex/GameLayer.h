@@ -94,7 +94,7 @@ private:
 
     GameManage& game_;
     const PendingTileManager& shapes_;
-    CLibraryRandom random_;
+    GameRandom random_;
     std::unique_ptr<HexBoard> model_;
 
     eng::Vec2 boardOrigin_;

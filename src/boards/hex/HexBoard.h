@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/Random.h"
+#include "boards/Random.h"
 #include "boards/hex/HexGeometry.h"
 #include "boards/hex/PendingTile.h"
 #include "boards/hex/PendingTileManager.h"

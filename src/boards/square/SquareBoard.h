@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/Random.h"
+#include "boards/Random.h"
 #include "boards/square/SquarePendingTile.h"
 #include "boards/square/SquareTileCatalogue.h"
 #include "state/BoardRecord.h"

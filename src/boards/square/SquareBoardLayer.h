@@ -148,7 +148,7 @@ private:
 
     GameManage& game_;
     SquareBoardSettings settings_;
-    CLibraryRandom random_;
+    GameRandom random_;
     std::unique_ptr<SquareBoard> model_;
 
     eng::Vec2 boardOrigin_;

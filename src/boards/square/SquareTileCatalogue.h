@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/Random.h"
+#include "boards/Random.h"
 #include "boards/square/SquarePendingTile.h"
 
 class SquareTileCatalogue {

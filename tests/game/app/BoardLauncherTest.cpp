@@ -5,7 +5,7 @@
 #include "app/AppDelegate.h"
 #include "app/BoardLauncher.h"
 #include "app/Environment.h"
-#include "app/Random.h"
+#include "boards/Random.h"
 #include "boards/classic/BriselPuzzleGameLayer.h"
 #include "engine/render/View.h"
 #include "engine/scene/Director.h"
@@ -73,7 +73,7 @@ TEST_F(BoardLauncher, FixedSeedDealsTheSamePiecesOnEveryStart) {
         return pieces;
     };
     auto first = dealt();
-    std::srand(1);  // whatever the generator did in between
+    gameRandom().seed(1);  // whatever the generator did in between
     auto second = dealt();
     clearFixedRandomSeed();
     EXPECT_EQ(first.size(), 3u);

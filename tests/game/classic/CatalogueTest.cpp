@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "boards/Random.h"
 #include "boards/classic/BriselPuzzlePendingTileManager.h"
 
 namespace {
@@ -64,8 +65,8 @@ TEST_F(ClassicCatalogueTest, LookupOutsideTheTableAnswersNull) {
 
 // Groups drawn in many draws at one score.
 std::set<int> groupsDrawn(const BriselPuzzlePendingTileManager& shapes, int score, int draws) {
-    std::srand(7);
-    CLibraryRandom random;
+    gameRandom().seed(7);
+    GameRandom random;
     std::set<int> groups;
     for (int i = 0; i < draws; ++i) {
         const BriselPuzzlePendingTile* tile = shapes.randTiles(score, random);
@@ -88,8 +89,8 @@ TEST_F(ClassicCatalogueTest, LargerShapesOpenOnlyAsTheScoreGrows) {
 }
 
 TEST_F(ClassicCatalogueTest, SingleCellBecomesRareAtTheTop) {
-    std::srand(11);
-    CLibraryRandom random;
+    gameRandom().seed(11);
+    GameRandom random;
     int singles = 0;
     const int draws = 100000;
     for (int i = 0; i < draws; ++i)
@@ -140,7 +141,7 @@ TEST_F(ClassicCatalogueTest, DrawTakesItsNumbersFromTheGeneratorItIsGiven) {
 
 TEST(ClassicCatalogueEmpty, AnEmptyCatalogueAnswersNull) {
     BriselPuzzlePendingTileManager shapes;
-    CLibraryRandom random;
+    GameRandom random;
     EXPECT_EQ(shapes.groupCount(), 0);
     EXPECT_EQ(shapes.getTiles(0, 0), nullptr);
     EXPECT_EQ(shapes.randTiles(0, random), nullptr);

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/Environment.h"
+#include "boards/Random.h"
 #include "boards/classic/BriselPuzzleGameLayer.h"
 #include "boards/classic/BriselPuzzlePendingTileManager.h"
 #include "engine/scene/Director.h"
@@ -32,7 +33,7 @@ protected:
         classictest::useShippedContent();
         classictest::installClassicCatalogue(shapes);
         howToSeen();
-        std::srand(1);
+        gameRandom().seed(1);
     }
 
     // A player who has seen the how-to page: it does not open over the board.
@@ -51,7 +52,7 @@ protected:
         resetGameState();
         reopenFresh();
         howToSeen();
-        std::srand(1);
+        gameRandom().seed(1);
     }
 
     // The board as the launcher shows it: the only child of a running scene.

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/Random.h"
+#include "boards/Random.h"
 #include "boards/gem/GemBoard.h"
 #include "boards/gem/GemPendingTileManager.h"
 #include "state/BoardRecord.h"

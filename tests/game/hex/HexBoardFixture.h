@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/Random.h"
+#include "boards/Random.h"
 #include "boards/hex/HexBoard.h"
 #include "boards/hex/PendingTileManager.h"
 #include "state/BoardRecord.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/Random.h"
+#include "boards/Random.h"
 #include "boards/hex/PendingTile.h"
 #include "boards/hex/PendingTileManager.h"
 #include "game/hex/HexBoardFixture.h"
@@ -168,8 +168,8 @@ TEST(HexCatalogueEmptyTest, CatalogueNotBuiltDrawsNothing) {
 }
 
 TEST_F(HexCatalogueTest, GroupsComeAboutEquallyOftenAndASeedRepeatsTheDraws) {
-    CLibraryRandom random;
-    std::srand(4242);
+    GameRandom random;
+    gameRandom().seed(4242);
     int counts[6] = {};
     constexpr int kDraws = 6000;
     for (int n = 0; n < kDraws; ++n) {
@@ -192,9 +192,9 @@ TEST_F(HexCatalogueTest, GroupsComeAboutEquallyOftenAndASeedRepeatsTheDraws) {
         }
         return ids;
     };
-    std::srand(99);
+    gameRandom().seed(99);
     const std::vector<PieceId> first = deal();
-    std::srand(99);
+    gameRandom().seed(99);
     EXPECT_EQ(hextest::describe(deal()), hextest::describe(first));
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/Environment.h"
+#include "boards/Random.h"
 #include "boards/hex/GameLayer.h"
 #include "boards/hex/HexBoard.h"
 #include "boards/hex/PendingTileManager.h"
@@ -126,7 +127,7 @@ protected:
     // The launcher puts the game in board mode 2 before the screen opens.
     void prepareRun() {
         game().gameMode = 2;
-        std::srand(1);
+        gameRandom().seed(1);
     }
 
     // For a table of cases in one test: no screen, program-load records and an empty store.

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/Random.h"
+#include "boards/Random.h"
 #include "boards/classic/BriselPuzzlePendingTileManager.h"
 #include "boards/square/SquareBoard.h"
 #include "state/BoardRecord.h"
@@ -789,9 +789,9 @@ constexpr MatrixRecord kSavedGameRecord = {
 TEST(SquareBoardRecordTest, FreshGameSavesWhatTheSpriteBoardSaved) {
     BriselPuzzlePendingTileManager catalogue;
     catalogue.init();
-    CLibraryRandom random;
+    GameRandom random;
     SquareBoard board(catalogue, random);
-    std::srand(2024);
+    gameRandom().seed(2024);
     board.restart();
     play(board, {{0, 0, 0, 40},
                  {1, 0, 1, 30},
@@ -813,7 +813,7 @@ TEST(SquareBoardRecordTest, FreshGameSavesWhatTheSpriteBoardSaved) {
 TEST(SquareBoardRecordTest, SavedGameSavesWhatTheSpriteBoardSaved) {
     BriselPuzzlePendingTileManager catalogue;
     catalogue.init();
-    CLibraryRandom random;
+    GameRandom random;
     SquareBoard board(catalogue, random);
     MatrixRecord record = initialMatrixRecord();
     for (int r = 0; r < 10; ++r) {
@@ -826,7 +826,7 @@ TEST(SquareBoardRecordTest, SavedGameSavesWhatTheSpriteBoardSaved) {
     const int pieces[] = {3, 0, 12, 0, 8, 0};
     for (int i = 0; i < 6; ++i) record[183 + i] = pieces[i];
 
-    std::srand(77);
+    gameRandom().seed(77);
     EXPECT_EQ(board.loadFrom(BoardRecord(record, kClassicBoardSlots)), 1);
     play(board, {{0, 6, 5, 1540},
                  {0, 0, 0, 30},
