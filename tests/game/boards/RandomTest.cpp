@@ -21,10 +21,14 @@ std::vector<int> cLibraryDraws(unsigned seed, int n) {
     return v;
 }
 
-// A saved --seed deals what it dealt when the game drew from rand(): the same numbers, seed for
-// seed, far past the generator's warm-up.
+// A saved --seed deals what it dealt when the game drew from glibc's rand(): the same numbers,
+// seed for seed (seeds past 2^31 too, which glibc takes as negative), far past the warm-up.
 TEST(Random, ASeedGivesTheNumbersSrandAndRandGive) {
-    for (unsigned seed : {0u, 1u, 5u, 2024u, 4242u, UINT_MAX}) {
+#if !defined(__GLIBC__)
+    GTEST_SKIP() << "rand() here is not glibc's";
+#endif
+    for (unsigned seed :
+         {0u, 1u, 5u, 2024u, 4242u, 123456789u, 2147483647u, 2147483648u, UINT_MAX}) {
         RandomState fresh(seed);
         EXPECT_EQ(draws(fresh, 1000), cLibraryDraws(seed, 1000)) << "seed " << seed;
         RandomState reseeded(77);
