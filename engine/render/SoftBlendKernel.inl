@@ -49,28 +49,41 @@ BRISEL_LANES_TARGET inline Wide blendedPremultiplied(Wide p, Wide d) {
     return Lanes::add(p, Lanes::div255(Lanes::mul(keep, d)));
 }
 
-// One group of pixels: `d` as the blend leaves it. False where the group leaves the output as it
-// is (its texels all clear), so nothing needs storing.
+// Whether a group leaves the output as it is: its texels all clear (rings are hollow, glows
+// round), for every blend but replacing.
 template <BlendOp op>
-BRISEL_LANES_TARGET inline bool blendGroup(Bytes s, Bytes& d, Wide mod) {
+BRISEL_LANES_TARGET inline bool leavesAsIs(Bytes s) {
     if constexpr (op == BlendOp::Replace) {
-        d = Lanes::narrow(Lanes::div255(Lanes::mul(Lanes::widen(s), mod)));
-        return true;
+        return false;
     } else {
-        // Clear texels leave the output as it is (rings are hollow, glows round).
-        if (Lanes::alphaAll(s, 0)) return false;
-        if constexpr (op == BlendOp::Unscaled) {
-            if (Lanes::alphaAll(s, 255)) {
-                d = s;  // all opaque
-                return true;
-            }
+        return Lanes::alphaAll(s, 0);
+    }
+}
+
+// Whether a group's texels simply replace what is there: all opaque, copied unmodulated.
+template <BlendOp op>
+BRISEL_LANES_TARGET inline bool replacesAsIs(Bytes s) {
+    if constexpr (op == BlendOp::Unscaled) {
+        return Lanes::alphaAll(s, 255);
+    } else {
+        return false;
+    }
+}
+
+// One group of pixels as the blend leaves them (what is there, `d`, is not read in replacing).
+template <BlendOp op>
+BRISEL_LANES_TARGET inline Bytes blendedGroup(Bytes s, Bytes d, Wide mod) {
+    const Wide sw = Lanes::widen(s);
+    if constexpr (op == BlendOp::Replace) {
+        return Lanes::narrow(Lanes::div255(Lanes::mul(sw, mod)));
+    } else {
+        const Wide dw = Lanes::widen(d);
+        if constexpr (op == BlendOp::Blend) return Lanes::narrow(blended(sw, dw, mod));
+        if constexpr (op == BlendOp::Add) return Lanes::narrow(added(sw, dw, mod));
+        if constexpr (op == BlendOp::Unscaled) return Lanes::narrow(blendedUnscaled(sw, dw));
+        if constexpr (op == BlendOp::Premultiplied) {
+            return Lanes::narrow(blendedPremultiplied(sw, dw));
         }
-        const Wide sw = Lanes::widen(s), dw = Lanes::widen(d);
-        if constexpr (op == BlendOp::Blend) d = Lanes::narrow(blended(sw, dw, mod));
-        if constexpr (op == BlendOp::Add) d = Lanes::narrow(added(sw, dw, mod));
-        if constexpr (op == BlendOp::Unscaled) d = Lanes::narrow(blendedUnscaled(sw, dw));
-        if constexpr (op == BlendOp::Premultiplied) d = Lanes::narrow(blendedPremultiplied(sw, dw));
-        return true;
     }
 }
 
@@ -83,13 +96,19 @@ BRISEL_LANES_TARGET void blendRow(const std::uint8_t* s, std::uint8_t* d, std::s
     constexpr std::size_t group = Lanes::pixels;
     std::size_t i = 0;
     for (; i + group <= n; i += group) {
-        Bytes out = op == BlendOp::Replace ? Bytes{} : Lanes::load(d + i * 4);
-        if (blendGroup<op>(Lanes::load(s + i * 4), out, mod)) Lanes::store(d + i * 4, out);
+        const Bytes src = Lanes::load(s + i * 4);
+        if (leavesAsIs<op>(src)) continue;
+        if (replacesAsIs<op>(src)) {
+            Lanes::store(d + i * 4, src);
+            continue;
+        }
+        const Bytes dst = op == BlendOp::Replace ? src : Lanes::load(d + i * 4);
+        Lanes::store(d + i * 4, blendedGroup<op>(src, dst, mod));
     }
     if (i < n) {
-        Bytes out = Lanes::loadFirst(d + i * 4, n - i);
-        if (blendGroup<op>(Lanes::loadFirst(s + i * 4, n - i), out, mod)) {
-            Lanes::storeFirst(d + i * 4, n - i, out);
-        }
+        const Bytes src = Lanes::loadFirst(s + i * 4, n - i);
+        if (leavesAsIs<op>(src)) return;
+        const Bytes dst = Lanes::loadFirst(d + i * 4, n - i);
+        Lanes::storeFirst(d + i * 4, n - i, blendedGroup<op>(src, dst, mod));
     }
 }
