@@ -35,6 +35,8 @@ bool ModalDialog::initDialog(const std::string& name, const std::string& layoutF
     keys->onKeyReleased = [this](eng::KeyCode code, eng::Event* event) {
         event->stopPropagation();
         eng::RefPtr<ModalDialog> keep(this);  // onKey may close the dialog
+        // The analyser takes the handle's null test as a sign that `this` may be null.
+        // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage)
         onKey(code);
     };
     events.addEventListenerWithSceneGraphPriority(keys, this);

@@ -27,7 +27,7 @@ std::optional<std::string> fromUserDirs(const std::string& file, const std::stri
         value = value.substr(1, value.size() - 2);
         if (value.rfind("$HOME", 0) == 0) {
             if (home.empty()) continue;
-            value = home + value.substr(5);
+            value.replace(0, 5, home);
         }
         if (value.empty() || value.front() != '/') continue;
         return value;

@@ -27,6 +27,8 @@ inline constexpr const char* kMixerLibraryName = kOpenedLibraries.mixer;
                     X(VolumeMusic)
 
 struct MixerApi {
+// `name` is a member's name, which cannot stand in parentheses.
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define BRISEL_MIXER_MEMBER(name) decltype(&::Mix_##name) name = nullptr;
     BRISEL_MIXER_FUNCTIONS(BRISEL_MIXER_MEMBER)
 #undef BRISEL_MIXER_MEMBER

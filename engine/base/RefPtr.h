@@ -20,6 +20,8 @@ public:
     RefPtr(const RefPtr<U>& other) : RefPtr(other.get()) {}
     ~RefPtr() { reset(); }
 
+    // Copy and swap: assigning a handle to itself retains before it releases.
+    // NOLINTNEXTLINE(bugprone-unhandled-self-assignment)
     RefPtr& operator=(const RefPtr& other) {
         RefPtr copy(other);
         swap(copy);

@@ -5,11 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/pixels/SoftBlendLanes.h"
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include "engine/pixels/SoftBlendSse2.h"
 #endif
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
+#include "engine/pixels/SoftBlendAvx2.h"
 #define BRISEL_SOFTBLEND_AVX2 1
 #endif
 #if defined(__ARM_NEON)
@@ -20,11 +21,6 @@
 namespace eng {
 
 namespace {
-
-// x / 255 rounded down, exact for 0 <= x <= 255 * 255.
-inline std::uint32_t div255(std::uint32_t x) {
-    return (x + 1 + (x >> 8)) >> 8;
-}
 
 // The 16.16 step through `from` texels for `to` output pixels, and the texel of output pixel
 // `i` (counted from the unclipped edge): half a step in, as SDL's scaling blitter takes them.
@@ -37,441 +33,81 @@ inline std::uint64_t texelFor(std::uint64_t step, std::int64_t i, int size) {
     return std::min<std::uint64_t>(t, std::uint64_t(size - 1));
 }
 
-// Modulation, premultiplication and blending as one formula: with a texel alpha of 0 or 255
-// it gives what is there or the texel exactly, so no pixel needs a case of its own.
-void blendRow(const std::uint8_t* s, std::uint8_t* d, std::size_t n, const Color4B& m) {
-    for (std::size_t i = 0; i < n; ++i, s += 4, d += 4) {
-        const std::uint32_t a = div255(s[3] * std::uint32_t(m.a));
-        const std::uint32_t keep = 255 - a;
-        d[0] = std::uint8_t(div255(div255(s[0] * std::uint32_t(m.r)) * a) + div255(keep * d[0]));
-        d[1] = std::uint8_t(div255(div255(s[1] * std::uint32_t(m.g)) * a) + div255(keep * d[1]));
-        d[2] = std::uint8_t(div255(div255(s[2] * std::uint32_t(m.b)) * a) + div255(keep * d[2]));
-        d[3] = std::uint8_t(a + div255(keep * d[3]));
-    }
-}
-
-// Additive: the modulated texel, weighted by its alpha, added to what is there and held at 255;
-// the alpha there stays (SDL's additive blending leaves it).
-void addRow(const std::uint8_t* s, std::uint8_t* d, std::size_t n, const Color4B& m) {
-    for (std::size_t i = 0; i < n; ++i, s += 4, d += 4) {
-        const std::uint32_t a = div255(s[3] * std::uint32_t(m.a));
-        for (int k = 0; k < 3; ++k) {
-            const std::uint32_t mk = k == 0 ? m.r : k == 1 ? m.g : m.b;
-            const std::uint32_t v = div255(div255(s[k] * mk) * a) + d[k];
-            d[k] = std::uint8_t(v > 255 ? 255 : v);
-        }
-    }
-}
-
-// An unmodulated texel blended as a copy at its own size is (SdlBlitter::Unscaled): the weighted
-// sum s * a + d * (255 - a), below 2^16, cut to 256ths once; the source's alpha counts as 255.
-void blendRowUnscaled(const std::uint8_t* s, std::uint8_t* d, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i, s += 4, d += 4) {
-        const std::uint32_t a = s[3];
-        if (a == 0) continue;
-        if (a == 255) {
-            std::memcpy(d, s, 4);
-            continue;
-        }
-        const std::uint32_t keep = 255 - a;
-        d[0] = std::uint8_t((s[0] * a + d[0] * keep) >> 8);
-        d[1] = std::uint8_t((s[1] * a + d[1] * keep) >> 8);
-        d[2] = std::uint8_t((s[2] * a + d[2] * keep) >> 8);
-        d[3] = std::uint8_t((255 * a + d[3] * keep) >> 8);
-    }
-}
-
-// A premultiplied texel (premultiply()) over what is there: the generic blend with its texel
-// half done, the same for the alpha channel as for the colours.
-void blendRowPremultiplied(const std::uint8_t* p, std::uint8_t* d, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i, p += 4, d += 4) {
-        const std::uint32_t keep = 255u - p[3];
-        for (int k = 0; k < 4; ++k) d[k] = std::uint8_t(p[k] + div255(keep * d[k]));
-    }
-}
-
-void replaceRow(const std::uint8_t* s, std::uint8_t* d, std::size_t n, const Color4B& m) {
-    for (std::size_t i = 0; i < n; ++i, s += 4, d += 4) {
-        d[0] = std::uint8_t(div255(s[0] * std::uint32_t(m.r)));
-        d[1] = std::uint8_t(div255(s[1] * std::uint32_t(m.g)));
-        d[2] = std::uint8_t(div255(s[2] * std::uint32_t(m.b)));
-        d[3] = std::uint8_t(div255(s[3] * std::uint32_t(m.a)));
-    }
-}
+// The blends, one kernel compiled for each width the processor may have.
+namespace one {
+using Lanes = lanes::OnePixel;
+#define BRISEL_LANES_TARGET
+#include "engine/pixels/SoftBlendKernel.inl"
+#undef BRISEL_LANES_TARGET
+}  // namespace one
 
 #if defined(__SSE2__)
-// The same arithmetic, eight channels (two pixels) a register; every product fits 16 bits.
-// x / 255 rounded down as (x * 0x8081) >> 23, exact for every 16-bit x.
-inline __m128i div255x8(__m128i x) {
-    return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(short(0x8081))), 7);
-}
-
-inline __m128i alphaOf(__m128i x) {
-    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, _MM_SHUFFLE(3, 3, 3, 3)),
-                               _MM_SHUFFLE(3, 3, 3, 3));
-}
-
-inline __m128i blendTwo(__m128i s, __m128i d, __m128i mod) {
-    const __m128i c = div255x8(_mm_mullo_epi16(s, mod));
-    const __m128i a = alphaOf(c);
-    // The alpha channel keeps the texel's alpha: a * 255 / 255.
-    const __m128i alphaLane = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
-    const __m128i factor = _mm_or_si128(a, alphaLane);
-    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), a);
-    return _mm_add_epi16(div255x8(_mm_mullo_epi16(c, factor)), div255x8(_mm_mullo_epi16(keep, d)));
-}
-
-// Two pixels of blendRowUnscaled: clear texels and opaque ones picked out by their alpha.
-inline __m128i blendTwoUnscaled(__m128i s, __m128i d) {
-    const __m128i most = _mm_set1_epi16(255);
-    const __m128i a = alphaOf(s);
-    const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-    // The alpha channel weighs 255 by the texel's alpha.
-    const __m128i c = _mm_or_si128(_mm_andnot_si128(alphaLane, s), _mm_and_si128(alphaLane, most));
-    const __m128i keep = _mm_sub_epi16(most, a);
-    const __m128i mixed =
-        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(c, a), _mm_mullo_epi16(d, keep)), 8);
-    const __m128i opaque = _mm_cmpeq_epi16(a, most);
-    const __m128i clear = _mm_cmpeq_epi16(a, _mm_setzero_si128());
-    __m128i out = _mm_or_si128(_mm_andnot_si128(opaque, mixed), _mm_and_si128(opaque, s));
-    return _mm_or_si128(_mm_andnot_si128(clear, out), _mm_and_si128(clear, d));
-}
-
-std::size_t blendRowUnscaledSse2(const std::uint8_t* s, std::uint8_t* d, std::size_t n,
-                                 const Color4B&) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
-    std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * 4));
-        const __m128i alpha = _mm_and_si128(src, alphaMask);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) continue;
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xFFFF) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i * 4), src);  // four opaque
-            continue;
-        }
-        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i * 4));
-        const __m128i lo =
-            blendTwoUnscaled(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
-        const __m128i hi =
-            blendTwoUnscaled(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i * 4), _mm_packus_epi16(lo, hi));
-    }
-    return i;
-}
-
-std::size_t addRowSse2(const std::uint8_t* s, std::uint8_t* d, std::size_t n, const Color4B& m) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
-    const __m128i mod = _mm_set_epi16(m.a, m.b, m.g, m.r, m.a, m.b, m.g, m.r);
-    const __m128i most = _mm_set1_epi16(255);
-    std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * 4));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, alphaMask), zero)) == 0xFFFF) {
-            continue;
-        }
-        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i * 4));
-        auto two = [&](__m128i s16, __m128i d16) {
-            const __m128i c = div255x8(_mm_mullo_epi16(s16, mod));
-            const __m128i p = div255x8(_mm_mullo_epi16(c, alphaOf(c)));
-            return _mm_min_epi16(_mm_add_epi16(p, d16), most);
-        };
-        const __m128i lo = two(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
-        const __m128i hi = two(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero));
-        const __m128i sum = _mm_packus_epi16(lo, hi);
-        // The alpha there stays.
-        const __m128i out =
-            _mm_or_si128(_mm_andnot_si128(alphaMask, sum), _mm_and_si128(alphaMask, dst));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i * 4), out);
-    }
-    return i;
-}
-
-std::size_t blendRowSse2(const std::uint8_t* s, std::uint8_t* d, std::size_t n, const Color4B& m) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
-    const __m128i mod = _mm_set_epi16(m.a, m.b, m.g, m.r, m.a, m.b, m.g, m.r);
-    std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * 4));
-        // Four clear texels leave the output as it is (rings are hollow, glows round).
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, alphaMask), zero)) == 0xFFFF) {
-            continue;
-        }
-        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i * 4));
-        const __m128i lo =
-            blendTwo(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero), mod);
-        const __m128i hi =
-            blendTwo(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero), mod);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i * 4), _mm_packus_epi16(lo, hi));
-    }
-    return i;
-}
-
-inline __m128i blendTwoPremultiplied(__m128i p, __m128i d) {
-    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), alphaOf(p));
-    return _mm_add_epi16(p, div255x8(_mm_mullo_epi16(keep, d)));
-}
-
-std::size_t blendRowPremultipliedSse2(const std::uint8_t* p, std::uint8_t* d, std::size_t n,
-                                      const Color4B&) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
-    std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i * 4));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, alphaMask), zero)) == 0xFFFF) {
-            continue;  // four clear texels
-        }
-        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i * 4));
-        const __m128i lo =
-            blendTwoPremultiplied(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
-        const __m128i hi =
-            blendTwoPremultiplied(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i * 4), _mm_packus_epi16(lo, hi));
-    }
-    return i;
-}
-
-// The last pixels of a row, fewer than four, through the four-pixel formula by way of a buffer
-// (the padding texels are clear, and what they give is thrown away): the same arithmetic as
-// the one-channel-at-a-time loop, several times cheaper.
-template <std::size_t (*Row)(const std::uint8_t*, std::uint8_t*, std::size_t, const Color4B&)>
-std::size_t tailSse2(const std::uint8_t* s, std::uint8_t* d, std::size_t n, const Color4B& m) {
-    if (n == 0 || n >= 4) return 0;
-    alignas(16) std::uint8_t src[16] = {};
-    alignas(16) std::uint8_t dst[16] = {};
-    std::memcpy(src, s, n * 4);
-    std::memcpy(dst, d, n * 4);
-    Row(src, dst, 4, m);
-    std::memcpy(d, dst, n * 4);
-    return n;
-}
+namespace sse2 {
+using Lanes = lanes::Sse2;
+#define BRISEL_LANES_TARGET
+#include "engine/pixels/SoftBlendKernel.inl"
+#undef BRISEL_LANES_TARGET
+}  // namespace sse2
 #endif
 
 #if defined(BRISEL_SOFTBLEND_AVX2)
-// The same arithmetic again, sixteen channels (four pixels) a register, on processors that have
-// AVX2 (picked when the program runs). Unpacking and packing work within each 128-bit half, so
-// the pixels come back in their order.
-__attribute__((target("avx2"))) inline __m256i div255x16(__m256i x) {
-    return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(short(0x8081))), 7);
-}
-
-// The first `n` of eight 32-bit lanes, for loading and storing the end of a row.
-__attribute__((target("avx2"))) inline __m256i lastLanes(std::size_t n) {
-    return _mm256_cmpgt_epi32(_mm256_set1_epi32(int(n)), _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0));
-}
-
-__attribute__((target("avx2"))) inline __m256i blendFour(__m256i s, __m256i d, __m256i mod) {
-    const __m256i c = div255x16(_mm256_mullo_epi16(s, mod));
-    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c, _MM_SHUFFLE(3, 3, 3, 3)),
-                                             _MM_SHUFFLE(3, 3, 3, 3));
-    const __m256i alphaLane =
-        _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
-    const __m256i factor = _mm256_or_si256(a, alphaLane);
-    const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
-    return _mm256_add_epi16(div255x16(_mm256_mullo_epi16(c, factor)),
-                            div255x16(_mm256_mullo_epi16(keep, d)));
-}
-
-__attribute__((target("avx2"))) std::size_t blendRowAvx2(const std::uint8_t* s, std::uint8_t* d,
-                                                         std::size_t n, const Color4B& m) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000u));
-    const __m256i mod = _mm256_set_epi16(m.a, m.b, m.g, m.r, m.a, m.b, m.g, m.r, m.a, m.b, m.g, m.r,
-                                         m.a, m.b, m.g, m.r);
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i * 4));
-        // Eight clear texels leave the output as it is.
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, alphaMask), zero)) ==
-            -1) {
-            continue;
-        }
-        const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i * 4));
-        const __m256i lo =
-            blendFour(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(dst, zero), mod);
-        const __m256i hi =
-            blendFour(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(dst, zero), mod);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i * 4), _mm256_packus_epi16(lo, hi));
-    }
-    if (i < n) {  // the last pixels, fewer than eight: the lanes past the row are clear texels
-        const __m256i mask = lastLanes(n - i);
-        const __m256i src = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i * 4), mask);
-        const __m256i dst = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + i * 4), mask);
-        const __m256i lo =
-            blendFour(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(dst, zero), mod);
-        const __m256i hi =
-            blendFour(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(dst, zero), mod);
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i * 4), mask,
-                               _mm256_packus_epi16(lo, hi));
-        i = n;
-    }
-    return i;
-}
-
-__attribute__((target("avx2"))) inline __m256i blendFourPremultiplied(__m256i p, __m256i d) {
-    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(p, _MM_SHUFFLE(3, 3, 3, 3)),
-                                             _MM_SHUFFLE(3, 3, 3, 3));
-    const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
-    return _mm256_add_epi16(p, div255x16(_mm256_mullo_epi16(keep, d)));
-}
-
-__attribute__((target("avx2"))) inline __m256i blendEightPremultiplied(__m256i src, __m256i dst) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i lo =
-        blendFourPremultiplied(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(dst, zero));
-    const __m256i hi =
-        blendFourPremultiplied(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(dst, zero));
-    return _mm256_packus_epi16(lo, hi);
-}
-
-__attribute__((target("avx2"))) std::size_t blendRowPremultipliedAvx2(const std::uint8_t* p,
-                                                                      std::uint8_t* d,
-                                                                      std::size_t n) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000u));
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i * 4));
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, alphaMask), zero)) ==
-            -1) {
-            continue;  // eight clear texels
-        }
-        const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i * 4));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i * 4),
-                            blendEightPremultiplied(src, dst));
-    }
-    if (i < n) {  // the last pixels, fewer than eight: the lanes past the row are clear texels
-        const __m256i mask = lastLanes(n - i);
-        const __m256i src = _mm256_maskload_epi32(reinterpret_cast<const int*>(p + i * 4), mask);
-        const __m256i dst = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + i * 4), mask);
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i * 4), mask,
-                               blendEightPremultiplied(src, dst));
-        i = n;
-    }
-    return i;
-}
-
-// blendRowUnscaled, eight pixels at a time.
-__attribute__((target("avx2"))) inline __m256i blendFourUnscaled(__m256i s, __m256i d) {
-    const __m256i most = _mm256_set1_epi16(255);
-    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)),
-                                             _MM_SHUFFLE(3, 3, 3, 3));
-    const __m256i alphaLane = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
-    const __m256i c = _mm256_blendv_epi8(s, most, alphaLane);
-    const __m256i keep = _mm256_sub_epi16(most, a);
-    const __m256i mixed = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(c, a), _mm256_mullo_epi16(d, keep)), 8);
-    const __m256i out = _mm256_blendv_epi8(mixed, s, _mm256_cmpeq_epi16(a, most));
-    return _mm256_blendv_epi8(out, d, _mm256_cmpeq_epi16(a, _mm256_setzero_si256()));
-}
-
-__attribute__((target("avx2"))) std::size_t blendRowUnscaledAvx2(const std::uint8_t* s,
-                                                                 std::uint8_t* d, std::size_t n) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000u));
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i * 4));
-        const __m256i alpha = _mm256_and_si256(src, alphaMask);
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) continue;
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaMask)) == -1) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i * 4), src);  // eight opaque
-            continue;
-        }
-        const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i * 4));
-        const __m256i lo =
-            blendFourUnscaled(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(dst, zero));
-        const __m256i hi =
-            blendFourUnscaled(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(dst, zero));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i * 4), _mm256_packus_epi16(lo, hi));
-    }
-    if (i < n) {  // the last pixels, fewer than eight: the lanes past the row are clear texels
-        const __m256i mask = lastLanes(n - i);
-        const __m256i src = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i * 4), mask);
-        const __m256i dst = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + i * 4), mask);
-        const __m256i lo =
-            blendFourUnscaled(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(dst, zero));
-        const __m256i hi =
-            blendFourUnscaled(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(dst, zero));
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i * 4), mask,
-                               _mm256_packus_epi16(lo, hi));
-        i = n;
-    }
-    return i;
-}
+namespace avx2 {
+using Lanes = lanes::Avx2;
+#define BRISEL_LANES_TARGET BRISEL_AVX2
+#include "engine/pixels/SoftBlendKernel.inl"
+#undef BRISEL_LANES_TARGET
+}  // namespace avx2
 
 const bool haveAvx2 = __builtin_cpu_supports("avx2");
 const bool haveVectorTexels = haveAvx2 && __builtin_cpu_supports("fma");
 #endif
 
-// Whole rows through the widest instructions the processor has (or, for tests, the baseline
-// ones): AVX2 takes a whole row, ends included; SSE2 four pixels a step and the last few by way
-// of a buffer; NEON sixteen a step (its baseline is the one-channel-at-a-time loop); that loop
-// whatever is left.
-inline void blendWholeRow(const std::uint8_t* s, std::uint8_t* d, std::size_t n, const Color4B& m,
-                          bool baseline) {
-#if defined(BRISEL_SOFTBLEND_AVX2)
-    if (haveAvx2 && !baseline) {
-        blendRowAvx2(s, d, n, m);
-        return;
-    }
-#endif
-    std::size_t done = 0;
-#if defined(__SSE2__)
-    done = blendRowSse2(s, d, n, m);
-    if (!baseline) done += tailSse2<blendRowSse2>(s + done * 4, d + done * 4, n - done, m);
-#endif
 #if defined(BRISEL_SOFTBLEND_NEON)
-    if (!baseline) done = neon::blendRow(s, d, n, m);
+namespace neon {
+using Lanes = lanes::Neon;
+#define BRISEL_LANES_TARGET
+#include "engine/pixels/SoftBlendKernel.inl"
+#undef BRISEL_LANES_TARGET
+}  // namespace neon
 #endif
-    blendRow(s + done * 4, d + done * 4, n - done, m);
+
+// The widest lanes this processor has.
+SoftBlend::Lanes widestLanes() {
+#if defined(BRISEL_SOFTBLEND_AVX2)
+    if (haveAvx2) return SoftBlend::Lanes::Avx2;
+#endif
+#if defined(__SSE2__)
+    return SoftBlend::Lanes::Sse2;
+#elif defined(BRISEL_SOFTBLEND_NEON)
+    return SoftBlend::Lanes::Neon;
+#else
+    return SoftBlend::Lanes::OnePixel;
+#endif
 }
 
-inline void blendWholeRowUnscaled(const std::uint8_t* s, std::uint8_t* d, std::size_t n,
-                                  bool baseline) {
-#if defined(BRISEL_SOFTBLEND_AVX2)
-    if (haveAvx2 && !baseline) {
-        blendRowUnscaledAvx2(s, d, n);
-        return;
-    }
-#endif
-    std::size_t done = 0;
-#if defined(__SSE2__)
-    if (!baseline) {
-        const Color4B none;
-        done = blendRowUnscaledSse2(s, d, n, none);
-        done += tailSse2<blendRowUnscaledSse2>(s + done * 4, d + done * 4, n - done, none);
-    }
-#endif
-#if defined(BRISEL_SOFTBLEND_NEON)
-    if (!baseline) done = neon::blendRowUnscaled(s, d, n);
-#endif
-    blendRowUnscaled(s + done * 4, d + done * 4, n - done);
-}
+const SoftBlend::Lanes kWidestLanes = widestLanes();
 
-inline void blendWholeRowPremultiplied(const std::uint8_t* p, std::uint8_t* d, std::size_t n,
-                                       bool baseline) {
+// A whole row through the lanes asked for (the widest the processor has, unless a test picks
+// others); the same pixels come out of every one.
+template <BlendOp op>
+void blendWholeRow(const std::uint8_t* s, std::uint8_t* d, std::size_t n, const Color4B& m,
+                   SoftBlend::Lanes lanes) {
+    switch (lanes == SoftBlend::Lanes::Widest ? kWidestLanes : lanes) {
 #if defined(BRISEL_SOFTBLEND_AVX2)
-    if (haveAvx2 && !baseline) {
-        blendRowPremultipliedAvx2(p, d, n);
-        return;
-    }
+        case SoftBlend::Lanes::Avx2:
+            return avx2::blendRow<op>(s, d, n, m);
 #endif
-    std::size_t done = 0;
 #if defined(__SSE2__)
-    if (!baseline) {
-        const Color4B none;
-        done = blendRowPremultipliedSse2(p, d, n, none);
-        done += tailSse2<blendRowPremultipliedSse2>(p + done * 4, d + done * 4, n - done, none);
-    }
+        case SoftBlend::Lanes::Sse2:
+            return sse2::blendRow<op>(s, d, n, m);
 #endif
 #if defined(BRISEL_SOFTBLEND_NEON)
-    if (!baseline) done = neon::blendRowPremultiplied(p, d, n);
+        case SoftBlend::Lanes::Neon:
+            return neon::blendRow<op>(s, d, n, m);
 #endif
-    blendRowPremultiplied(p + done * 4, d + done * 4, n - done);
+        default:
+            return one::blendRow<op>(s, d, n, m);
+    }
 }
 
 // The texels at byte offsets `columns` in `row`, side by side in `out`. (The processors' gather
@@ -482,6 +118,25 @@ void gather(const std::uint8_t* row, const std::uint32_t* columns, std::size_t n
 }
 
 }  // namespace
+
+std::vector<SoftBlend::Lanes> SoftBlend::lanesHere() {
+    std::vector<Lanes> here{Lanes::OnePixel};
+#if defined(__SSE2__)
+    here.push_back(Lanes::Sse2);
+#endif
+#if defined(BRISEL_SOFTBLEND_AVX2)
+    if (haveAvx2) here.push_back(Lanes::Avx2);
+#endif
+#if defined(BRISEL_SOFTBLEND_NEON)
+    here.push_back(Lanes::Neon);
+#endif
+    return here;
+}
+
+void SoftBlend::useLanes(Lanes lanes) {
+    const std::vector<Lanes> here = lanesHere();
+    lanes_ = std::find(here.begin(), here.end(), lanes) != here.end() ? lanes : Lanes::Widest;
+}
 
 void SoftBlend::copy(const Image& image, const PixelRect& source, const PixelRect& target,
                      const Color4B& color, bool blend, const PixelTarget& out, bool additive,
@@ -547,27 +202,19 @@ void SoftBlend::copy(const Image& image, const PixelRect& source, const PixelRec
             if (white) {
                 std::memcpy(d, texelRow, n * 4);  // the texels themselves (backgrounds)
             } else {
-                replaceRow(texelRow, d, n, color);
+                blendWholeRow<BlendOp::Replace>(texelRow, d, n, color, lanes_);
             }
             continue;
         }
         if (additive) {
-            std::size_t added = 0;
-#if defined(__SSE2__)
-            if (!forceBaseline_) {
-                added = addRowSse2(texelRow, d, n, color);
-                added +=
-                    tailSse2<addRowSse2>(texelRow + added * 4, d + added * 4, n - added, color);
-            }
-#endif
-            addRow(texelRow + added * 4, d + added * 4, n - added, color);
+            blendWholeRow<BlendOp::Add>(texelRow, d, n, color, lanes_);
             continue;
         }
         if (unscaled) {
-            blendWholeRowUnscaled(texelRow, d, n, forceBaseline_);
+            blendWholeRow<BlendOp::Unscaled>(texelRow, d, n, color, lanes_);
             continue;
         }
-        blendWholeRow(texelRow, d, n, color, forceBaseline_);
+        blendWholeRow<BlendOp::Blend>(texelRow, d, n, color, lanes_);
     }
 }
 
@@ -601,7 +248,7 @@ void SoftBlend::blendPremultiplied(const Image& p, int x, int y, const PixelTarg
         const std::uint8_t* s =
             p.pixels.data() + std::size_t(row - y) * p.width * 4 + std::size_t(x0 - x) * 4;
         std::uint8_t* d = out.pixels + std::size_t(row) * out.pitch + std::size_t(x0) * 4;
-        blendWholeRowPremultiplied(s, d, n, forceBaseline_);
+        blendWholeRow<BlendOp::Premultiplied>(s, d, n, Color4B(), lanes_);
     }
 }
 
@@ -850,7 +497,9 @@ void SoftBlend::turnedCopy(const Image& image, const float corners[8], const flo
         const Stepper stepU(du, area), stepV(dv, area);
 #if defined(BRISEL_SOFTBLEND_AVX2)
         // Only x86-64 has a vector texel picker; elsewhere every row takes the stepped one.
-        const bool vector = haveVectorTexels && !forceBaseline_ && vectorTexelsFit(area, su, sv);
+        const bool vector = haveVectorTexels &&
+                            (lanes_ == Lanes::Widest || lanes_ == Lanes::Avx2) &&
+                            vectorTexelsFit(area, su, sv);
 #endif
         for (std::int64_t y = minY; y <= maxY; ++y) {
             const std::int64_t cyy = 2 * y + 1;
@@ -878,7 +527,7 @@ void SoftBlend::turnedCopy(const Image& image, const float corners[8], const flo
 #endif
             if (!picked) turnedTexelsStepped(image, nu, stepU, nv, stepV, area, n, row_.data());
             std::uint8_t* dst = out.pixels + std::size_t(y) * out.pitch + std::size_t(start) * 4;
-            blendWholeRow(row_.data(), dst, n, color, forceBaseline_);
+            blendWholeRow<BlendOp::Blend>(row_.data(), dst, n, color, lanes_);
         }
     }
 }

@@ -68,12 +68,21 @@ public:
     void turnedCopy(const Image& image, const float corners[8], const float texels[8],
                     const Color4B& color, const PixelTarget& out);
 
-    // For tests: blend without the wider instructions the processor may have (the same pixels
-    // come out either way).
-    void useBaselineInstructions(bool baseline) { forceBaseline_ = baseline; }
+    // The instructions the blends run on: the widest the processor has, or for tests one width
+    // of them (the same pixels come out of every one).
+    enum class Lanes { Widest, OnePixel, Sse2, Avx2, Neon };
+    // The widths this processor runs, one pixel at a time first.
+    static std::vector<Lanes> lanesHere();
+    // Lanes the processor does not have leave the widest it has.
+    void useLanes(Lanes lanes);
+    // For tests: blend one pixel at a time, without the wider instructions the processor may
+    // have (the same pixels come out either way).
+    void useBaselineInstructions(bool baseline) {
+        lanes_ = baseline ? Lanes::OnePixel : Lanes::Widest;
+    }
 
 private:
-    bool forceBaseline_ = false;
+    Lanes lanes_ = Lanes::Widest;
     std::vector<std::uint32_t> columns_;  // byte offset in the source row of each output column
     std::vector<std::uint8_t> row_;       // the texels of one output row, side by side
 };

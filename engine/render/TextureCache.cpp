@@ -84,11 +84,11 @@ void TextureCache::decodeOnWorker(Job job) {
         bool decoded = shared->decode;
         Image* result = image->has_value() ? &**image : nullptr;
         shared->problem = std::move(*problem);
-        finishAsync(std::move(*shared), decoded, result);
+        finishAsync(*shared, decoded, result);
     });
 }
 
-void TextureCache::finishAsync(Job job, bool decoded, Image* image) {
+void TextureCache::finishAsync(const Job& job, bool decoded, Image* image) {
     --pendingAsync_;
     Texture* texture = nullptr;
     if (job.key.empty()) {

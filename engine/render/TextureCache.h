@@ -56,7 +56,7 @@ private:
         unsigned generation = 0;  // answered only while it is still the cache's
         std::string problem;      // why the decode failed
     };
-    void finishAsync(Job job, bool decoded, Image* image);
+    void finishAsync(const Job& job, bool decoded, Image* image);
     std::string keyFor(const std::string& file) const;
     void decodeOnWorker(Job job);
 

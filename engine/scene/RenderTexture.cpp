@@ -52,6 +52,8 @@ void RenderTexture::begin(const Color4B& clear) {
 
 void RenderTexture::beginWithClear(float r, float g, float b, float a) {
     auto channel = [](float v) {
+        // Clamped first, so never below zero, where adding a half would round the wrong way.
+        // NOLINTNEXTLINE(bugprone-incorrect-roundings)
         return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
     };
     begin(Color4B(channel(r), channel(g), channel(b), channel(a)));

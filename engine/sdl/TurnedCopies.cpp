@@ -39,10 +39,13 @@ TurnedCopies::~TurnedCopies() {
     if (scratch_) SDL_FreeSurface(scratch_);
 }
 
+// Bit for bit, as the hash reads the key: a -0 beside a 0 only misses the cache.
 bool TurnedCopies::Key::operator==(const Key& o) const {
+    // NOLINTBEGIN(bugprone-suspicious-memory-comparison)
     return texture == o.texture && std::memcmp(part, o.part, sizeof part) == 0 &&
            std::memcmp(corners, o.corners, sizeof corners) == 0 && flipX == o.flipX &&
            flipY == o.flipY;
+    // NOLINTEND(bugprone-suspicious-memory-comparison)
 }
 
 std::size_t TurnedCopies::KeyHash::operator()(const Key& k) const {

@@ -41,7 +41,7 @@ public:
         bool operator==(const Key& o) const;
     };
     // False when the quad is upright (a copy already), has no texture, or is not finite.
-    static bool keyFor(const DrawQuad& quad, float sx, float sy, float height, Key& key);
+    static bool keyFor(const DrawQuad& q, float sx, float sy, float height, Key& out);
 
     // Counts the quads of a frame that share each key; only shared ones are worth an image.
     void count(const Key& key);

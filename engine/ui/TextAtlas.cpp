@@ -65,9 +65,9 @@ bool TextAtlas::cellFor(unsigned char c, Rect& cell) const {
     int rows = map_->getHeight() / itemHeight_;
     int index = c - startChar_;
     if (columns <= 0 || index >= columns * rows) return false;
-    cell = Rect(static_cast<float>((index % columns) * itemWidth_),
-                static_cast<float>((index / columns) * itemHeight_), static_cast<float>(itemWidth_),
-                static_cast<float>(itemHeight_));
+    const int column = index % columns, row = index / columns;  // whole cells
+    cell = Rect(static_cast<float>(column * itemWidth_), static_cast<float>(row * itemHeight_),
+                static_cast<float>(itemWidth_), static_cast<float>(itemHeight_));
     return true;
 }
 

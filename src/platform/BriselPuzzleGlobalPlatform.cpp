@@ -18,9 +18,9 @@ std::optional<eng::JavaMethod> javaMethod(const JavaUtilsMethod& m) {
     return eng::JavaBridge::findStaticMethod(JavaUtilsClass::kPath, m.name, m.signature);
 }
 
-void callVoid(const JavaUtilsMethod& m, std::vector<eng::JavaArg> args = {}) {
+void callVoid(const JavaUtilsMethod& m, const std::vector<eng::JavaArg>& args = {}) {
     if (auto method = javaMethod(m)) {
-        method->callVoid(std::move(args));
+        method->callVoid(args);
     }
 }
 

@@ -94,6 +94,8 @@ std::string escapeForLog(std::string_view text) {
             out.append("\\r");
         } else if (c == '\t') {
             out.append("\\t");
+            // Controls and bytes that start no UTF-8 sequence are both escaped as bytes.
+            // NOLINTNEXTLINE(bugprone-branch-clone)
         } else if (c < 0x20 || c == 0x7f) {
             appendByteEscape(out, "\\x%02x", c);
         } else if (c < 0x80) {

@@ -148,7 +148,7 @@ std::string redactTokens(std::string_view text) {
         if (colon >= n || text[colon] != ':') continue;
         const size_t value = skipSpaces(text, colon + 1);
         if (value >= n) continue;
-        size_t valueEnd = value;
+        size_t valueEnd;      // set by each kind of value below
         size_t kept = value;  // the value's opening quote stays
         if (escapedQuotes && text.substr(value, 2) == "\\\"") {
             kept = value + 2;

@@ -52,7 +52,7 @@ void GameManage::loadSwitches() {
     MusicOn = store_.getIntegerForKey("soundmusic", 1) == 1;
 }
 
-void GameManage::playSoundEffect(std::string file) const {
+void GameManage::playSoundEffect(const std::string& file) const {
     if (!SoundOn) return;
     eng::AudioEngine::instance().playEffect(file, false, 1.0f, 0.0f, 1.0f);
 }
@@ -62,7 +62,7 @@ void GameManage::preloadSoundEffects(const std::vector<std::string>& files) cons
     eng::AudioEngine::instance().preloadEffectsAsync(files);
 }
 
-void GameManage::playMusic(std::string file, bool loop) const {
+void GameManage::playMusic(const std::string& file, bool loop) const {
     eng::AudioEngine::instance().stopBackgroundMusic();
     if (MusicOn) {
         eng::AudioEngine::instance().playBackgroundMusic(file, loop);

@@ -62,19 +62,19 @@ public:
     void resetGemMatrixData();
 
     // Plays the effect once when sound is on.
-    void playSoundEffect(std::string file) const;
+    void playSoundEffect(const std::string& file) const;
     // When sound is on, decodes the effects on a worker now (a board opening), so that the
     // frame that first plays one (the first drop, the first clear) does not.
     void preloadSoundEffects(const std::vector<std::string>& files) const;
     // Stops the current music, then starts the file when music is on.
-    void playMusic(std::string file, bool loop) const;
+    void playMusic(const std::string& file, bool loop) const;
 
     // Rate-prompt day stamp: true when the stamp is from an earlier day, tested field by field.
     bool checkChoujiangTime() const;
-    bool checkChoujiangTime(const CalendarDay& today) const;
+    bool checkChoujiangTime(const CalendarDay& now) const;
     // Stamps today (does not flush).
     void writeChoujiangTime();
-    void writeChoujiangTime(const CalendarDay& today);
+    void writeChoujiangTime(const CalendarDay& now);
     // Today from the device clock, local time.
     static CalendarDay today();
 

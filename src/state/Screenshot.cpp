@@ -1,6 +1,7 @@
 // GameManage::saveScreenshot: the picture of the screen that a share sends along.
 
 #include <cmath>
+#include <utility>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -47,7 +48,7 @@ void GameManage::saveScreenshot(const std::string& fileName,
     // One call-back at a time: a second request while one is pending writes its picture again
     // but adds no second call-back.
     director.getScheduler().schedule(
-        [fullPath, callback](float) {
+        [fullPath, callback = std::move(callback)](float) {
             if (callback) callback(fullPath);
         },
         this, 0.0f, 0, 0.0f, false, kScreenshotKey);

@@ -11,6 +11,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/events/EventDispatcher.h"
 #include "engine/scene/events/Touch.h"
+#include "tests/support/Frames.h"
 
 namespace classictest {
 
@@ -35,12 +36,7 @@ inline void installClassicCatalogue(BriselPuzzlePendingTileManager& shapes) {
     gEnv->classicTileManager = &shapes;
 }
 
-// One frame of 1/60 s, after queueing a touch.
-inline void touchAndStep(eng::TouchPhase phase, eng::Vec2 p) {
-    auto& director = eng::Director::instance();
-    director.getEventDispatcher().queueTouch(phase, p);
-    director.step(1.0f / 60.0f);
-}
+using testframes::touchAndStep;
 
 inline eng::Vec2 slotPoint(const SquarePendingNode* piece) {
     return eng::Vec2(piece->touchRect.getMidX(), piece->touchRect.getMidY());
@@ -57,7 +53,7 @@ inline eng::Vec2 fingerFor(const SquareBoardLayer* layer, const SquarePendingNod
 inline void dragPiece(SquareBoardLayer* layer, int k, int row, int col) {
     SquarePendingNode* piece = layer->pendingNodes().at(k);
     touchAndStep(eng::TouchPhase::Began, slotPoint(piece));
-    for (int i = 0; i < 6; ++i) eng::Director::instance().step(1.0f / 60.0f);
+    testframes::stepFrames(6);
     eng::Vec2 to = fingerFor(layer, piece, row, col);
     touchAndStep(eng::TouchPhase::Moved, to);
     touchAndStep(eng::TouchPhase::Ended, to);

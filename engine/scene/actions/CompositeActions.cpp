@@ -35,8 +35,8 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
     return createObject<Sequence>(actions);
 }
 
-bool Sequence::init(const std::vector<FiniteTimeAction*>& list) {
-    std::vector<FiniteTimeAction*> kept = withoutNulls(list, "Sequence");
+bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
+    std::vector<FiniteTimeAction*> kept = withoutNulls(actions, "Sequence");
     if (kept.empty()) {
         log("Sequence: no actions");
         return false;
@@ -115,8 +115,8 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
     return createObject<Spawn>(actions);
 }
 
-bool Spawn::init(const std::vector<FiniteTimeAction*>& list) {
-    std::vector<FiniteTimeAction*> kept = withoutNulls(list, "Spawn");
+bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
+    std::vector<FiniteTimeAction*> kept = withoutNulls(actions, "Spawn");
     if (kept.empty()) {
         log("Spawn: no actions");
         return false;

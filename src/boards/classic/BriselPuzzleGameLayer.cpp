@@ -70,8 +70,8 @@ int BriselPuzzleGameLayer::bestScore() const {
     return game().getGameMaxScore();
 }
 
-void BriselPuzzleGameLayer::recordBestScore(int value) {
-    game().setGameMaxScore(value);
+void BriselPuzzleGameLayer::recordBestScore(int score) {
+    game().setGameMaxScore(score);
 }
 
 void BriselPuzzleGameLayer::onBestPassed() {

@@ -73,8 +73,8 @@ int GemGameLayer::bestScore() const {
     return game().getGemGameMaxScore();
 }
 
-void GemGameLayer::recordBestScore(int value) {
-    game().setGemGameMaxScore(value);
+void GemGameLayer::recordBestScore(int score) {
+    game().setGemGameMaxScore(score);
 }
 
 std::string GemGameLayer::greyMovement(int cellValue) const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "app/BoardLauncher.h"
 #include "app/Environment.h"
@@ -417,7 +418,7 @@ void GameLayer::runAfter(float seconds, std::function<void()> fn) {
     // A new game drops what the old one had scheduled.
     const unsigned serial = gameSerial_;
     runAction(eng::Sequence::create(
-        {eng::DelayTime::create(seconds), eng::CallFunc::create([this, serial, fn] {
+        {eng::DelayTime::create(seconds), eng::CallFunc::create([this, serial, fn = std::move(fn)] {
              if (serial == gameSerial_) fn();
          })}));
 }

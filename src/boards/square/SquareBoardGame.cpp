@@ -1,5 +1,7 @@
 // Beginnings and ends of a square-board game as the screen shows them: fresh start, resume,
 // saving, the game-over test with its hints, the grey-out wave and the final score.
+#include <utility>
+
 #include "boards/BoardEffects.h"
 #include "boards/PieceTray.h"
 #include "boards/square/SquareBoardLayer.h"
@@ -18,7 +20,7 @@ void SquareBoardLayer::runAfter(float seconds, std::function<void()> fn) {
     // A restart or resume starts a new game; steps scheduled for the old one are dropped.
     const unsigned game = gameSerial_;
     runAction(eng::Sequence::create(
-        {eng::DelayTime::create(seconds), eng::CallFunc::create([this, game, fn] {
+        {eng::DelayTime::create(seconds), eng::CallFunc::create([this, game, fn = std::move(fn)] {
              if (game == gameSerial_) fn();
          })}));
 }

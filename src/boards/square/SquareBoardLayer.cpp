@@ -91,8 +91,8 @@ void SquareBoardLayer::playSound(const std::string& file) const {
 }
 
 void SquareBoardLayer::setUpLayout(const eng::Size& visible) {
-    const float dx = visible.width * 0.5f - kLayoutWidth / 2;
-    const float dy = visible.height * 0.5f - kLayoutHeight / 2;
+    const float dx = visible.width * 0.5f - kLayoutWidth * 0.5f;
+    const float dy = visible.height * 0.5f - kLayoutHeight * 0.5f;
     eng::Node* root = loadScreenLayout("game.csb");
     if (root == nullptr) {
         eng::log(

@@ -141,7 +141,7 @@ private:
     void removePieces();
     void showScoreLabels();
     void afterPlacement(float seconds);  // the game-over test, once the placement has settled
-    void crushCell(BoardCell cell, int& lineCounter);
+    void crushCell(BoardCell at, int& lineCounter);
     // Where the score pop-up of a placement rises: under the shape's last row, half its column
     // span right of the anchor.
     eng::Vec2 getMatchPos(const SquarePendingNode& piece, BoardCell anchor) const;

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -373,6 +374,76 @@ TEST(SoftBlendTest, TurnedQuadsPickTheSameTexelsWithWideInstructions) {
 
 // A quarter-turned quad (triangles, drawn by SDL) and a faded one (written here) overlap: the
 // later one must end up on top either way round.
+// Every width of lanes the processor has draws what one pixel at a time draws, for each kind of
+// blend: rows of one pixel up to a few groups of the widest lanes and a few over, so the whole
+// groups and the pixels left over after them are both drawn; clear and opaque runs included.
+TEST(SoftBlendTest, EveryWidthDrawsWhatOnePixelAtATimeDraws) {
+    Image image = texels(37, 9);
+    for (int x = 0; x < 37; ++x) {
+        image.setPixel(x, 1, Color4B(uint8_t(x * 7), 9, 9, 0));                   // clear
+        image.setPixel(x, 2, Color4B(uint8_t(x * 5), uint8_t(200 - x), 3, 255));  // opaque
+    }
+    // Texels whose colours lie within their alpha, as premultiply() leaves them.
+    Image premultiplied = image;
+    for (int y = 0; y < 9; ++y) {
+        for (int x = 0; x < 37; ++x) {
+            Color4B c = image.pixelAt(x, y);
+            premultiplied.setPixel(
+                x, y, Color4B(std::min(c.r, c.a), std::min(c.g, c.a), std::min(c.b, c.a), c.a));
+        }
+    }
+    struct Kind {
+        const char* what;
+        Color4B color;
+        bool blend, additive;
+        SdlBlitter blitter;
+    };
+    const Kind kinds[] = {
+        {"blended", {200, 120, 40, 170}, true, false, SdlBlitter::Generic},
+        {"added", {255, 160, 90, 200}, true, true, SdlBlitter::Generic},
+        {"replacing, tinted", {120, 200, 255, 140}, false, false, SdlBlitter::Generic},
+        {"unscaled", {255, 255, 255, 255}, true, false, SdlBlitter::Unscaled},
+    };
+    const int w = 48, h = 12;
+    auto drawn = [&](SoftBlend::Lanes lanes, auto draw) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        paintBackground(surface);
+        SoftBlend blend;
+        blend.useLanes(lanes);
+        draw(blend, PixelTarget{static_cast<uint8_t*>(surface->pixels), w, h, surface->pitch});
+        auto* p = static_cast<uint8_t*>(surface->pixels);
+        std::vector<uint8_t> out(p, p + surface->pitch * h);
+        SDL_FreeSurface(surface);
+        return out;
+    };
+    const std::vector<SoftBlend::Lanes> here = SoftBlend::lanesHere();
+    ASSERT_EQ(here.front(), SoftBlend::Lanes::OnePixel);
+    for (SoftBlend::Lanes lanes : here) {
+        SCOPED_TRACE("lanes " + std::to_string(int(lanes)));
+        for (int width = 1; width <= 37; ++width) {
+            SCOPED_TRACE("row of " + std::to_string(width));
+            const PixelRect source{0, 0, width, 9};
+            const PixelRect target{3, 1, width, 9};  // at its own size: rows go straight in
+            for (const Kind& k : kinds) {
+                SCOPED_TRACE(k.what);
+                auto copy = [&](SoftBlend& blend, const PixelTarget& out) {
+                    blend.copy(image, source, target, k.color, k.blend, out, k.additive, k.blitter);
+                };
+                ASSERT_EQ(drawn(lanes, copy), drawn(SoftBlend::Lanes::OnePixel, copy));
+            }
+            Image part(width, 9, Color4B());
+            for (int y = 0; y < 9; ++y) {
+                for (int x = 0; x < width; ++x) part.setPixel(x, y, premultiplied.pixelAt(x, y));
+            }
+            auto over = [&](SoftBlend& blend, const PixelTarget& out) {
+                blend.blendPremultiplied(part, 3, 1, out);
+            };
+            ASSERT_EQ(drawn(lanes, over), drawn(SoftBlend::Lanes::OnePixel, over))
+                << "premultiplied";
+        }
+    }
+}
+
 TEST(SoftBlendTest, KeepsDrawingOrderWithTriangles) {
     RefPtr<Texture> red = Texture::create(Image(10, 10, Color4B(255, 0, 0, 255)));
     RefPtr<Texture> blue = Texture::create(Image(10, 10, Color4B(0, 0, 255, 255)));

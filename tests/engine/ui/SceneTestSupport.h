@@ -16,6 +16,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "support/EngineTestEnvironment.h"
+#include "support/Frames.h"
 
 namespace scene_testing {
 
@@ -58,9 +59,7 @@ protected:
     std::string allLogs() { return environment_.allLogs(); }
     void clearLogs() { environment_.clearLogs(); }
 
-    static void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) eng::Director::instance().step(1.0f / 60.0f);
-    }
+    static void step(int frames = 1) { testframes::stepFrames(frames); }
 
     std::string root_;
 

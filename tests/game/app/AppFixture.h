@@ -11,6 +11,7 @@
 #include "engine/scene/Director.h"
 #include "game/platform/JavaUtilsHost.h"
 #include "game/state/GameStateFixture.h"
+#include "tests/support/Frames.h"
 
 class AppFixture : public GameStateFixture {
 protected:
@@ -51,9 +52,7 @@ protected:
         ASSERT_TRUE(app().applicationDidFinishLaunching());
     }
 
-    static void stepFrames(int frames) {
-        for (int i = 0; i < frames; ++i) director().step(1.0f / 60.0f);
-    }
+    static void stepFrames(int frames) { testframes::stepFrames(frames); }
 
 private:
     std::unique_ptr<JavaUtilsHost> host_;

@@ -21,6 +21,7 @@
 #include "game/state/GameStateFixture.h"
 #include "tests/support/ClassicBoardWorld.h"
 #include "tests/support/ClassicSavedGame.h"
+#include "tests/support/Frames.h"
 
 using Cell = classictest::Cell;
 using Shape = classictest::Shape;
@@ -80,15 +81,9 @@ protected:
         return classictest::rowsExcept(rows, gaps);
     }
 
-    static void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) eng::Director::instance().step(1.0f / 60.0f);
-    }
-    static void seconds(float s) { step(static_cast<int>(s * 60.0f + 0.5f)); }
-
-    static void touch(eng::TouchPhase phase, eng::Vec2 p) {
-        eng::Director::instance().getEventDispatcher().queueTouch(phase, p);
-        step();
-    }
+    static void step(int frames = 1) { testframes::stepFrames(frames); }
+    static void seconds(float s) { testframes::stepSeconds(s); }
+    static void touch(eng::TouchPhase phase, eng::Vec2 p) { testframes::touchAndStep(phase, p); }
 
     static eng::Vec2 slotPoint(const SquarePendingNode* piece) {
         return classictest::slotPoint(piece);

@@ -16,6 +16,7 @@
 #include "boards/gem/GemPendingTileManager.h"
 #include "state/BoardRecord.h"
 #include "state/SavedRecords.h"
+#include "tests/support/BoardText.h"
 #include "tests/support/ScriptedRandom.h"
 
 namespace gemtest {
@@ -38,53 +39,23 @@ inline Grid fullGrid() {
 }
 
 inline Grid with(Grid g, std::initializer_list<BoardCell> cells, char ch = '#') {
-    for (BoardCell c : cells) g[c.row][c.col] = ch;
-    return g;
+    return boardtext::with<10, BoardCell>(g, cells, ch);
 }
 
-inline int valueOf(char ch) {
-    if (ch == '.') return -1;
-    if (ch == 'x') return 100;
-    if (ch == '#') return 3;
-    return ch - '0';
+using boardtext::describe;
+using boardtext::textOf;
+using boardtext::valueOf;
+
+inline std::vector<std::pair<int, int>> cellsOf(const std::vector<BoardCell>& cells) {
+    return boardtext::cellsOf(cells);
 }
 
 inline char charOf(int value) {
-    if (value == -1) return '.';
-    if (value == 100) return 'x';
-    if (value >= 0 && value <= 9) return static_cast<char>('0' + value);
-    return '?';
-}
-
-inline std::string textOf(const Grid& g) {
-    std::string s;
-    for (const std::string& row : g) {
-        for (char ch : row) s += charOf(valueOf(ch));
-        s += '\n';
-    }
-    return s;
+    return boardtext::gemCharOf(value);
 }
 
 inline std::string textOf(const SquareBoard& board) {
-    std::string s;
-    for (int r = 0; r < 10; ++r) {
-        for (int c = 0; c < 10; ++c) s += charOf(board.cell(r, c));
-        s += '\n';
-    }
-    return s;
-}
-
-inline std::string describe(const std::vector<PieceId>& pieces) {
-    std::string s;
-    for (PieceId p : pieces)
-        s += "(" + std::to_string(p.group) + "," + std::to_string(p.variant) + ")";
-    return s;
-}
-
-inline std::vector<std::pair<int, int>> cellsOf(const std::vector<BoardCell>& cells) {
-    std::vector<std::pair<int, int>> v;
-    for (BoardCell c : cells) v.emplace_back(c.row, c.col);
-    return v;
+    return boardtext::textOfCells(10, 10, [&](int r, int c) { return charOf(board.cell(r, c)); });
 }
 
 inline constexpr PieceId kNoPiece{-1, -1};
@@ -93,14 +64,9 @@ inline constexpr PieceId kNoPiece{-1, -1};
 // the (group, variant) pairs at 102 to 107.
 inline GemMatrixRecord savedGem(const Grid& grid, std::array<PieceId, 3> pieces, int score) {
     GemMatrixRecord r = initialGemMatrixRecord();
-    for (int row = 0; row < 10; ++row) {
-        for (int col = 0; col < 10; ++col) r[10 * row + col] = valueOf(grid[row][col]);
-    }
+    boardtext::writeGrid(r, grid, 0, 10);
     r[100] = score;
-    for (int k = 0; k < 3; ++k) {
-        r[102 + 2 * k] = pieces[k].group;
-        r[103 + 2 * k] = pieces[k].variant;
-    }
+    boardtext::writePieces(r, 102, pieces);
     return r;
 }
 

@@ -14,6 +14,7 @@
 
 #include "game/gem/GemBoardFixture.h"
 #include "support/SavedScoreCases.h"
+#include "tests/support/GoldenRecord.h"
 
 namespace {
 
@@ -156,28 +157,17 @@ TEST_F(GemRecordTest, ScoreSlotIsWrittenOnlyAboveZeroAndSlot101IsLeftAlone) {
 // A game played by hand: a row sets off the cross at (0, 0), whose blast meets the cross at
 // (5, 0), whose blast clears row 5; then a pair goes on the bottom row. Worked out on paper:
 // 110 for the row, 10 × (1 + 2 × 15) = 310, 10 × (1 + 3 × 20) = 610, 20 for the pair.
-// clang-format off
-constexpr GemMatrixRecord kPlayedRecord = {
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1,  8, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1,  1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, 100, -1,
-     1,  1, -1, -1, -1, -1, -1, -1, -1, -1,
-    // score, left alone, pieces
-    1050, 555,
-    2, 1, -1, -1, -1, -1,
-};
-// clang-format on
+constexpr GemMatrixRecord kPlayedRecord = goldenrecord::recordOf<GemMatrixRecord>(
+    -1,  // every other cell empty, and the pieces placed
+    {
+        {10 * 4 + 4, {8}},
+        {10 * 7 + 3, {1}},
+        {10 * 8 + 8, {100}},       // the cross cell
+        {10 * 9 + 0, {1, 1}},      // the pair
+        {100, {1050, 555, 2, 1}},  // score, left alone, the piece still waiting
+    });
 
-void expectSameRecord(const GemMatrixRecord& saved, const GemMatrixRecord& golden) {
-    for (std::size_t i = 0; i < saved.size(); ++i) EXPECT_EQ(saved[i], golden[i]) << "slot " << i;
-    EXPECT_EQ(std::memcmp(saved.data(), golden.data(), sizeof(GemMatrixRecord)), 0);
-}
+using goldenrecord::expectSameRecord;
 
 TEST_F(GemRecordTest, PlayedGameSavesItsRecordByteForByte) {
     Grid g = emptyGrid();

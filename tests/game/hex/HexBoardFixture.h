@@ -16,6 +16,7 @@
 #include "boards/hex/PendingTileManager.h"
 #include "state/BoardRecord.h"
 #include "state/SavedRecords.h"
+#include "tests/support/BoardText.h"
 #include "tests/support/ScriptedRandom.h"
 
 namespace hextest {
@@ -40,11 +41,7 @@ inline Grid fullGrid() {
 }
 
 inline Grid with(Grid g, std::initializer_list<HexCell> cells, char ch = '#') {
-    for (HexCell c : cells) {
-        EXPECT_NE(g[c.row][c.col], '-') << c.row << "," << c.col << " is off the hexagon";
-        g[c.row][c.col] = ch;
-    }
-    return g;
+    return boardtext::with<9, HexCell>(g, cells, ch);
 }
 
 inline Grid withRowsFull(Grid g, const std::vector<int>& rows) {
@@ -54,25 +51,13 @@ inline Grid withRowsFull(Grid g, const std::vector<int>& rows) {
     return g;
 }
 
-inline int valueOf(char ch) {
-    if (ch == '.' || ch == '-') return -1;
-    if (ch == '#') return 3;
-    return ch - '0';
-}
+using boardtext::charOf;
+using boardtext::describe;
+using boardtext::textOf;
+using boardtext::valueOf;
 
-inline char charOf(int value) {
-    if (value == -1) return '.';
-    if (value >= 0 && value <= 9) return static_cast<char>('0' + value);
-    return '?';
-}
-
-inline std::string textOf(const Grid& g) {
-    std::string s;
-    for (const std::string& row : g) {
-        for (char ch : row) s += ch == '-' ? '-' : charOf(valueOf(ch));
-        s += '\n';
-    }
-    return s;
+inline std::vector<std::pair<int, int>> cellsOf(const std::vector<HexCell>& cells) {
+    return boardtext::cellsOf(cells);
 }
 
 // The board in the same text; positions off the hexagon must read as empty.
@@ -97,28 +82,10 @@ inline std::string textOf(const HexBoard& board) {
 // the score at 182, the pieces' (group, variant) pairs from 189.
 inline MatrixRecord savedGame(const Grid& grid, std::array<PieceId, 3> pieces, int score) {
     MatrixRecord r = initialMatrixRecord();
-    for (int row = 0; row < 9; ++row) {
-        for (int col = 0; col < 9; ++col) r[100 + 9 * row + col] = valueOf(grid[row][col]);
-    }
+    boardtext::writeGrid(r, grid, 100, 9);
     r[182] = score;
-    for (int k = 0; k < 3; ++k) {
-        r[189 + 2 * k] = pieces[k].group;
-        r[190 + 2 * k] = pieces[k].variant;
-    }
+    boardtext::writePieces(r, 189, pieces);
     return r;
-}
-
-inline std::string describe(const std::vector<PieceId>& pieces) {
-    std::string s;
-    for (PieceId p : pieces)
-        s += "(" + std::to_string(p.group) + "," + std::to_string(p.variant) + ")";
-    return s;
-}
-
-inline std::vector<std::pair<int, int>> cellsOf(const std::vector<HexCell>& cells) {
-    std::vector<std::pair<int, int>> v;
-    for (HexCell c : cells) v.emplace_back(c.row, c.col);
-    return v;
 }
 
 // Shapes of the catalogue the tests use by name.

@@ -45,12 +45,10 @@ TEST_F(ScreensHowTo, ATouchAnywhereClosesItSilentlyAndReachesNothingBeneath) {
     audio().clear();
     // On a waiting piece: the page takes the touch, the piece stays where it is.
     const eng::Vec2 onPiece = slotPoint(board_->pendingNodes().at(0));
-    director().getEventDispatcher().queueTouch(eng::TouchPhase::Began, onPiece);
-    step();
+    testframes::touchAndStep(eng::TouchPhase::Began, onPiece);
     EXPECT_EQ(board_->selectedNode(), nullptr);
     EXPECT_NE(pageIn(director().getRunningScene()), nullptr);  // closes when the touch ends
-    director().getEventDispatcher().queueTouch(eng::TouchPhase::Ended, onPiece);
-    step();
+    testframes::touchAndStep(eng::TouchPhase::Ended, onPiece);
     EXPECT_EQ(pageIn(director().getRunningScene()), nullptr);
     EXPECT_TRUE(audio().of(eng::AudioEventKind::Effect).empty());
     EXPECT_EQ(board_->selectedNode(), nullptr);

@@ -24,6 +24,7 @@
 #include "engine/ui/TextAtlas.h"
 #include "game/classic/ClassicBoardFixture.h"
 #include "game/platform/JavaUtilsHost.h"
+#include "tests/support/Frames.h"
 
 namespace screentest {
 
@@ -32,11 +33,11 @@ inline eng::Director& director() {
 }
 
 inline void frames(int n = 1) {
-    for (int i = 0; i < n; ++i) director().step(1.0f / 60.0f);
+    testframes::stepFrames(n);
 }
 
 inline void seconds(float s) {
-    frames(static_cast<int>(s * 60.0f + 0.5f));
+    testframes::stepSeconds(s);
 }
 
 inline std::string sceneName() {
@@ -48,13 +49,7 @@ inline eng::ui::Widget* widget(eng::Node* root, const std::string& name) {
     return root != nullptr ? eng::ui::findWidget(root, name) : nullptr;
 }
 
-// A finger down and up again at p, one frame each.
-inline void tap(eng::Vec2 p) {
-    director().getEventDispatcher().queueTouch(eng::TouchPhase::Began, p);
-    frames();
-    director().getEventDispatcher().queueTouch(eng::TouchPhase::Ended, p);
-    frames();
-}
+using testframes::tap;
 
 // Taps the named widget under root at the centre of where it is drawn. False when there is no
 // such widget.

@@ -13,6 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "game/state/GameStateFixture.h"
 #include "tests/support/ClassicBoardWorld.h"
+#include "tests/support/Frames.h"
 
 namespace {
 
@@ -35,9 +36,7 @@ protected:
         GameStateFixture::TearDown();
     }
 
-    static void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) eng::Director::instance().step(1.0f / 60.0f);
-    }
+    static void step(int frames = 1) { testframes::stepFrames(frames); }
 
     // Requests a picture; the call-backs it gets are collected in `answers`.
     void request(const std::string& name) {

@@ -20,6 +20,8 @@
 #include "state/BoardRecord.h"
 #include "state/SavedRecords.h"
 #include "support/SavedScoreCases.h"
+#include "tests/support/BoardText.h"
+#include "tests/support/GoldenRecord.h"
 #include "tests/support/ScriptedRandom.h"
 
 namespace {
@@ -40,66 +42,30 @@ Grid fullGrid() {
 }
 
 Grid with(Grid g, std::initializer_list<BoardCell> cells, char ch = '#') {
-    for (BoardCell c : cells) g[c.row][c.col] = ch;
-    return g;
+    return boardtext::with<10, BoardCell>(g, cells, ch);
 }
 
-int valueOf(char ch) {
-    if (ch == '.') return -1;
-    if (ch == '#') return 3;
-    return ch - '0';
-}
+using boardtext::charOf;
+using boardtext::describe;
+using boardtext::textOf;
+using boardtext::valueOf;
 
-char charOf(int value) {
-    if (value == -1) return '.';
-    if (value >= 0 && value <= 9) return static_cast<char>('0' + value);
-    return '?';
-}
-
-std::string textOf(const Grid& g) {
-    std::string s;
-    for (const std::string& row : g) {
-        for (char ch : row) s += charOf(valueOf(ch));
-        s += '\n';
-    }
-    return s;
+std::vector<std::pair<int, int>> cellsOf(const std::vector<BoardCell>& cells) {
+    return boardtext::cellsOf(cells);
 }
 
 std::string textOf(const SquareBoard& board) {
-    std::string s;
-    for (int r = 0; r < 10; ++r) {
-        for (int c = 0; c < 10; ++c) s += charOf(board.cell(r, c));
-        s += '\n';
-    }
-    return s;
+    return boardtext::textOfCells(10, 10, [&](int r, int c) { return charOf(board.cell(r, c)); });
 }
 
 // A saved classic game written straight into the record's slots: cell (r, c) at 10 r + c, the
 // score at 181, the pieces' (group, variant) pairs from 183.
 MatrixRecord savedGame(const Grid& grid, std::array<PieceId, 3> pieces, int score) {
     MatrixRecord r = initialMatrixRecord();
-    for (int row = 0; row < 10; ++row) {
-        for (int col = 0; col < 10; ++col) r[10 * row + col] = valueOf(grid[row][col]);
-    }
+    boardtext::writeGrid(r, grid, 0, 10);
     r[181] = score;
-    for (int k = 0; k < 3; ++k) {
-        r[183 + 2 * k] = pieces[k].group;
-        r[184 + 2 * k] = pieces[k].variant;
-    }
+    boardtext::writePieces(r, 183, pieces);
     return r;
-}
-
-std::string describe(const std::vector<PieceId>& pieces) {
-    std::string s;
-    for (PieceId p : pieces)
-        s += "(" + std::to_string(p.group) + "," + std::to_string(p.variant) + ")";
-    return s;
-}
-
-std::vector<std::pair<int, int>> cellsOf(const std::vector<BoardCell>& cells) {
-    std::vector<std::pair<int, int>> v;
-    for (BoardCell c : cells) v.emplace_back(c.row, c.col);
-    return v;
 }
 
 void saveInto(const SquareBoard& board, MatrixRecord& record) {
@@ -705,12 +671,7 @@ struct Move {
     int piece, row, col, points;
 };
 
-void expectSameRecord(const MatrixRecord& saved, const MatrixRecord& golden) {
-    for (std::size_t i = 0; i < saved.size(); ++i) {
-        EXPECT_EQ(saved[i], golden[i]) << "slot " << i << " differs from the sprite board's";
-    }
-    EXPECT_EQ(std::memcmp(saved.data(), golden.data(), sizeof(MatrixRecord)), 0);
-}
+using goldenrecord::expectSameRecord;  // slot by slot, then the bytes
 
 void play(SquareBoard& board, const std::vector<Move>& moves) {
     for (std::size_t i = 0; i < moves.size(); ++i) {
@@ -723,68 +684,44 @@ void play(SquareBoard& board, const std::vector<Move>& moves) {
 }
 
 // srand(2024), a fresh game, twelve placements with two single-line clears.
-// clang-format off
-constexpr MatrixRecord kFreshGameRecord = {
-    // classic cells, 10 r + c
-    2, 2, 2, 0, 7, 5, 5, -1, -1, -1,
-    3, 3, 3, 3, -1, -1, -1, -1, -1, -1,
-    3, 2, 7, 7, 7, -1, 4, -1, -1, -1,
-    3, -1, -1, -1, -1, -1, 4, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, 4, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, 4, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    // hexagonal cells
-    -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    // classic score, hexagonal score, classic pieces, hexagonal pieces
-    610, 0,
-    5, 0, 2, 1, 4, 1,
-    0, 0, 0, 0, 0, 0,
-};
-// clang-format on
+constexpr MatrixRecord kFreshGameRecord = goldenrecord::recordOf<MatrixRecord>(
+    -1,  // the other cells, classic and hexagonal, empty
+    {
+        // clang-format off
+        {0, {  // classic cells, 10 r + c, rows 0 to 5
+            2, 2, 2, 0, 7, 5, 5, -1, -1, -1,
+            3, 3, 3, 3, -1, -1, -1, -1, -1, -1,
+            3, 2, 7, 7, 7, -1, 4, -1, -1, -1,
+            3, -1, -1, -1, -1, -1, 4, -1, -1, -1,
+            -1, -1, -1, -1, -1, -1, 4, -1, -1, -1,
+            -1, -1, -1, -1, -1, -1, 4, -1, -1, -1}},
+        // classic score, hexagonal score, classic pieces, hexagonal pieces
+        {181, {610, 0,
+               5, 0, 2, 1, 4, 1,
+               0, 0, 0, 0, 0, 0}},
+        // clang-format on
+    });
 
 // srand(77), a saved game: rows 6 to 9 full but for column 5, column 5 full in rows 0 to 5,
 // colours (row + col) % 9, score 40000 (every score band), pieces (3, 0), (12, 0) (no such
 // shape: a random one), (8, 0). The first move clears five lines at once.
-// clang-format off
-constexpr MatrixRecord kSavedGameRecord = {
-    // classic cells, 10 r + c
-    2, 4, 7, 7, 8, 8, 8, 6, -1, 2,
-    2, 4, 7, -1, 8, 8, 8, 6, 6, 2,
-    2, 4, 7, 7, 8, 8, 8, 6, -1, 2,
-    -1, 4, 8, 8, 8, -1, -1, -1, -1, -1,
-    -1, 4, 8, 8, 8, -1, -1, -1, -1, -1,
-    -1, -1, 8, 8, 8, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    // hexagonal cells
-    -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    // classic score, hexagonal score, classic pieces, hexagonal pieces
-    41920, 0,
-    5, 1, 0, 0, 3, 1,
-    0, 0, 0, 0, 0, 0,
-};
-// clang-format on
+constexpr MatrixRecord kSavedGameRecord = goldenrecord::recordOf<MatrixRecord>(
+    -1,  // the other cells, classic and hexagonal, empty
+    {
+        // clang-format off
+        {0, {  // classic cells, 10 r + c, rows 0 to 5
+            2, 4, 7, 7, 8, 8, 8, 6, -1, 2,
+            2, 4, 7, -1, 8, 8, 8, 6, 6, 2,
+            2, 4, 7, 7, 8, 8, 8, 6, -1, 2,
+            -1, 4, 8, 8, 8, -1, -1, -1, -1, -1,
+            -1, 4, 8, 8, 8, -1, -1, -1, -1, -1,
+            -1, -1, 8, 8, 8, -1, -1, -1, -1, -1}},
+        // classic score, hexagonal score, classic pieces, hexagonal pieces
+        {181, {41920, 0,
+               5, 1, 0, 0, 3, 1,
+               0, 0, 0, 0, 0, 0}},
+        // clang-format on
+    });
 
 TEST(SquareBoardRecordTest, FreshGameSavesWhatTheSpriteBoardSaved) {
     BriselPuzzlePendingTileManager catalogue;
