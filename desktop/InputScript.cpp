@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "engine/core/DecimalText.h"
+
 namespace desktop {
 
 namespace {
@@ -38,7 +40,7 @@ bool parseInt(const std::string& text, int& out) {
 bool parseCoordinate(const std::string& text, float& out) {
     if (text.empty() || text[0] == '+') return false;
     double value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    auto [end, ec] = eng::decimalFromChars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size()) return false;
     // Far outside any screen is a typo, not a touch; also keeps the value a finite float.
     if (!std::isfinite(value) || std::fabs(value) > 1e6) return false;
