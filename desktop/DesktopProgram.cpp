@@ -36,6 +36,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Scene.h"
+#include "engine/core/WorkerQueue.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/java/JavaBridge.h"
 #include "engine/net/HttpClient.h"
@@ -330,6 +331,8 @@ int Program::run() {
     }
     for (const auto& note : setup_.notes) eng::log("%s", note.c_str());
 
+    // Before any queue is built (the caches build theirs on first use).
+    if (!options().workerThreads) eng::setWorkerThreads(false);
     if (!startSdl()) return 1;
     applyFrameSize(window_->frameWidth(), window_->frameHeight());
     auto& director = eng::Director::instance();
