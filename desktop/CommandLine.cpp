@@ -3,7 +3,7 @@
 #include <charconv>
 #include <limits>
 
-#include "desktop/InputScript.h"
+#include "shell/InputScript.h"
 
 namespace desktop {
 
@@ -16,7 +16,7 @@ bool parseWhole(const std::string& text, T& out) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
-constexpr int kMaxSide = kMaxFrameSide;
+constexpr int kMaxSide = shell::kMaxFrameSide;
 
 bool parseSize(const std::string& text, int& width, int& height) {
     size_t x = text.find_first_of("xX");

@@ -11,8 +11,6 @@
 #include "app/AppDelegate.h"
 #include "app/BoardLauncher.h"
 #include "app/Random.h"
-#include "desktop/AudioTrace.h"
-#include "desktop/Autoplay.h"
 #include "desktop/DataFolderClaim.h"
 #include "desktop/DataFolderLock.h"
 #include "desktop/DesktopJavaHost.h"
@@ -21,14 +19,10 @@
 #include "desktop/FrameCpuClock.h"
 #include "desktop/InputTranslator.h"
 #include "desktop/LeadersPanel.h"
-#include "desktop/OutputFile.h"
 #include "desktop/PicturesFolder.h"
 #include "desktop/ResidentMemory.h"
 #include "desktop/RunSetup.h"
-#include "desktop/StateCollector.h"
 #include "desktop/Toast.h"
-#include "desktop/TraceFields.h"
-#include "desktop/TraceWriter.h"
 #include "desktop/WindowMemory.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/AutoreleasePool.h"
@@ -43,6 +37,12 @@
 #include "engine/render/Image.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
+#include "shell/AudioTrace.h"
+#include "shell/Autoplay.h"
+#include "shell/OutputFile.h"
+#include "shell/StateCollector.h"
+#include "shell/TraceFields.h"
+#include "shell/TraceWriter.h"
 #include "social/FacebookMgr.h"
 
 #ifndef BRISEL_INSTALLED_CONTENT_DIR
@@ -50,6 +50,13 @@
 #endif
 
 namespace desktop {
+
+// The automation every shell shares.
+using shell::Autoplay;
+using shell::InputEvent;
+using shell::InputKind;
+using shell::InputQueue;
+using shell::TraceWriter;
 
 namespace {
 
@@ -156,10 +163,10 @@ void Program::toggleFullScreen() {
 void Program::connectObservers() {
     if (!tracing_) return;
     eng::KeyValueStore::instance().setFlushListener(
-        [this] { trace_.storeFlush(storedRecordsHex()); });
-    traceAudio(&trace_);
+        [this] { trace_.storeFlush(shell::storedRecordsHex()); });
+    shell::traceAudio(&trace_);
     callObserver_ = eng::JavaBridge::addCallObserver([this](const eng::JavaCall& call) {
-        trace_.platform(call.classPath, call.method, javaArgsToJson(call.args));
+        trace_.platform(call.classPath, call.method, shell::javaArgsToJson(call.args));
     });
 }
 
@@ -311,7 +318,7 @@ void Program::traceSceneChange() {
     if (sceneTraced_ && changes == lastSceneChange_) return;
     sceneTraced_ = true;
     lastSceneChange_ = changes;
-    trace_.scene(runningSceneName());
+    trace_.scene(shell::runningSceneName());
 }
 
 int Program::run() {
@@ -415,7 +422,7 @@ int Program::run() {
             if (quitRequested_) break;
         }
         if (autoplay_ && !quitRequested_) {
-            auto look = [this] { return collectState(framesRun_, app_->gameState()); };
+            auto look = [this] { return shell::collectState(framesRun_, app_->gameState()); };
             for (const InputEvent& e : autoplay_->eventsFor(frame, look)) applyScripted(e);
         }
         // Headless runs have no window events, but Ctrl+C (SDL's quit event) still ends them.
@@ -492,8 +499,8 @@ int Program::finish() {
     int status = 0;
     if (options().dumpStateFile) {
         std::string problem;
-        if (!writeStateDump(collectState(framesRun_, app_->gameState()), *options().dumpStateFile,
-                            &problem)) {
+        if (!shell::writeStateDump(shell::collectState(framesRun_, app_->gameState()),
+                                   *options().dumpStateFile, &problem)) {
             error("cannot write the state dump '" + *options().dumpStateFile + "': " + problem);
             status = 1;
         }
@@ -505,7 +512,7 @@ int Program::finish() {
         std::vector<uint8_t> png;
         std::string problem = "the frame cannot be encoded";
         if (!eng::encodeImagePng(window_->renderer().readFrame(), png) ||
-            !writeOutputFile(
+            !shell::writeOutputFile(
                 *options().screenshotFile,
                 std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), problem)) {
             error("cannot write the screenshot '" + *options().screenshotFile + "': " + problem);
@@ -524,7 +531,7 @@ void Program::tearDown() {
     if (app_) app_->shutdown();
     director.setRenderer(nullptr);
     eng::KeyValueStore::instance().setFlushListener(nullptr);
-    traceAudio(nullptr);
+    shell::traceAudio(nullptr);
     if (callObserver_ >= 0) eng::JavaBridge::removeCallObserver(callObserver_);
     host_.reset();
     eng::setMainThreadWakeUp(nullptr);

@@ -26,8 +26,8 @@ std::unique_ptr<DesktopWindow> DesktopWindow::openWindow(const std::string& titl
     if (!w->renderer_) {
         // No accelerated vsync renderer here (virtual display, old driver): draw in software.
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-        w->renderer_ = eng::SdlRenderer::createForWindow(w->window_, false,
-                                                         eng::RendererPreference::Software);
+        w->renderer_ =
+            eng::SdlRenderer::createForWindow(w->window_, false, eng::RendererPreference::Software);
     }
     if (!w->renderer_) {
         error = std::string("cannot draw into the window: ") + SDL_GetError();

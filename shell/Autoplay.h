@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "desktop/InputScript.h"
-#include "desktop/StateDump.h"
+#include "shell/InputScript.h"
+#include "shell/StateDump.h"
 
-namespace desktop {
+namespace shell {
 
 class Autoplay {
 public:
@@ -56,4 +56,4 @@ private:
     int boardsOpened_ = 0;
 };
 
-}  // namespace desktop
+}  // namespace shell

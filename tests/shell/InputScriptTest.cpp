@@ -2,9 +2,9 @@
 
 #include <sstream>
 
-#include "desktop/InputScript.h"
+#include "shell/InputScript.h"
 
-namespace desktop {
+namespace shell {
 namespace {
 
 TEST(InputScript, EveryEventKind) {
@@ -149,4 +149,4 @@ TEST(InputScript, QueueHandsOutEachFramesEventsOnce) {
 }
 
 }  // namespace
-}  // namespace desktop
+}  // namespace shell

@@ -1,4 +1,4 @@
-#include "desktop/StateCollector.h"
+#include "shell/StateCollector.h"
 
 #include <array>
 
@@ -14,7 +14,7 @@
 #include "engine/ui/Widget.h"
 #include "state/GameManage.h"
 
-namespace desktop {
+namespace shell {
 
 namespace {
 
@@ -136,4 +136,4 @@ StateDump collectState(int framesRun, const GameManage& game) {
     return dump;
 }
 
-}  // namespace desktop
+}  // namespace shell

@@ -1,4 +1,4 @@
-#include "desktop/InputScript.h"
+#include "shell/InputScript.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,7 +8,7 @@
 
 #include "engine/core/DecimalText.h"
 
-namespace desktop {
+namespace shell {
 
 namespace {
 
@@ -187,4 +187,4 @@ std::vector<InputEvent> InputQueue::take(int frame) {
     return out;
 }
 
-}  // namespace desktop
+}  // namespace shell

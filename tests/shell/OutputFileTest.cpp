@@ -7,10 +7,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "desktop/OutputFile.h"
 #include "engine/storage/TestSupport.h"
+#include "shell/OutputFile.h"
 
-namespace desktop {
+namespace shell {
 namespace {
 
 namespace fs = std::filesystem;
@@ -78,4 +78,4 @@ TEST_F(OutputFileTest, ADescriptorNamedByPathIsWrittenWhereItStands) {
 }
 
 }  // namespace
-}  // namespace desktop
+}  // namespace shell

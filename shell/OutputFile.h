@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-namespace desktop {
+namespace shell {
 
 enum class OutputWay { Replace, Direct, Descriptor, Refused };
 
@@ -67,4 +67,4 @@ private:
 // Writes all of `bytes` to the path as above; false, and why, when it cannot.
 bool writeOutputFile(const std::string& path, std::string_view bytes, std::string& problem);
 
-}  // namespace desktop
+}  // namespace shell

@@ -9,7 +9,7 @@
 
 #include "app/BoardState.h"
 
-namespace desktop {
+namespace shell {
 
 struct WidgetState {
     std::string name;
@@ -46,4 +46,4 @@ nlohmann::ordered_json toJson(const BoardState& board);
 // when it cannot be written.
 bool writeStateDump(const StateDump& dump, const std::string& path, std::string* problem = nullptr);
 
-}  // namespace desktop
+}  // namespace shell

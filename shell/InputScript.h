@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace desktop {
+namespace shell {
 
 enum class InputKind {
     Down,
@@ -101,4 +101,4 @@ private:
     size_t next_ = 0;
 };
 
-}  // namespace desktop
+}  // namespace shell

@@ -1,10 +1,10 @@
-#include "desktop/AudioTrace.h"
+#include "shell/AudioTrace.h"
 
-#include "desktop/TraceWriter.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/AudioEvent.h"
+#include "shell/TraceWriter.h"
 
-namespace desktop {
+namespace shell {
 
 void traceAudio(TraceWriter* trace) {
     auto& audio = eng::AudioEngine::instance();
@@ -42,4 +42,4 @@ void traceAudio(TraceWriter* trace) {
     });
 }
 
-}  // namespace desktop
+}  // namespace shell

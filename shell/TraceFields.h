@@ -8,7 +8,7 @@
 
 #include "engine/java/JavaBridge.h"
 
-namespace desktop {
+namespace shell {
 
 // The call's arguments as a JSON array, in order.
 nlohmann::json javaArgsToJson(const std::vector<eng::JavaArg>& args);
@@ -17,4 +17,4 @@ nlohmann::json javaArgsToJson(const std::vector<eng::JavaArg>& args);
 // hex, the absent ones left out.
 std::vector<std::pair<std::string, std::string>> storedRecordsHex();
 
-}  // namespace desktop
+}  // namespace shell

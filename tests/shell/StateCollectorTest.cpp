@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "desktop/StateCollector.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Layer.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Widget.h"
+#include "shell/StateCollector.h"
 
-namespace desktop {
+namespace shell {
 namespace {
 
 eng::ui::Widget* widget(const char* name, float x, float y, float w, float h) {
@@ -75,4 +75,4 @@ TEST(StateCollector, OverlaysAndWidgetsInDrawingOrderWithWorldRectangles) {
 }
 
 }  // namespace
-}  // namespace desktop
+}  // namespace shell

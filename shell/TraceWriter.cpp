@@ -1,8 +1,8 @@
-#include "desktop/TraceWriter.h"
+#include "shell/TraceWriter.h"
 
 #include <cmath>
 
-namespace desktop {
+namespace shell {
 
 bool TraceWriter::open(const std::string& path, std::string* problem) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -96,4 +96,4 @@ void TraceWriter::frameCpu(long microseconds, long pageFaults, bool drawnInFull)
     write("frame-cpu", {{"us", microseconds}, {"faults", pageFaults}, {"full", drawnInFull}});
 }
 
-}  // namespace desktop
+}  // namespace shell

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "desktop/StateDump.h"
+#include "shell/StateDump.h"
 
 class GameManage;
 
@@ -13,7 +13,7 @@ class Node;
 class Scene;
 }  // namespace eng
 
-namespace desktop {
+namespace shell {
 
 // Name of the running scene, "none" when there is none or it has no name.
 std::string runningSceneName();
@@ -24,4 +24,4 @@ void collectSceneContents(eng::Node* root, StateDump& dump);
 
 StateDump collectState(int framesRun, const GameManage& game);
 
-}  // namespace desktop
+}  // namespace shell

@@ -1,4 +1,4 @@
-#include "desktop/OutputFile.h"
+#include "shell/OutputFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,7 +16,7 @@
 
 #include "engine/storage/FileUtils.h"
 
-namespace desktop {
+namespace shell {
 
 namespace fs = std::filesystem;
 
@@ -243,4 +243,4 @@ bool writeOutputFile(const std::string& path, std::string_view bytes, std::strin
     return out.finish(problem);
 }
 
-}  // namespace desktop
+}  // namespace shell

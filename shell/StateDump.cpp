@@ -1,10 +1,10 @@
-#include "desktop/StateDump.h"
+#include "shell/StateDump.h"
 
 #include <cmath>
 
-#include "desktop/OutputFile.h"
+#include "shell/OutputFile.h"
 
-namespace desktop {
+namespace shell {
 
 namespace {
 
@@ -60,9 +60,8 @@ nlohmann::ordered_json toJson(const StateDump& dump) {
     out["overlays"] = dump.overlays;
     auto widgets = nlohmann::ordered_json::array();
     for (const auto& w : dump.widgets) {
-        nlohmann::ordered_json widget = {{"name", w.name},
-                                         {"rect", rect(w.x, w.y, w.width, w.height)},
-                                         {"visible", w.visible}};
+        nlohmann::ordered_json widget = {
+            {"name", w.name}, {"rect", rect(w.x, w.y, w.width, w.height)}, {"visible", w.visible}};
         if (!w.image.empty()) widget["image"] = w.image;
         if (w.text) widget["text"] = *w.text;
         widgets.push_back(std::move(widget));
@@ -89,4 +88,4 @@ bool writeStateDump(const StateDump& dump, const std::string& path, std::string*
     return false;
 }
 
-}  // namespace desktop
+}  // namespace shell

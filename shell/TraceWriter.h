@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "desktop/OutputFile.h"
+#include "shell/OutputFile.h"
 
-namespace desktop {
+namespace shell {
 
 class TraceWriter {
 public:
@@ -48,4 +48,4 @@ private:
     std::atomic<int> frame_{0};
 };
 
-}  // namespace desktop
+}  // namespace shell

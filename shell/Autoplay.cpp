@@ -1,15 +1,19 @@
-#include "desktop/Autoplay.h"
+#include "shell/Autoplay.h"
 
 #include <algorithm>
 
-namespace desktop {
+namespace shell {
 
 namespace {
 
 // Where a square board's cell (row, col) lies, design units, and how far below the cell the
 // finger holds a piece (the piece is drawn lifted above the finger).
-float cellX(int col) { return 45.0f + 70.0f * static_cast<float>(col); }
-float cellY(int row) { return 1052.0f - 70.0f * static_cast<float>(row); }
+float cellX(int col) {
+    return 45.0f + 70.0f * static_cast<float>(col);
+}
+float cellY(int row) {
+    return 1052.0f - 70.0f * static_cast<float>(row);
+}
 constexpr float kLift = 130.0f;
 
 const WidgetState* topWidget(const StateDump& screen, const std::string& name) {
@@ -175,4 +179,4 @@ std::string Autoplay::summary() const {
            std::to_string(drags_) + " drags, " + std::to_string(dragsTaken_) + " taken";
 }
 
-}  // namespace desktop
+}  // namespace shell

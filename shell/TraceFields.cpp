@@ -1,11 +1,11 @@
-#include "desktop/TraceFields.h"
+#include "shell/TraceFields.h"
 
 #include <cstdint>
 #include <variant>
 
 #include "engine/storage/KeyValueStore.h"
 
-namespace desktop {
+namespace shell {
 
 nlohmann::json javaArgsToJson(const std::vector<eng::JavaArg>& args) {
     auto out = nlohmann::json::array();
@@ -32,4 +32,4 @@ std::vector<std::pair<std::string, std::string>> storedRecordsHex() {
     return out;
 }
 
-}  // namespace desktop
+}  // namespace shell

@@ -6,11 +6,11 @@
 #include <sstream>
 #include <thread>
 
-#include "desktop/StateDump.h"
-#include "desktop/TraceWriter.h"
 #include "engine/storage/TestSupport.h"
+#include "shell/StateDump.h"
+#include "shell/TraceWriter.h"
 
-namespace desktop {
+namespace shell {
 namespace {
 
 namespace fs = std::filesystem;
@@ -184,4 +184,4 @@ TEST_F(StateDumpTest, UnwritablePathFailsWithoutLeavingAPartFile) {
 }
 
 }  // namespace
-}  // namespace desktop
+}  // namespace shell
