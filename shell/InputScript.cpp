@@ -187,4 +187,13 @@ std::vector<InputEvent> InputQueue::take(int frame) {
     return out;
 }
 
+void InputQueue::add(const std::vector<InputEvent>& more) {
+    for (const InputEvent& e : more) {
+        auto at = std::upper_bound(
+            events_.begin() + static_cast<long>(next_), events_.end(), e.frame,
+            [](int frame, const InputEvent& queued) { return frame < queued.frame; });
+        events_.insert(at, e);
+    }
+}
+
 }  // namespace shell

@@ -92,6 +92,9 @@ public:
     explicit InputQueue(std::vector<InputEvent> events) : events_(std::move(events)) {}
     // The events due by `frame`: its own and any of earlier frames not yet taken, in order.
     std::vector<InputEvent> take(int frame);
+    // Events fed while the run goes on (the page's automation), each placed after those of its
+    // frame and before later ones; one for a frame already run comes with the next frame's.
+    void add(const std::vector<InputEvent>& more);
     size_t remaining() const { return events_.size() - next_; }
     // The frame of the next event not yet taken; -1 when none is left.
     int nextFrame() const { return next_ < events_.size() ? events_[next_].frame : -1; }

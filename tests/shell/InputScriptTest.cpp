@@ -148,5 +148,24 @@ TEST(InputScript, QueueHandsOutEachFramesEventsOnce) {
     EXPECT_EQ(queue.remaining(), 0u);
 }
 
+TEST(InputScript, EventsFedDuringTheRunTakeTheirPlaceByFrame) {
+    InputScript s = parseInputScript("2 down 1 1\n8 up 1 1\n", "f");
+    ASSERT_TRUE(s.ok()) << s.error;
+    InputQueue queue(s.events);
+    ASSERT_EQ(queue.take(3).size(), 1u);
+    // Fed at frame 3: one for frame 5 goes before the queued frame 8, one for frame 8 after it,
+    // and one for frame 1, already run, comes with the next frame.
+    queue.add(parseInputScript("8 move 3 3\n5 move 2 2\n1 key 6\n", "live").events);
+    std::vector<InputKind> next;
+    for (const auto& e : queue.take(4)) next.push_back(e.kind);
+    EXPECT_EQ(next, std::vector<InputKind>{InputKind::Key});
+    auto fifth = queue.take(5);
+    ASSERT_EQ(fifth.size(), 1u);
+    EXPECT_EQ(fifth[0].x, 2.0f);
+    std::vector<InputKind> eighth;
+    for (const auto& e : queue.take(8)) eighth.push_back(e.kind);
+    EXPECT_EQ(eighth, (std::vector<InputKind>{InputKind::Up, InputKind::Move}));
+}
+
 }  // namespace
 }  // namespace shell
