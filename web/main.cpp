@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "web/PageCalls.h"
 #include "web/WebProgram.h"
 
 namespace {
@@ -66,9 +67,7 @@ EMSCRIPTEN_KEEPALIVE int brisel_frames_shown() {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!web::start(web::readPageSettings(args))) {
-        EM_ASM({
-            if (typeof window != = 'undefined' && window.briselPage) window.briselPage.failed();
-        });
+        brisel_page_failed();
         return 1;
     }
     // The browser calls the loop at its frame rate; main returns and the page goes on.

@@ -19,4 +19,8 @@ mergeInto(LibraryManager.library, {
     var page = typeof window !== 'undefined' && window.briselPage;
     if (page) page.share(UTF8ToString(text), UTF8ToString(path));
   },
+  brisel_page_failed: function() {
+    var page = typeof window !== 'undefined' && window.briselPage;
+    if (page) page.failed();
+  },
 });
