@@ -21,8 +21,9 @@ public:
     virtual int next() = 0;
 };
 
-// The C library's generator, as seeded by seedRandom(): what the game draws from.
+// The C library's generator, as seeded by seedRandom(): what the game draws from. Where the C
+// library is not the GNU one, its sequence (GlibcRandom.h), so a seed deals the same everywhere.
 class CLibraryRandom : public RandomSource {
 public:
-    int next() override { return std::rand(); }
+    int next() override;
 };
