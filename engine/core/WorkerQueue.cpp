@@ -19,9 +19,11 @@ bool& threadsChosen() {
     return threads;
 }
 // The queues without a thread, in the order they were built. Main thread only, as they are.
+// Never destroyed: a queue made late by a static (the audio engine's decoder, built at the
+// first preload) ends after every static built before it, and still takes itself out here.
 std::vector<WorkerQueue*>& inlineQueues() {
-    static std::vector<WorkerQueue*> queues;
-    return queues;
+    static auto* queues = new std::vector<WorkerQueue*>();
+    return *queues;
 }
 }  // namespace
 
