@@ -3,7 +3,7 @@
 #include <charconv>
 #include <limits>
 
-#include "desktop/InputScript.h"
+#include "shell/InputScript.h"
 
 namespace desktop {
 
@@ -16,7 +16,7 @@ bool parseWhole(const std::string& text, T& out) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
-constexpr int kMaxSide = kMaxFrameSide;
+constexpr int kMaxSide = shell::kMaxFrameSide;
 
 bool parseSize(const std::string& text, int& width, int& height) {
     size_t x = text.find_first_of("xX");
@@ -59,6 +59,7 @@ constexpr OptionSpec kOptions[] = {
     {"--renderer", Kind::Value},
     {"--trace-memory", Kind::Value},
     {"--trace-frame-cpu", Kind::Flag},
+    {"--no-worker-threads", Kind::Flag},
 };
 
 const OptionSpec* findOption(const std::string& name) {
@@ -102,6 +103,8 @@ std::string apply(Options& o, const std::string& name, const std::string& value)
         o.traceMemoryEvery = every;
     } else if (name == "--trace-frame-cpu") {
         o.traceFrameCpu = true;
+    } else if (name == "--no-worker-threads") {
+        o.workerThreads = false;
     } else if (name == "--autoplay") {
         unsigned seed = 0;
         if (!parseWhole(value, seed)) return bad("a whole number from 0 to 4294967295");
@@ -233,6 +236,8 @@ std::string usageText(const std::string& program) {
            "  --trace-memory N         every N frames, write the resident memory into the trace\n"
            "  --trace-frame-cpu        write each shown frame's main-thread CPU time into the\n"
            "                           trace\n"
+           "  --no-worker-threads      decode images, animations and sounds on the main thread\n"
+           "                           at the start of each frame, as the browser page does\n"
            "  --dump-state OUT         write the state at the end of the run as JSON\n"
            "  --screenshot PNG         save the last frame as a PNG image\n"
            "  --social-fixture DIR     play a logged-in social plug-in that answers each\n"

@@ -16,81 +16,25 @@ extern char** environ;
 
 namespace desktop {
 
-namespace {
-
-// Every method the desktop answers, in the game's own table of the Java class.
-constexpr JavaUtilsMethod kMethods[] = {
-    JavaUtilsClass::kIsZh,        JavaUtilsClass::kPlayAd,     JavaUtilsClass::kShowLeaderboards,
-    JavaUtilsClass::kReportScore, JavaUtilsClass::kShowFullAd, JavaUtilsClass::kShowExit,
-    JavaUtilsClass::kShare,       JavaUtilsClass::kOpenUrl,
-};
-
-std::string stringArg(const std::vector<eng::JavaArg>& args, size_t i) {
-    if (i < args.size()) {
-        if (const auto* s = std::get_if<std::string>(&args[i])) return *s;
-    }
-    return {};
-}
-
-int intArg(const std::vector<eng::JavaArg>& args, size_t i) {
-    if (i < args.size()) {
-        if (const auto* v = std::get_if<int>(&args[i])) return *v;
-    }
-    return 0;
-}
-
-bool boolArg(const std::vector<eng::JavaArg>& args, size_t i) {
-    if (i < args.size()) {
-        if (const auto* v = std::get_if<bool>(&args[i])) return *v;
-    }
-    return false;
-}
-
-}  // namespace
-
-bool isOpenableLink(const std::string& url) {
-    if (url.empty() || url.size() > 4096) return false;
-    for (unsigned char c : url) {
-        if (c < 0x20 || c == 0x7f || c == ' ') return false;
-    }
-    for (const char* scheme : {"http://", "https://", "market://"}) {
-        if (url.rfind(scheme, 0) == 0 && url.size() > std::strlen(scheme)) return true;
-    }
-    return false;
+shell::PlatformActions DesktopJavaHost::actions() {
+    shell::PlatformActions a;
+    a.chinese = settings_.chinese;
+    a.openLink = [this](const std::string& url) { openLink(url); };
+    a.refusedLink = [this](const std::string&) { note("toast_link.png"); };
+    a.share = [this](const std::string& text) { share(text); };
+    a.showLeaderboards = [this] {
+        if (settings_.showLeaderboards) settings_.showLeaderboards();
+    };
+    a.showExitPrompt = [this] {
+        if (settings_.showExitPrompt) settings_.showExitPrompt();
+    };
+    return a;
 }
 
 DesktopJavaHost::DesktopJavaHost(HostSettings settings)
-    : settings_(std::move(settings)), social_(settings_.socialFixtureDir) {
-    using M = JavaUtilsClass;
-    auto add = [](const JavaUtilsMethod& method, auto fn) {
-        eng::JavaHostRegistry::instance().add(M::kPath, method.name, method.signature,
-                                              std::move(fn));
-    };
-    using Args = const std::vector<eng::JavaArg>&;
-    add(M::kIsZh, [this](Args) { return settings_.chinese ? 1 : 0; });
-    add(M::kPlayAd, [](Args args) {
-        eng::log("platform: banner advertisement %s", boolArg(args, 0) ? "shown" : "hidden");
-    });
-    add(M::kShowFullAd, [](Args) { eng::log("platform: full-screen advertisement requested"); });
-    add(M::kShowLeaderboards, [this](Args) {
-        eng::log("platform: leaderboards opened");
-        if (settings_.showLeaderboards) settings_.showLeaderboards();
-    });
-    add(M::kReportScore, [](Args args) {
-        eng::log("platform: score %d reported to leaderboard %s", intArg(args, 1),
-                 stringArg(args, 0).c_str());
-    });
-    add(M::kShowExit, [this](Args) {
-        eng::log("platform: exit prompt");
-        if (settings_.showExitPrompt) settings_.showExitPrompt();
-    });
-    add(M::kShare, [this](Args args) { share(stringArg(args, 0)); });
-    add(M::kOpenUrl, [this](Args args) { openLink(stringArg(args, 0)); });
-}
+    : settings_(std::move(settings)), platform_(actions()), social_(settings_.socialFixtureDir) {}
 
 DesktopJavaHost::~DesktopJavaHost() {
-    auto& registry = eng::JavaHostRegistry::instance();
-    for (const auto& m : kMethods) registry.remove(JavaUtilsClass::kPath, m.name, m.signature);
     // Openers still running (some wait for the browser to close) are left to finish on their
     // own; the system adopts them when the program ends. No note is shown any more.
     settings_.showNote = nullptr;
@@ -131,12 +75,6 @@ void DesktopJavaHost::share(const std::string& text) {
 }
 
 void DesktopJavaHost::openLink(const std::string& url) {
-    if (!isOpenableLink(url)) {
-        eng::log("platform: not opening '%s': only http, https and market links are opened",
-                 url.c_str());
-        note("toast_link.png");
-        return;
-    }
     if (!settings_.openLinks) {
         print("open: " + url);
         return;

@@ -1,5 +1,6 @@
 #pragma once
-// What the Android app's Java part does, done the desktop way. Its utility class: answers the
+// What the Android app's Java part does, done the desktop way (the methods themselves are
+// shell::PlatformHost's, shared with the web page). Its utility class: answers the
 // language, opens links in the desktop's browser (a short note says when one cannot be opened),
 // asks before leaving, keeps a shared picture in the pictures folder and says so, shows the
 // best scores for the leaderboards, and notes advertisement requests and score reports in the
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "desktop/DesktopSocialPlugin.h"
+#include "shell/PlatformHost.h"
 
 namespace desktop {
 
@@ -34,9 +36,7 @@ struct HostSettings {
     std::function<void(const std::string&)> print;
 };
 
-// A link the desktop may hand to the browser: http, https or the store's market scheme, and
-// nothing that xdg-open could read as one of its own options or that carries control characters.
-bool isOpenableLink(const std::string& url);
+using shell::isOpenableLink;
 
 class DesktopJavaHost {
 public:
@@ -56,12 +56,14 @@ public:
     void reportSocialLogin() { social_.reportLogin(); }
 
 private:
+    shell::PlatformActions actions();
     void openLink(const std::string& url);
     void share(const std::string& text);
     void print(const std::string& line) const;
     void note(const std::string& image) const;
 
     HostSettings settings_;
+    shell::PlatformHost platform_;
     std::vector<pid_t> children_;
     DesktopSocialPlugin social_;
 };

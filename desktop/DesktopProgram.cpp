@@ -11,8 +11,8 @@
 #include "app/AppDelegate.h"
 #include "app/BoardLauncher.h"
 #include "boards/Random.h"
-#include "desktop/AudioTrace.h"
-#include "desktop/Autoplay.h"
+#include "shell/AudioTrace.h"
+#include "shell/Autoplay.h"
 #include "desktop/DataFolderClaim.h"
 #include "desktop/DataFolderLock.h"
 #include "desktop/DesktopJavaHost.h"
@@ -21,27 +21,33 @@
 #include "desktop/FrameCpuClock.h"
 #include "desktop/InputTranslator.h"
 #include "desktop/LeadersPanel.h"
-#include "desktop/OutputFile.h"
 #include "desktop/PicturesFolder.h"
 #include "desktop/ResidentMemory.h"
 #include "desktop/RunSetup.h"
-#include "desktop/StateCollector.h"
 #include "desktop/Toast.h"
-#include "desktop/TraceFields.h"
-#include "desktop/TraceWriter.h"
 #include "desktop/WindowMemory.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
+#include "engine/base/WorkerQueue.h"
 #include "engine/image/Image.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/events/EventDispatcher.h"
 #include "engine/java/JavaBridge.h"
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/events/EventDispatcher.h"
 #include "engine/storage/KeyValueStore.h"
+#include "shell/AudioTrace.h"
+#include "shell/Autoplay.h"
+#include "shell/OutputFile.h"
+#include "shell/StateCollector.h"
+#include "shell/TraceFields.h"
+#include "shell/TraceWriter.h"
 #include "social/FacebookMgr.h"
 
 #ifndef BRISEL_INSTALLED_CONTENT_DIR
@@ -49,6 +55,13 @@
 #endif
 
 namespace desktop {
+
+// The automation every shell shares.
+using shell::Autoplay;
+using shell::InputEvent;
+using shell::InputKind;
+using shell::InputQueue;
+using shell::TraceWriter;
 
 namespace {
 
@@ -155,10 +168,10 @@ void Program::toggleFullScreen() {
 void Program::connectObservers() {
     if (!tracing_) return;
     eng::KeyValueStore::instance().setFlushListener(
-        [this] { trace_.storeFlush(storedRecordsHex()); });
-    traceAudio(&trace_);
+        [this] { trace_.storeFlush(shell::storedRecordsHex()); });
+    shell::traceAudio(&trace_);
     callObserver_ = eng::JavaBridge::addCallObserver([this](const eng::JavaCall& call) {
-        trace_.platform(call.classPath, call.method, javaArgsToJson(call.args));
+        trace_.platform(call.classPath, call.method, shell::javaArgsToJson(call.args));
     });
 }
 
@@ -310,7 +323,7 @@ void Program::traceSceneChange() {
     if (sceneTraced_ && changes == lastSceneChange_) return;
     sceneTraced_ = true;
     lastSceneChange_ = changes;
-    trace_.scene(runningSceneName());
+    trace_.scene(shell::runningSceneName());
 }
 
 int Program::run() {
@@ -330,6 +343,8 @@ int Program::run() {
     }
     for (const auto& note : setup_.notes) eng::log("%s", note.c_str());
 
+    // Before any queue is built (the caches build theirs on first use).
+    if (!options().workerThreads) eng::setWorkerThreads(false);
     if (!startSdl()) return 1;
     applyFrameSize(window_->frameWidth(), window_->frameHeight());
     auto& director = eng::Director::instance();
@@ -411,7 +426,7 @@ int Program::run() {
             if (quitRequested_) break;
         }
         if (autoplay_ && !quitRequested_) {
-            auto look = [this] { return collectState(framesRun_, app_->gameState()); };
+            auto look = [this] { return shell::collectState(framesRun_, app_->gameState()); };
             for (const InputEvent& e : autoplay_->eventsFor(frame, look)) applyScripted(e);
         }
         // Headless runs have no window events, but Ctrl+C (SDL's quit event) still ends them.
@@ -488,8 +503,8 @@ int Program::finish() {
     int status = 0;
     if (options().dumpStateFile) {
         std::string problem;
-        if (!writeStateDump(collectState(framesRun_, app_->gameState()), *options().dumpStateFile,
-                            &problem)) {
+        if (!shell::writeStateDump(shell::collectState(framesRun_, app_->gameState()),
+                                   *options().dumpStateFile, &problem)) {
             error("cannot write the state dump '" + *options().dumpStateFile + "': " + problem);
             status = 1;
         }
@@ -501,7 +516,7 @@ int Program::finish() {
         std::vector<uint8_t> png;
         std::string problem = "the frame cannot be encoded";
         if (!eng::encodeImagePng(window_->renderer().readFrame(), png) ||
-            !writeOutputFile(
+            !shell::writeOutputFile(
                 *options().screenshotFile,
                 std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), problem)) {
             error("cannot write the screenshot '" + *options().screenshotFile + "': " + problem);
@@ -520,7 +535,7 @@ void Program::tearDown() {
     if (app_) app_->shutdown();
     director.setRenderer(nullptr);
     eng::KeyValueStore::instance().setFlushListener(nullptr);
-    traceAudio(nullptr);
+    shell::traceAudio(nullptr);
     if (callObserver_ >= 0) eng::JavaBridge::removeCallObserver(callObserver_);
     host_.reset();
     eng::setMainThreadWakeUp(nullptr);

@@ -26,8 +26,8 @@ std::unique_ptr<DesktopWindow> DesktopWindow::openWindow(const std::string& titl
     if (!w->renderer_) {
         // No accelerated vsync renderer here (virtual display, old driver): draw in software.
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-        w->renderer_ = eng::SdlRenderer::createForWindow(w->window_, false,
-                                                         eng::RendererPreference::Software);
+        w->renderer_ =
+            eng::SdlRenderer::createForWindow(w->window_, false, eng::RendererPreference::Software);
     }
     if (!w->renderer_) {
         error = std::string("cannot draw into the window: ") + SDL_GetError();
@@ -83,21 +83,6 @@ bool DesktopWindow::resize(int width, int height) {
     headlessWidth_ = width;
     headlessHeight_ = height;
     return true;
-}
-
-void applyFrameSize(int frameWidth, int frameHeight) {
-    auto& director = eng::Director::instance();
-    eng::Size frame(static_cast<float>(frameWidth), static_cast<float>(frameHeight));
-    eng::View* view = director.getOpenGLView();
-    if (!view) {
-        view = eng::View::create("Brisel Puzzle", frame);
-        director.setOpenGLView(view);
-    }
-    // The running screens were laid out for the design size they have; rebuilding them would
-    // lose a game's moment (a piece in the hand, an animation, an open panel). They keep it,
-    // drawn as large as the new frame holds it and centred, so nothing is cut off and a touch
-    // lands where things are drawn. Before the launch has set a design this is the frame.
-    view->setFrameSizeKeepingDesign(frame);
 }
 
 // Full screen and the remembered place.

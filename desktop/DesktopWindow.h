@@ -11,6 +11,7 @@
 #include "desktop/InputTranslator.h"
 #include "desktop/WindowSettings.h"
 #include "engine/sdl/SdlRenderer.h"
+#include "shell/FrameSize.h"
 
 struct SDL_Window;
 
@@ -58,9 +59,6 @@ private:
     std::optional<WindowPlace> windowed_;  // kept on going full screen
 };
 
-// Gives the director's view the frame size, creating the view when the director has none. Once
-// the launch has set the design resolution, a new frame keeps the design size the screens were
-// laid out for and shows it as large as fits, centred, with black bands beyond it.
-void applyFrameSize(int frameWidth, int frameHeight);
+using shell::applyFrameSize;
 
 }  // namespace desktop

@@ -3,9 +3,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "desktop/OutputFile.h"
+#include "shell/OutputFile.h"
 
 namespace desktop {
+
+using shell::InputKind;
+using shell::InputScript;
+using shell::OutputPlan;
+using shell::OutputWay;
 
 namespace fs = std::filesystem;
 
@@ -55,7 +60,7 @@ SetupResult prepareRun(const std::vector<std::string>& args, const std::string& 
         std::ifstream in;
         if (!openForReading(*o.inputFile, in))
             return fail("cannot read the input file '" + *o.inputFile + "'");
-        InputScript script = readInputScript(in, *o.inputFile);
+        InputScript script = shell::readInputScript(in, *o.inputFile);
         if (!script.ok()) return fail(script.error);
         if (in.bad()) return fail("cannot read the input file '" + *o.inputFile + "'");
         s.input = std::move(script.events);
@@ -70,7 +75,7 @@ SetupResult prepareRun(const std::vector<std::string>& args, const std::string& 
     // one fails now, before anything runs, not after a long run.
     for (const auto* output : {&o.traceFile, &o.dumpStateFile, &o.screenshotFile}) {
         if (!*output) continue;
-        OutputPlan plan = planOutput(**output);
+        OutputPlan plan = shell::planOutput(**output);
         if (plan.way == OutputWay::Refused) {
             return fail("cannot write '" + **output + "': " + plan.problem);
         }

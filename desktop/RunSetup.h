@@ -8,13 +8,13 @@
 
 #include "desktop/CommandLine.h"
 #include "desktop/DataPaths.h"
-#include "desktop/InputScript.h"
+#include "shell/InputScript.h"
 
 namespace desktop {
 
 struct RunSetup {
     Options options;
-    std::vector<InputEvent> input;
+    std::vector<shell::InputEvent> input;
     std::string contentDir;  // empty: none found (the game runs without content)
     std::string writableDir;
     bool writableOk = true;  // false: the store lives in memory only

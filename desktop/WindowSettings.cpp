@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "desktop/OutputFile.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "shell/OutputFile.h"
 
 namespace desktop {
 
@@ -71,7 +71,7 @@ bool writeWindowSettings(const std::string& folder, const WindowSettings& settin
     }
     const std::string path = folder + kWindowSettingsFile;
     std::string why;
-    if (!writeOutputFile(path, doc.dump() + "\n", why)) {
+    if (!shell::writeOutputFile(path, doc.dump() + "\n", why)) {
         problem = "'" + path + "' cannot be written: " + why;
         return false;
     }

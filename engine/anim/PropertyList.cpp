@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 #include <utility>
 
+#include "engine/base/DecimalText.h"
 #include "engine/base/Utf8.h"
 
 namespace eng {
@@ -40,7 +41,9 @@ constexpr int kMaxDepth = 64;
 constexpr unsigned kParseOptions = (pugi::parse_default & ~pugi::parse_escapes) |
                                    pugi::parse_ws_pcdata_single | pugi::parse_fragment;
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 bool isText(const pugi::xml_node& n) {
     return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata;
@@ -72,12 +75,12 @@ public:
         pugi::xml_node top;
         for (pugi::xml_node n : doc.children()) {
             if (n.type() == pugi::node_element) {
-                if (top) return fail(n, "unexpected <" + std::string(n.name()) +
-                                            "> after the document");
+                if (top)
+                    return fail(n, "unexpected <" + std::string(n.name()) + "> after the document");
                 top = n;
             } else if (isText(n) && !isBlankText(n)) {
-                return fail(n, top ? "unexpected text after the document"
-                                   : "text before the document");
+                return fail(
+                    n, top ? "unexpected text after the document" : "text before the document");
             }
         }
         if (!top) return failAt(static_cast<ptrdiff_t>(s_.size()), "unexpected end of file");
@@ -235,8 +238,8 @@ private:
             } else if (c.type() == pugi::node_cdata) {
                 out += c.value();
             } else if (c.type() == pugi::node_element) {
-                return failed(c, "expected </" + std::string(element.name()) + ">, found <" +
-                                     c.name() + ">");
+                return failed(
+                    c, "expected </" + std::string(element.name()) + ">, found <" + c.name() + ">");
             }
         }
         return true;
@@ -271,8 +274,7 @@ private:
                                                hex ? 16 : 10);
                 if (ec != std::errc() || p != digits.data() + digits.size() || digits.empty() ||
                     code == 0 || code > 0x10FFFF)
-                    return failed(textNode,
-                                  "bad character reference &" + std::string(name) + ";");
+                    return failed(textNode, "bad character reference &" + std::string(name) + ";");
                 appendUtf8(out, code);
             } else {
                 return failed(textNode, "unknown entity &" + std::string(name) + ";");
@@ -287,7 +289,7 @@ private:
         while (b < e && isSpace(text[b])) ++b;
         while (e > b && isSpace(text[e - 1])) --e;
         if (b < e && text[b] == '+') ++b;
-        auto [p, ec] = std::from_chars(text.data() + b, text.data() + e, out);
+        auto [p, ec] = decimalFromChars(text.data() + b, text.data() + e, out);
         if (b == e || ec != std::errc() || p != text.data() + e || !std::isfinite(out))
             return failed(element, "<" + std::string(element.name()) + "> holds \"" + text +
                                        "\", not a number");
@@ -325,8 +327,8 @@ private:
                 return true;
             }
             if (isText(n) && !isBlankText(n))
-                return failed(n, std::string("text where an element belongs in <") + container +
-                                     ">");
+                return failed(n,
+                              std::string("text where an element belongs in <") + container + ">");
         }
         out = pugi::xml_node();
         return true;

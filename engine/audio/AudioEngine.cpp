@@ -281,6 +281,7 @@ void AudioEngine::preloadEffectsAsync(const std::vector<std::string>& files) {
 }
 
 bool AudioEngine::waitForEffectPreloads(std::chrono::milliseconds limit) {
+    runInlineWorkerJobs();  // a decoder without a thread decodes here
     {
         std::unique_lock<std::mutex> lock(decodedMutex_);
         const std::size_t asked = decoding_.size();

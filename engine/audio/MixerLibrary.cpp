@@ -19,6 +19,13 @@ bool loadMixerApi(const char* library, MixerApi& api, std::string& problem) {
 const MixerApi* mixerApi() {
     static const MixerApi* const table = [] {
         static MixerApi api;
+#if defined(__EMSCRIPTEN__)
+        // A page cannot open libraries (dlopen aborts there): SDL_mixer is linked in.
+#define BRISEL_MIXER_LINKED(name) api.name = &::Mix_##name;
+        BRISEL_MIXER_FUNCTIONS(BRISEL_MIXER_LINKED)
+#undef BRISEL_MIXER_LINKED
+        return &api;
+#endif
         std::string problem;
         if (loadMixerApi(kMixerLibraryName, api, problem)) return &api;
         log("AudioEngine: cannot load SDL_mixer (%s); no sound this run", problem.c_str());

@@ -4,7 +4,7 @@
 // Vorbis, ModPlug) cost every launch some twenty million instructions of loading and their
 // constructors, before a first frame that plays nothing. The functions the audio engine calls
 // are looked up once into a table; without the library (or one of them) one log line says why
-// and the game goes on silent, as without an audio device.
+// and the game goes on silent, as without an audio device. The web build links it instead.
 
 #include <SDL_mixer.h>
 

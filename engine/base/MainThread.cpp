@@ -4,6 +4,8 @@
 #include <deque>
 #include <mutex>
 
+#include "engine/base/WorkerQueue.h"
+
 namespace eng {
 
 namespace {
@@ -42,6 +44,8 @@ void setMainThreadWakeUp(std::function<void()> wakeUp) {
 }
 
 int runMainThreadTasks() {
+    // Work of the queues without a thread runs first, so its results are delivered below.
+    runInlineWorkerJobs();
     std::deque<std::function<void()>> batch;
     {
         std::lock_guard<std::mutex> lock(queueMutex());
@@ -61,6 +65,8 @@ int pendingMainThreadTasks() {
 }
 
 bool waitForMainThreadTasks(int atLeast, std::chrono::milliseconds limit) {
+    // No thread would run them while this one waits.
+    runInlineWorkerJobs();
     std::unique_lock<std::mutex> lock(queueMutex());
     return posted().wait_for(lock, limit,
                              [atLeast] { return static_cast<int>(queue().size()) >= atLeast; });

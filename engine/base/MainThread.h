@@ -15,16 +15,18 @@ void postToMainThread(std::function<void()> task);
 // event wakes to run the task. Must be thread-safe; empty for none.
 void setMainThreadWakeUp(std::function<void()> wakeUp);
 
-// Runs the tasks posted before this call, in order (tasks posted while running wait for the
+// Runs the jobs of the worker queues without a thread (WorkerQueue.h), then the tasks posted
+// before this call, in order (tasks posted while running wait for the
 // next call). Main thread only. Returns how many ran.
 int runMainThreadTasks();
 
 // Number of tasks waiting (for tests).
 int pendingMainThreadTasks();
 
-// Blocks the calling thread until at least `atLeast` tasks are waiting, or until the limit has
-// passed; true when they are. For tests and headless runs that wait on a worker's answer: woken
-// by the posts themselves, so a fast machine and a loaded one wait as long as the work takes.
+// Runs the jobs of the worker queues without a thread, then blocks the calling thread until at
+// least `atLeast` tasks are waiting, or until the limit has passed; true when they are. For tests
+// and headless runs that wait on a worker's answer: woken by the posts themselves, so a fast
+// machine and a loaded one wait as long as the work takes.
 bool waitForMainThreadTasks(int atLeast, std::chrono::milliseconds limit);
 
 }  // namespace eng

@@ -1,14 +1,74 @@
 #include "engine/base/WorkerQueue.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
 
+#ifndef BRISEL_WORKER_THREADS
+#define BRISEL_WORKER_THREADS 1
+#endif
+
 namespace eng {
 
+namespace {
+bool& threadsChosen() {
+    static bool threads = BRISEL_WORKER_THREADS != 0;
+    return threads;
+}
+// The queues without a thread, in the order they were built. Main thread only, as they are.
+// Never destroyed: a queue made late by a static (the audio engine's decoder, built at the
+// first preload) ends after every static built before it, and still takes itself out here.
+std::vector<WorkerQueue*>& inlineQueues() {
+    static auto* queues = new std::vector<WorkerQueue*>();
+    return *queues;
+}
+}  // namespace
+
+bool workerThreads() {
+    return threadsChosen();
+}
+
+void setWorkerThreads(bool threads) {
+    threadsChosen() = threads;
+}
+
+int runInlineWorkerJobs() {
+    int ran = 0;
+    // A job may build or end a queue (a cache made on first use): walk a copy, and skip the
+    // queues gone meanwhile.
+    std::vector<WorkerQueue*> queues = inlineQueues();
+    for (WorkerQueue* queue : queues) {
+        const auto& live = inlineQueues();
+        if (std::find(live.begin(), live.end(), queue) == live.end()) continue;
+        ran += queue->runWaitingInline();
+    }
+    return ran;
+}
+
+int WorkerQueue::runWaitingInline() {
+    std::deque<std::function<void()>> batch;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        batch.swap(jobs_);
+    }
+    int ran = 0;
+    for (auto& job : batch) {
+        if (stopping_) break;
+        running_ = true;
+        if (job) job();
+        job = nullptr;  // what it held goes before the next one starts
+        running_ = false;
+        ++ran;
+    }
+    return ran;
+}
+
 WorkerQueue::WorkerQueue(std::function<void()> onWorkerExit)
-    : onWorkerExit_(std::move(onWorkerExit)) {
+    : onWorkerExit_(std::move(onWorkerExit)), threaded_(workerThreads()) {
+    if (!threaded_) inlineQueues().push_back(this);
     // Jobs post to the main-thread queue and log until the worker is joined in our destructor.
     // Touching those statics here builds them first, so a queue held by a static (the engine's
     // singletons) is destroyed before them.
@@ -17,6 +77,13 @@ WorkerQueue::WorkerQueue(std::function<void()> onWorkerExit)
 }
 
 WorkerQueue::~WorkerQueue() {
+    if (!threaded_) {
+        auto& queues = inlineQueues();
+        queues.erase(std::remove(queues.begin(), queues.end(), this), queues.end());
+        stopping_ = true;
+        jobs_.clear();
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
@@ -27,6 +94,11 @@ WorkerQueue::~WorkerQueue() {
 }
 
 void WorkerQueue::post(std::function<void()> job) {
+    if (!threaded_) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!stopping_) jobs_.push_back(std::move(job));
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (stopping_) return;
@@ -38,6 +110,11 @@ void WorkerQueue::post(std::function<void()> job) {
 
 void WorkerQueue::discardPending() {
     std::deque<std::function<void()>> dropped;
+    if (!threaded_) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        dropped.swap(jobs_);
+        return;
+    }
     {
         std::unique_lock<std::mutex> lock(mutex_);
         dropped.swap(jobs_);

@@ -2,6 +2,12 @@
 // One background thread that runs posted jobs one at a time, in posting order. The thread starts
 // with the first job; the destructor drops the jobs not yet started, lets the running one finish
 // and joins. Jobs usually hand their results back with postToMainThread.
+//
+// Where threads cannot be had (a browser page served without cross-origin isolation), the queues
+// run their jobs on the main thread instead: runMainThreadTasks() first runs every job posted to
+// any queue before it, so a result still arrives at the start of the next frame, as it would
+// from a fast worker. The choice is made once, before the first queue is built: the build's
+// default (BRISEL_WORKER_THREADS), or setWorkerThreads.
 
 #include <condition_variable>
 #include <deque>
@@ -10,6 +16,15 @@
 #include <thread>
 
 namespace eng {
+
+// Whether queues built from now on run their jobs on a thread of their own.
+bool workerThreads();
+void setWorkerThreads(bool threads);
+
+// Runs the jobs waiting on the queues that have no thread, those posted before the call, in
+// posting order per queue; jobs they post wait for the next call. Nothing when every queue has
+// its thread. Main thread only. Returns how many ran.
+int runInlineWorkerJobs();
 
 class WorkerQueue {
 public:
@@ -27,10 +42,15 @@ public:
     // worker stays up for later posts. Not from a job.
     void discardPending();
 
+    bool hasThread() const { return threaded_; }
+
 private:
+    friend int runInlineWorkerJobs();
     void run();
+    int runWaitingInline();
 
     std::function<void()> onWorkerExit_;
+    const bool threaded_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;

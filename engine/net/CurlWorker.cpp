@@ -82,17 +82,6 @@ HttpResult resultOf(const CurlApi& curl, Transfer& transfer, CURLcode code) {
 
 }  // namespace
 
-const char* redirectProtocolsFor(const std::string& url) {
-    std::string scheme = url.substr(0, url.find(':'));
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return scheme == "https" ? "https" : "http,https";
-}
-
-std::string tooLargeError(size_t maxBodyBytes) {
-    return "the answer is larger than the " + std::to_string(maxBodyBytes) + " bytes allowed";
-}
-
 CurlWorker::CurlWorker(Finished finished, const char* library)
     : finished_(std::move(finished)), curl_(curlApi(library ? library : kCurlLibraryName)) {
     if (!curl_) return;  // curlApi said why

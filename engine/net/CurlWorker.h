@@ -14,31 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include "engine/net/HttpJob.h"
+
 namespace eng {
 
 struct CurlApi;
-
-struct HttpJob {
-    unsigned long long id = 0;
-    std::string url;
-    std::chrono::milliseconds connectTimeout{0};
-    std::chrono::milliseconds totalTimeout{0};
-    size_t maxBodyBytes = 0;  // 0: no limit
-};
-
-// The protocols a redirect of `url` may lead to: a secure address is never led to a plain one.
-const char* redirectProtocolsFor(const std::string& url);
-
-// The error text of an answer past its request's limit.
-std::string tooLargeError(size_t maxBodyBytes);
-
-struct HttpResult {
-    unsigned long long id = 0;
-    bool succeeded = false;
-    long responseCode = 0;
-    std::string body;
-    std::string error;
-};
 
 class CurlWorker {
 public:

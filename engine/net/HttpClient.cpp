@@ -99,7 +99,7 @@ void HttpClient::send(RefPtr<HttpRequest> request) {
     if (!worker_) {
         std::weak_ptr<Deliveries> deliveries = deliveries_;
         std::shared_ptr<Transfers> transfers = transfers_;
-        worker_ = std::make_unique<CurlWorker>([deliveries, transfers](HttpResult&& result) {
+        worker_ = std::make_unique<HttpTransport>([deliveries, transfers](HttpResult&& result) {
             auto shared = std::make_shared<HttpResult>(std::move(result));
             postToMainThread([deliveries, shared] {
                 if (auto alive = deliveries.lock()) alive->deliver(*shared);

@@ -1,6 +1,6 @@
 #pragma once
-// HTTP GET over libcurl. Transfers run on one worker thread, a few at once while the others wait
-// in a queue; each response is handed to the main thread and its call-back runs from
+// HTTP GET over libcurl (the browser's fetch on the web, HttpTransport.h). Transfers run on one
+// worker thread, a few at once while the others wait in a queue; each response is handed to the main thread and its call-back runs from
 // runMainThreadTasks(), in the order the transfers finished. Only http and https addresses are
 // fetched, redirects included, and a redirect from an https address goes to https only. A request
 // may limit the size of its answer (HttpRequest::setMaxBodyBytes).
@@ -11,10 +11,9 @@
 #include "engine/base/RefPtr.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
+#include "engine/net/HttpTransport.h"
 
 namespace eng {
-
-class CurlWorker;
 
 class HttpClient {
 public:
@@ -64,7 +63,7 @@ private:
     struct Transfers;
     std::shared_ptr<Deliveries> deliveries_;
     std::shared_ptr<Transfers> transfers_;
-    std::unique_ptr<CurlWorker> worker_;
+    std::unique_ptr<HttpTransport> worker_;
     std::chrono::milliseconds connectTimeout_ = kDefaultConnectTimeout;
     std::chrono::milliseconds totalTimeout_ = kDefaultTotalTimeout;
     int mostAtOnce_ = kDefaultMostAtOnce;

@@ -1,4 +1,5 @@
-// The single-worker job queue: posting order, one thread, and a clean shutdown.
+// The single-worker job queue: posting order, one thread, a clean shutdown, and the same queue
+// without a thread, run on the main thread at the start of a frame.
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,11 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/base/MainThread.h"
 #include "engine/base/WorkerQueue.h"
 
 using eng::WorkerQueue;
@@ -121,6 +124,79 @@ TEST(WorkerQueueTest, AQueueThatNeverGotAJobStartsNoThread) {
         WorkerQueue queue([&] { ++exits; });
     }
     EXPECT_EQ(exits.load(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Queues built while this lives have no thread, as in the browser page.
+struct WithoutWorkerThreads : ::testing::Test {
+    WithoutWorkerThreads() {
+        eng::runMainThreadTasks();
+        eng::setWorkerThreads(false);
+    }
+    ~WithoutWorkerThreads() override { eng::setWorkerThreads(true); }
+};
+
+TEST_F(WithoutWorkerThreads, JobsRunOnTheMainThreadAtTheNextFrameAndTheirResultsArriveThen) {
+    WorkerQueue queue;
+    ASSERT_FALSE(queue.hasThread());
+    std::vector<std::string> seen;
+    const auto self = std::this_thread::get_id();
+    for (int i = 0; i < 3; ++i) {
+        queue.post([&seen, i, self] {
+            seen.push_back("job " + std::to_string(i) +
+                           (std::this_thread::get_id() == self ? "" : " elsewhere"));
+            eng::postToMainThread([&seen, i] { seen.push_back("result " + std::to_string(i)); });
+            if (i == 2) eng::postToMainThread([] {});
+        });
+    }
+    EXPECT_TRUE(seen.empty()) << "a post runs nothing by itself";
+    eng::runMainThreadTasks();
+    const std::vector<std::string> frame = {"job 0",    "job 1",    "job 2",
+                                            "result 0", "result 1", "result 2"};
+    EXPECT_EQ(seen, frame);
+
+    // A job posted by a job waits for the next frame, so that none can keep a frame going.
+    seen.clear();
+    queue.post([&] {
+        queue.post([&] { seen.push_back("second"); });
+        seen.push_back("first");
+    });
+    eng::runMainThreadTasks();
+    EXPECT_EQ(seen, std::vector<std::string>{"first"});
+    eng::runMainThreadTasks();
+    EXPECT_EQ(seen, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(WithoutWorkerThreads, AWaitForTheirResultsRunsTheJobsInsteadOfWaitingInVain) {
+    WorkerQueue queue;
+    queue.post([] { eng::postToMainThread([] {}); });
+    // A generous limit: with nothing to run the jobs, this would sit it out and fail.
+    EXPECT_TRUE(eng::waitForMainThreadTasks(1, std::chrono::seconds(30)));
+    EXPECT_EQ(eng::runMainThreadTasks(), 1);
+}
+
+TEST_F(WithoutWorkerThreads, DiscardedAndEndedQueuesRunNothingMore) {
+    int ran = 0;
+    auto kept = std::make_unique<WorkerQueue>();
+    {
+        WorkerQueue ended;
+        ended.post([&] { ++ran; });
+    }
+    kept->post([&] { ++ran; });
+    kept->discardPending();
+    kept->post([&] { ran += 10; });
+    eng::runMainThreadTasks();
+    EXPECT_EQ(ran, 10);
+
+    // A job that ends the queue of the next one: that one is skipped, not run after its end.
+    auto doomed = std::make_unique<WorkerQueue>();
+    kept->post([&] { doomed.reset(); });
+    doomed->post([&] { ran += 100; });
+    eng::runMainThreadTasks();
+    EXPECT_EQ(ran, 10);
 }
 
 }  // namespace

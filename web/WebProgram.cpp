@@ -1,0 +1,379 @@
+#include "web/WebProgram.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "app/AppDelegate.h"
+#include "app/BoardLauncher.h"
+#include "app/Random.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/scene/Director.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
+#include "engine/render/View.h"
+#include "engine/scene/events/EventDispatcher.h"
+#include "engine/java/JavaBridge.h"
+#include "engine/image/Image.h"
+#include "engine/sdl/SdlRenderer.h"
+#include "engine/base/FileUtils.h"
+#include "engine/storage/KeyValueStore.h"
+#include "shell/AudioTrace.h"
+#include "shell/FrameSize.h"
+#include "shell/InputScript.h"
+#include "shell/PlatformHost.h"
+#include "shell/StateCollector.h"
+#include "shell/StateDump.h"
+#include "shell/TraceFields.h"
+#include "shell/TraceWriter.h"
+#include "web/PageCalls.h"
+
+namespace web {
+
+namespace {
+
+constexpr float kFixedStep = 1.0f / 60.0f;
+// After a stall (a tab in the background, a slow device) the game takes one long step, not a
+// jump.
+constexpr float kMaxStep = 0.1f;
+
+// The one game of the page. A global because the browser's frame loop and the page's calls
+// reach it through plain C functions; made by start(), never destroyed (a page ends by going).
+struct Page {
+    PageSettings settings;
+    shell::InputQueue queue{{}};
+    std::shared_ptr<shell::TraceWriter> trace = std::make_shared<shell::TraceWriter>();
+    bool tracing = false;
+    std::unique_ptr<eng::SdlRenderer> renderer;
+    std::unique_ptr<shell::PlatformHost> host;
+    std::unique_ptr<AppDelegate> app;
+    bool background = false;
+    int ticks = 0;  // main-loop ticks, the automation's frames
+    int shown = 0;  // frames put on the canvas
+    std::uint64_t drawnBefore = 0;
+    double lastTick = -1;
+    float rested = 0;  // seconds passed without a step while nothing moved
+    std::uint64_t lastSceneChange = 0;
+    bool sceneTraced = false;
+    bool pendingInput = false;  // a touch or key came since the last step
+};
+
+Page* page = nullptr;
+
+bool parseWhole(const std::string& text, long long& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+void traceSceneChange() {
+    const std::uint64_t changes = eng::Director::instance().getSceneChangeCount();
+    if (page->sceneTraced && changes == page->lastSceneChange) return;
+    page->sceneTraced = true;
+    page->lastSceneChange = changes;
+    page->trace->scene(shell::runningSceneName());
+}
+
+void enterBackground() {
+    if (page->background) return;
+    page->background = true;
+    page->trace->lifecycle("background");
+    page->app->applicationDidEnterBackground();
+}
+
+void enterForeground() {
+    if (!page->background) return;
+    page->background = false;
+    page->trace->lifecycle("foreground");
+    page->app->applicationWillEnterForeground();
+}
+
+void applyScripted(const shell::InputEvent& e) {
+    auto& dispatcher = eng::Director::instance().getEventDispatcher();
+    using shell::InputKind;
+    switch (e.kind) {
+        case InputKind::Down:
+            dispatcher.queueTouch(eng::TouchPhase::Began, {e.x, e.y});
+            break;
+        case InputKind::Move:
+            dispatcher.queueTouch(eng::TouchPhase::Moved, {e.x, e.y});
+            break;
+        case InputKind::Up:
+            dispatcher.queueTouch(eng::TouchPhase::Ended, {e.x, e.y});
+            break;
+        case InputKind::Cancel:
+            dispatcher.queueTouch(eng::TouchPhase::Cancelled, {e.x, e.y});
+            break;
+        case InputKind::Key:
+            dispatcher.queueKey(static_cast<eng::KeyCode>(e.key), true);
+            dispatcher.queueKey(static_cast<eng::KeyCode>(e.key), false);
+            break;
+        case InputKind::Background:
+            enterBackground();
+            break;
+        case InputKind::Foreground:
+            enterForeground();
+            break;
+        case InputKind::Resize:
+            resize(e.width, e.height);
+            break;
+        case InputKind::Quit:
+        case InputKind::FullScreen:
+            // A page is not ended or made full screen by the game; the browser does both.
+            eng::log("input: '%s' means nothing in a page; ignored", shell::inputKindName(e.kind));
+            break;
+    }
+    page->pendingInput = true;
+}
+
+void showFrameIfDrawn() {
+    const std::uint64_t drawn = page->renderer->framesDrawn();
+    if (drawn == page->drawnBefore) return;  // nothing changed: the canvas keeps its picture
+    page->drawnBefore = drawn;
+    SDL_Surface* surface = page->renderer->surface();
+    if (!surface) return;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    brisel_page_show_frame(static_cast<const unsigned char*>(surface->pixels), surface->w,
+                           surface->h, surface->pitch);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    ++page->shown;
+}
+
+void connectObservers() {
+    eng::KeyValueStore::instance().setFlushListener([] {
+        if (page->tracing) page->trace->storeFlush(shell::storedRecordsHex());
+        brisel_page_persist();
+    });
+    if (!page->tracing) return;
+    shell::traceAudio(page->trace.get());
+    eng::JavaBridge::addCallObserver([](const eng::JavaCall& call) {
+        page->trace->platform(call.classPath, call.method, shell::javaArgsToJson(call.args));
+    });
+}
+
+shell::PlatformActions pageActions(const PageSettings& settings) {
+    shell::PlatformActions actions;
+    actions.chinese = settings.chinese;
+    actions.openLink = [](const std::string& url) { brisel_page_open_link(url.c_str()); };
+    const std::string picture = settings.writableDir + "share.jpg";
+    actions.share = [picture](const std::string& text) {
+        brisel_page_share(text.c_str(), picture.c_str());
+    };
+    // A page has no leaderboards of a game service and cannot close its tab: the host's log
+    // line is all.
+    return actions;
+}
+
+}  // namespace
+
+PageSettings readPageSettings(const std::vector<std::string>& args) {
+    PageSettings s;
+    for (size_t i = 0; i + 1 < args.size(); i += 2) {
+        const std::string& name = args[i];
+        const std::string& value = args[i + 1];
+        long long number = 0;
+        bool ok = true;
+        if (name == "--seed") {
+            ok = parseWhole(value, number) && number >= 0 && number <= 4294967295LL;
+            if (ok) s.seed = static_cast<unsigned>(number);
+        } else if (name == "--lang") {
+            ok = value == "en" || value == "zh";
+            if (ok) s.chinese = value == "zh";
+        } else if (name == "--start") {
+            const char* boards[] = {"classic", "gem", "hex"};
+            auto found = std::find(std::begin(boards), std::end(boards), value);
+            ok = found != std::end(boards);
+            if (ok) s.startBoard = static_cast<int>(found - std::begin(boards));
+        } else if (name == "--input") {
+            s.inputFile = value;
+        } else if (name == "--trace") {
+            s.traceFile = value;
+        } else if (name == "--data-dir") {
+            s.writableDir = value.empty() || value.back() == '/' ? value : value + "/";
+        } else if (name == "--content") {
+            s.contentDir = value;
+        } else if (name == "--frame") {
+            long long w = 0, h = 0;
+            const size_t x = value.find('x');
+            ok = x != std::string::npos && parseWhole(value.substr(0, x), w) &&
+                 parseWhole(value.substr(x + 1), h) && w >= 1 && h >= 1 && w <= 8192 && h <= 8192;
+            if (ok) {
+                s.frameWidth = static_cast<int>(w);
+                s.frameHeight = static_cast<int>(h);
+            }
+        } else {
+            ok = false;
+        }
+        if (!ok) eng::log("page: '%s %s' is not understood; left out", name.c_str(), value.c_str());
+    }
+    s.fixedSteps = s.seed.has_value() || !s.inputFile.empty();
+    return s;
+}
+
+bool start(const PageSettings& settings) {
+    if (page) return false;
+    page = new Page;
+    page->settings = settings;
+
+    if (!settings.inputFile.empty()) {
+        std::ifstream in(settings.inputFile);
+        shell::InputScript script = shell::readInputScript(in, settings.inputFile);
+        if (!script.ok()) {
+            // As the desktop: a malformed line stops the run before frame 0, naming the line.
+            eng::log("input: %s", script.error.c_str());
+            return false;
+        }
+        page->queue = shell::InputQueue(script.events);
+    }
+    if (!settings.traceFile.empty()) {
+        std::string problem;
+        page->tracing = page->trace->open(settings.traceFile, &problem);
+        if (!page->tracing) {
+            eng::log("page: no trace (%s)", problem.c_str());
+        } else {
+            eng::setLogSink([trace = page->trace](const std::string& line) {
+                std::fprintf(stderr, "%s\n", line.c_str());
+                trace->log(line);
+            });
+        }
+    }
+
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    page->renderer = eng::SdlRenderer::createHeadless(settings.frameWidth, settings.frameHeight);
+    if (!page->renderer) {
+        eng::log("page: no surface to draw on");
+        return false;
+    }
+    shell::applyFrameSize(settings.frameWidth, settings.frameHeight);
+    auto& director = eng::Director::instance();
+    director.setRenderer(page->renderer.get());
+
+    auto& files = eng::FileUtils::instance();
+    files.setContentRoot(settings.contentDir.empty() ? "." : settings.contentDir);
+    files.setWritablePath(settings.writableDir);
+    connectObservers();
+    page->host = std::make_unique<shell::PlatformHost>(pageActions(settings));
+
+    if (settings.seed) setFixedRandomSeed(*settings.seed);
+    // As on the desktop: the audio device opens after the first frame, and what the launch asks
+    // to play is kept until then. The browser lets it sound only after a touch (page.js).
+    eng::AudioEngine::instance().deferOpening();
+
+    page->app = std::make_unique<AppDelegate>();
+    page->app->initGLContextAttrs();
+    if (settings.startBoard) page->app->setOpensOnMenu(false);
+    page->app->applicationDidFinishLaunching();
+    traceSceneChange();
+    if (settings.startBoard && !startBoard(page->app->gameState(), *settings.startBoard)) {
+        eng::log("page: the board %d is not available", *settings.startBoard);
+        return false;
+    }
+    return true;
+}
+
+void tick(double now) {
+    if (!page) return;
+    auto& director = eng::Director::instance();
+    const int frame = page->ticks;
+    page->trace->setFrame(frame);
+    if (frame > 0) eng::AudioEngine::instance().openDeferred();
+    for (const shell::InputEvent& e : page->queue.take(frame)) applyScripted(e);
+
+    float dt = kFixedStep;
+    if (!page->settings.fixedSteps) {
+        const double elapsed = page->lastTick < 0 ? kFixedStep : (now - page->lastTick) / 1000.0;
+        page->lastTick = now;
+        // Nothing moves, nothing is due, no input and no result came: no step, no drawing, the
+        // canvas keeps its picture. The step after takes the time passed, so a timer comes due.
+        if (!page->pendingInput && eng::pendingMainThreadTasks() == 0 &&
+            director.timeUntilDue() > elapsed + page->rested) {
+            page->rested += static_cast<float>(elapsed);
+            ++page->ticks;
+            return;
+        }
+        dt = std::clamp(static_cast<float>(elapsed) + page->rested, 0.0f,
+                        std::max(kMaxStep, page->rested));
+        page->rested = 0;
+    }
+    page->pendingInput = false;
+    director.step(dt);
+    showFrameIfDrawn();
+    traceSceneChange();
+    ++page->ticks;
+}
+
+void touch(TouchPhase phase, float x, float y) {
+    if (!page) return;
+    eng::View* view = eng::Director::instance().getOpenGLView();
+    const eng::Vec2 point = view ? view->convertToDesign({x, y}) : eng::Vec2(x, y);
+    eng::TouchPhase phases[] = {eng::TouchPhase::Began, eng::TouchPhase::Moved,
+                                eng::TouchPhase::Ended, eng::TouchPhase::Cancelled};
+    eng::Director::instance().getEventDispatcher().queueTouch(phases[static_cast<int>(phase)],
+                                                              point);
+    page->pendingInput = true;
+}
+
+void key(int code) {
+    if (!page) return;
+    auto& dispatcher = eng::Director::instance().getEventDispatcher();
+    dispatcher.queueKey(static_cast<eng::KeyCode>(code), true);
+    dispatcher.queueKey(static_cast<eng::KeyCode>(code), false);
+    page->pendingInput = true;
+}
+
+void resize(int width, int height) {
+    if (!page || width < 1 || height < 1 || width > 8192 || height > 8192) return;
+    if (width == page->renderer->getOutputWidth() && height == page->renderer->getOutputHeight())
+        return;
+    if (!page->renderer->resizeHeadless(width, height)) return;
+    shell::applyFrameSize(width, height);
+    page->renderer->invalidateFrame();
+    page->pendingInput = true;
+}
+
+void setVisible(bool visible) {
+    if (!page) return;
+    if (visible) {
+        enterForeground();
+    } else {
+        enterBackground();
+    }
+    page->pendingInput = true;
+}
+
+std::string feedInput(const std::string& lines) {
+    if (!page) return "the game has not started";
+    shell::InputScript script = shell::parseInputScript(lines, "input");
+    if (!script.ok()) return script.error;
+    page->queue.add(script.events);
+    return {};
+}
+
+std::string stateDumpText() {
+    if (!page) return "null";
+    return shell::toJson(shell::collectState(page->ticks, page->app->gameState())).dump();
+}
+
+const unsigned char* readFrame(int& width, int& height) {
+    static eng::Image frame;
+    width = height = 0;
+    if (!page) return nullptr;
+    frame = page->renderer->readFrame();
+    width = frame.width;
+    height = frame.height;
+    return frame.pixels.data();
+}
+
+int ticksRun() {
+    return page ? page->ticks : 0;
+}
+
+int framesShown() {
+    return page ? page->shown : 0;
+}
+
+}  // namespace web

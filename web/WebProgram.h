@@ -1,0 +1,55 @@
+#pragma once
+// The game in a web page: the second shell beside the desktop program, over the same engine and
+// game and the same automation (shell/). The page's script (page.js) starts it with the page's
+// choices, calls tick() from the browser's frame loop (emscripten_set_main_loop), and hands it
+// the player's touches, the canvas's size and the page's visibility. Frames are drawn by our
+// own software drawing into our own RGBA surface, which the page puts on its canvas.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace web {
+
+struct PageSettings {
+    std::optional<unsigned> seed;
+    bool chinese = false;
+    std::optional<int> startBoard;  // the board's mode (0 classic, 1 gem, 2 hex)
+    std::string inputFile;          // input lines fetched by the page; empty: none
+    std::string traceFile;          // where the trace goes; empty: no trace
+    std::string writableDir;        // the store's folder (persistent storage mounted there)
+    std::string contentDir;
+    int frameWidth = 360;  // device pixels
+    int frameHeight = 640;
+    // Automation (a seed or input lines): every tick is one step of exactly 1/60 s, and the
+    // game steps even while nothing moves, so a run repeats frame for frame as headless does.
+    bool fixedSteps = false;
+};
+
+// Reads "--name value" pairs as the page passes them; unknown or bad ones are logged and left.
+PageSettings readPageSettings(const std::vector<std::string>& args);
+
+// Starts the game; false, with a log line, when it cannot. Once only.
+bool start(const PageSettings& settings);
+
+// One tick of the browser's frame loop, `now` in milliseconds.
+void tick(double now);
+
+// What the page hands on (see page.js). Coordinates in device pixels of the frame, y down.
+enum class TouchPhase { Began = 0, Moved = 1, Ended = 2, Cancelled = 3 };
+void touch(TouchPhase phase, float x, float y);
+void key(int code);
+void resize(int width, int height);
+void setVisible(bool visible);
+// Parses input lines as the replay does and queues them; an error text, empty when good.
+std::string feedInput(const std::string& lines);
+
+// The state dump as the desktop writes it, as text.
+std::string stateDumpText();
+// The last frame drawn, opaque RGBA, as the desktop's screenshot reads it: its pixels stay
+// valid until the next call; width and height 0 before the first frame.
+const unsigned char* readFrame(int& width, int& height);
+int ticksRun();
+int framesShown();
+
+}  // namespace web
