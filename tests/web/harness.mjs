@@ -116,7 +116,38 @@ function watchAudioContexts() {
 
 // Opens the page with these URL parameters in phone emulation and waits for its first menu frame
 // (or the board's, with start=). Console lines and page errors are kept for the failure message.
-export async function openGame(browser, server, params = {}) {
+// Puts a store file where the page keeps it before the page first starts: the browser's
+// IndexedDB database of the page's data folder (/data), laid out as emscripten's IDBFS reads it
+// back at start (one entry per file, keyed by its path, with its mode, time and bytes).
+async function seedStore(page, server, bytes) {
+  // Any document of the page's origin may write its storage; a missing file is one.
+  await page.goto(server.url + 'no-such-file-seeding-the-store', { waitUntil: 'load' });
+  await page.evaluate(async (base64) => {
+    const contents = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const db = await new Promise((resolve, reject) => {
+      const open = indexedDB.open('/data', 21);
+      open.onupgradeneeded = () => {
+        const store = open.result.createObjectStore('FILE_DATA');
+        store.createIndex('timestamp', 'timestamp', { unique: false });
+      };
+      open.onsuccess = () => resolve(open.result);
+      open.onerror = () => reject(open.error);
+    });
+    await new Promise((resolve, reject) => {
+      const tx = db.transaction(['FILE_DATA'], 'readwrite');
+      tx.objectStore('FILE_DATA').put(
+        { timestamp: new Date(), mode: 0o100644, contents },
+        '/data/UserDefault.sqlite',
+      );
+      tx.oncomplete = resolve;
+      tx.onerror = () => reject(tx.error);
+    });
+    db.close();
+  }, bytes.toString('base64'));
+}
+
+// options.store: the bytes of a store file the page finds as if it had saved it before.
+export async function openGame(browser, server, params = {}, options = {}) {
   const page = await browser.newPage();
   page.setDefaultTimeout(hangTimeoutMs);
   const log = [];
@@ -139,6 +170,7 @@ export async function openGame(browser, server, params = {}) {
       'Chrome/120.0 Mobile Safari/537.36',
   });
   await page.evaluateOnNewDocument(watchAudioContexts);
+  if (options.store) await seedStore(page, server, options.store);
   const game = new Game(page, log, failed);
   openedGames.push(game);
   await game.goto(server.url + '?' + new URLSearchParams({ lang: 'en', ...params }).toString());
