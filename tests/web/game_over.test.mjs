@@ -3,9 +3,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { withBrowser, openGame, widgetOf } from './harness.mjs';
-import { makeStore, classicRecord } from './store.mjs';
+import { makeStore, classicRecord, nativeProgram } from './store.mjs';
 
-const native = process.env.BRISEL_NATIVE_PROGRAM;
+const native = nativeProgram();
 
 // Every cell but (0, 0) filled: the 3 × 3 square, the 2 × 2 square and two in a column fit nowhere.
 function stuckBoard() {

@@ -10,10 +10,10 @@ import path from 'node:path';
 import { promisify } from 'node:util';
 import { withBrowser, openGame } from './harness.mjs';
 import { decodePng, compareRGB } from './png.mjs';
-import { makeStore, classicRecord } from './store.mjs';
+import { makeStore, classicRecord, nativeProgram } from './store.mjs';
 
 const run = promisify(execFile);
-const native = process.env.BRISEL_NATIVE_PROGRAM;
+const native = nativeProgram();
 const skip = !native && 'BRISEL_NATIVE_PROGRAM not set';
 const size = '1080x1920';
 

@@ -2,12 +2,25 @@
 // program keeps it: the native program creates the file, then the records are written into its
 // kv table as the scenario tests write them, as little-endian 32-bit integers.
 import { execFile } from 'node:child_process';
+import { existsSync } from 'node:fs';
 import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
 
 const run = promisify(execFile);
+
+// The native program (BRISEL_NATIVE_PROGRAM), or null when it is not set. One that is named but
+// missing is an error that says what to build, not a skipped test.
+export function nativeProgram() {
+  const file = process.env.BRISEL_NATIVE_PROGRAM;
+  if (!file) return null;
+  if (!existsSync(file)) {
+    throw new Error(`BRISEL_NATIVE_PROGRAM ${file} does not exist: build the native program ` +
+                    '(cmake --preset ci && cmake --build --preset ci) first');
+  }
+  return file;
+}
 
 const writeRecords = `
 import json, sqlite3, struct, sys
