@@ -355,11 +355,10 @@ export class Game {
     const middle = boardMiddle[scene];
     for (const [dx, dy] of [[0, 0], [-70, 0], [0, 70], [70, -70], [-140, 140]]) {
       await this.drag(from, { x: middle.x + dx, y: middle.y + dy });
-      const after = await this.until(
-        'settled after the drop',
-        (d) => d.board !== null && d.board.selected === null,
-        120,
-      );
+      await this.until('the piece let go', (d) => d.board !== null && d.board.selected === null, 120);
+      // A piece that fits flies into place over a few frames; one that does not flies back.
+      await this.waitFrames(20);
+      const after = await this.stateDump();
       if (filledCells(after.board.cells) > filledBefore || after.board.score > before.board.score) {
         return { before, after };
       }
@@ -370,7 +369,7 @@ export class Game {
   // The last frame drawn: width, height and its RGBA bytes.
   async frameRGBA() {
     const f = await this.page.evaluate(() => window.brisel.frameRGBA());
-    return { width: f.width, height: f.height, rgba: Buffer.from(f.base64 ?? f.rgba, 'base64') };
+    return { width: f.width, height: f.height, rgba: Buffer.from(f.base64, 'base64') };
   }
 
   audioStates() {
