@@ -186,7 +186,11 @@
       sendPointer(phase, event);
     };
   }
-  canvas.addEventListener('pointerup', endPointer(2));
+  // A touch counts as the gesture that lets sound start only when the finger lifts.
+  canvas.addEventListener('pointerup', function (event) {
+    resumeAudio();
+    endPointer(2)(event);
+  });
   canvas.addEventListener('pointercancel', endPointer(3));
   canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
   var KEYS = {Escape: 6, Backspace: 7, Enter: 10};
