@@ -10,7 +10,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/BoardLauncher.h"
-#include "app/Random.h"
+#include "boards/Random.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/scene/Director.h"
 #include "engine/base/Log.h"
