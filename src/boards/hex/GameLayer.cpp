@@ -201,7 +201,7 @@ void GameLayer::onTouchEnded(eng::Vec2 p) {
     PendingNode* piece = selectedNode_;
     selectedNode_ = nullptr;
     std::optional<HexPlacement> placement;
-    if (std::optional<HexCell> anchor = matchTiles(piece)) {
+    if (std::optional<BoardCell> anchor = matchTiles(piece)) {
         placement = model_->place(indexOfPiece(pendingNodes_, piece), anchor->row, anchor->col);
     }
     if (!placement) {
@@ -211,7 +211,7 @@ void GameLayer::onTouchEnded(eng::Vec2 p) {
         return;
     }
     // The placed cells go over the preview, which stays beneath them.
-    for (HexCell c : placement->filled) {
+    for (BoardCell c : placement->filled) {
         if (GameElement* cell = cellSprite(c.row, c.col)) {
             cell->setMyColor(placement->shape.group);
             cell->runAction(eng::FadeIn::create(0.1f));
@@ -226,7 +226,7 @@ void GameLayer::onTouchEnded(eng::Vec2 p) {
     saveMatrixData();
 }
 
-std::optional<HexCell> GameLayer::matchTiles(PendingNode* piece) {
+std::optional<BoardCell> GameLayer::matchTiles(PendingNode* piece) {
     resetTipsTiles();
     if (piece == nullptr || piece->tile == nullptr) return std::nullopt;
     eng::Vec2 first = convertToNodeSpace(piece->convertToWorldSpace(piece->firstCellPosition()));
@@ -234,15 +234,15 @@ std::optional<HexCell> GameLayer::matchTiles(PendingNode* piece) {
     int col = 0;
     if (!getRowAndColByPoint(first, row, col)) return std::nullopt;
     if (row < 0 || row > 9 || col < 0 || col > 9) return std::nullopt;
-    std::optional<std::vector<HexCell>> covered = model_->cover(*piece->tile, row, col);
+    std::optional<std::vector<BoardCell>> covered = model_->cover(*piece->tile, row, col);
     if (!covered) return std::nullopt;
     preview_ = std::move(*covered);
     showTipsTiles(piece->tile->group);
-    return HexCell{row, col};
+    return BoardCell{row, col};
 }
 
 void GameLayer::resetTipsTiles() {
-    for (HexCell c : preview_) {
+    for (BoardCell c : preview_) {
         if (GameElement* cell = cellSprite(c.row, c.col)) cell->setMyColor(-1);
     }
     preview_.clear();
@@ -250,7 +250,7 @@ void GameLayer::resetTipsTiles() {
 
 void GameLayer::showTipsTiles(int group) {
     // The preview shows full fill sprites, not translucent ones.
-    for (HexCell c : preview_) {
+    for (BoardCell c : preview_) {
         if (GameElement* cell = cellSprite(c.row, c.col)) cell->setMyColor(group);
     }
 }
@@ -342,7 +342,7 @@ void GameLayer::update(float dt) {
 }
 
 void GameLayer::showLineClear(const HexLineClear& line) {
-    const HexCell middle = line.cells[line.middle];
+    const BoardCell middle = line.cells[line.middle];
     const eng::Vec2 at = getPointByRowCol(middle.row, middle.col);
     if (line.bonus > 0) animScore(at, line.bonus, false);
     playSound("ui_yj" + std::to_string(line.comboSound) + ".mp3");
@@ -504,7 +504,7 @@ void GameLayer::checkGameOver() {
     // While lines are still being cleared, cells are about to be freed: the test that runs after
     // the last line decides.
     if (model_->gameOver() || model_->isClearing()) return;
-    HexGameOverVerdict verdict = model_->checkGameOver();
+    GameOverVerdict verdict = model_->checkGameOver();
     for (std::size_t k = 0; k < pendingNodes_.size() && k < verdict.pieceFits.size(); ++k) {
         pendingNodes_[k]->setDimmed(!verdict.pieceFits[k]);
     }
@@ -524,8 +524,8 @@ void GameLayer::checkGameOver() {
     });
 }
 
-void GameLayer::GameOverGrey(const std::vector<HexCellValue>& emptied) {
-    for (const HexCellValue& filled : emptied) {
+void GameLayer::GameOverGrey(const std::vector<CellValue>& emptied) {
+    for (const CellValue& filled : emptied) {
         GameElement* cell = cellSprite(filled.cell.row, filled.cell.col);
         if (cell == nullptr) continue;
         cell->stopAllActions();

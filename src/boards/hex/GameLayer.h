@@ -54,7 +54,7 @@ public:
     const std::vector<PendingNode*>& pendingNodes() const { return pendingNodes_; }
     PendingNode* selectedNode() const { return selectedNode_; }
     GameElement* cellSprite(int row, int col) const;
-    const std::vector<HexCell>& previewCells() const { return preview_; }
+    const std::vector<BoardCell>& previewCells() const { return preview_; }
 
     bool onTouchBegan(eng::Vec2 p);
     void onTouchMoved(eng::Vec2 p);
@@ -78,7 +78,7 @@ private:
     void playSound(const std::string& file) const;
     void fadeIn(PendingNode* piece, eng::Vec2 p);
     void fadeOut(PendingNode* piece);
-    std::optional<HexCell> matchTiles(PendingNode* piece);
+    std::optional<BoardCell> matchTiles(PendingNode* piece);
     void resetTipsTiles();
     void showTipsTiles(int group);
     void removePendingNode(PendingNode* piece, const HexPlacement& placement);
@@ -88,7 +88,7 @@ private:
     void showLineClear(const HexLineClear& line);
     void animScore(eng::Vec2 p, int value, bool fly);
     void updateScoreCounter();
-    void GameOverGrey(const std::vector<HexCellValue>& emptied);
+    void GameOverGrey(const std::vector<CellValue>& emptied);
     void showGameOver();
     void runAfter(float seconds, std::function<void()> fn);
 
@@ -102,7 +102,7 @@ private:
     eng::Rect slotRects_[3];  // middle, left, right
     PendingNode* selectedNode_ = nullptr;
     std::vector<PendingNode*> pendingNodes_;  // parallel to the model's waiting pieces
-    std::vector<HexCell> preview_;
+    std::vector<BoardCell> preview_;
     GameElement* cells_[kHexGridSize][kHexGridSize] = {};
     int shownScore_ = 0;
     bool newRecordShown_ = false;

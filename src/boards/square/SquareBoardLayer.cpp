@@ -184,7 +184,7 @@ bool SquareBoardLayer::getRowAndColByPoint(eng::Vec2 p, int& row, int& col) cons
 }
 
 SquareGameElement* SquareBoardLayer::cellSprite(int row, int col) const {
-    return SquareBoard::onBoard(row, col) ? cells_[row][col] : nullptr;
+    return SquareBoard::isCell(row, col) ? cells_[row][col] : nullptr;
 }
 
 void SquareBoardLayer::resetTipsTiles() {

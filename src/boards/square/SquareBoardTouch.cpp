@@ -71,7 +71,7 @@ std::optional<BoardCell> SquareBoardLayer::matchTiles(SquarePendingNode* piece) 
     int row = 0;
     int col = 0;
     if (!getRowAndColByPoint(first, row, col)) return std::nullopt;
-    if (!SquareBoard::onBoard(row, col)) return std::nullopt;
+    if (!SquareBoard::isCell(row, col)) return std::nullopt;
     std::optional<std::vector<BoardCell>> covered = model_->cover(*piece->tile, row, col);
     if (!covered) return std::nullopt;
     preview_ = std::move(*covered);

@@ -39,8 +39,8 @@ inline Grid fullGrid() {
     return g;
 }
 
-inline Grid with(Grid g, std::initializer_list<HexCell> cells, char ch = '#') {
-    for (HexCell c : cells) {
+inline Grid with(Grid g, std::initializer_list<BoardCell> cells, char ch = '#') {
+    for (BoardCell c : cells) {
         EXPECT_NE(g[c.row][c.col], '-') << c.row << "," << c.col << " is off the hexagon";
         g[c.row][c.col] = ch;
     }
@@ -115,9 +115,9 @@ inline std::string describe(const std::vector<PieceId>& pieces) {
     return s;
 }
 
-inline std::vector<std::pair<int, int>> cellsOf(const std::vector<HexCell>& cells) {
+inline std::vector<std::pair<int, int>> cellsOf(const std::vector<BoardCell>& cells) {
     std::vector<std::pair<int, int>> v;
-    for (HexCell c : cells) v.emplace_back(c.row, c.col);
+    for (BoardCell c : cells) v.emplace_back(c.row, c.col);
     return v;
 }
 
