@@ -2,14 +2,20 @@
 
 #include <algorithm>
 
+#include "state/BoardKinds.h"
+
 namespace desktop {
 
 namespace {
 
 // Where a square board's cell (row, col) lies, design units, and how far below the cell the
 // finger holds a piece (the piece is drawn lifted above the finger).
-float cellX(int col) { return 45.0f + 70.0f * static_cast<float>(col); }
-float cellY(int row) { return 1052.0f - 70.0f * static_cast<float>(row); }
+float cellX(int col) {
+    return 45.0f + 70.0f * static_cast<float>(col);
+}
+float cellY(int row) {
+    return 1052.0f - 70.0f * static_cast<float>(row);
+}
 constexpr float kLift = 130.0f;
 
 const WidgetState* topWidget(const StateDump& screen, const std::string& name) {
@@ -91,7 +97,8 @@ void Autoplay::dragPiece(int frame, const StateDump& screen) {
     auto [row, col] = empty[uniform(0, int(empty.size()) - 1)];
     float toX = 0;
     float toY = 0;
-    if (screen.gameMode == 2) {
+    const BoardKindInfo* kind = findBoardKind(screen.gameMode);
+    if (kind != nullptr && kind->shape == BoardShape::Hexagon) {
         // The hexagonal board: anywhere over it; the game snaps to the nearest cells.
         toX = static_cast<float>(uniform(60, 660));
         toY = static_cast<float>(uniform(420, 1000)) - kLift;
@@ -140,7 +147,7 @@ void Autoplay::plan(int frame, const StateDump& screen) {
             return press(frame, screen, "btnMode" + std::to_string(nextBoard_));
         }
         modeChosen_ = false;
-        nextBoard_ = (nextBoard_ + 1) % 3;
+        nextBoard_ = (nextBoard_ + 1) % static_cast<int>(boardKinds().size());
         actionsOnBoard_ = 0;
         // The first visits are short, so that every board has been seen within the first
         // minute of a run; then longer stays.

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "app/BoardScreen.h"
+#include "boards/BoardScreen.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/RefPtr.h"
 #include "screens/ScreenLayout.h"

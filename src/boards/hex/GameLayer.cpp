@@ -94,7 +94,7 @@ bool GameLayer::init() {
 
     shownScore_ = 0;
     scheduleUpdate();
-    if (game_.validHexMatrixData()) {
+    if (game_.hasSavedGame(kKind)) {
         loadFromArchieve();
     } else {
         restart();
@@ -134,7 +134,7 @@ void GameLayer::setUpLayout(const eng::Size& visible) {
     curScoreLabel_ = findScreenLabel(root, "curScore");
     bestScoreLabel_ = findScreenLabel(root, "maxScore_dongri");
     setLabelNumber(curScoreLabel_, 0);
-    setLabelNumber(bestScoreLabel_, game_.getHexGameMaxScore());
+    setLabelNumber(bestScoreLabel_, game_.bestScore(kKind));
     eng::Node* labels[] = {labelNode(curScoreLabel_), labelNode(bestScoreLabel_)};
     if (BriselPuzzleGlobalPlatform::isIphoneX()) {
         if (rank != nullptr) rank->setPositionY(rank->getPositionY() + dy - 135.0f);
@@ -394,10 +394,10 @@ void GameLayer::updateScoreCounter() {
     }
     shownScore_ = std::min(score, shownScore_ + 3);
     setLabelNumber(curScoreLabel_, shownScore_);
-    const int best = game_.getHexGameMaxScore();
+    const int best = game_.bestScore(kKind);
     if (shownScore_ > best && best != 0 && !newRecordShown_) {
         newRecordShown_ = true;
-        game_.setHexGameMaxScore(score);
+        game_.recordBestScore(kKind, score);
         if (eng::Node* cheer = createBoardAnimation("juesAnimation")) {
             eng::Size visible = eng::Director::instance().getVisibleSize();
             cheer->setPosition(visible.width * 0.5f, visible.height * 0.5f);
@@ -426,7 +426,7 @@ void GameLayer::newGameShown() {
     ++gameSerial_;
     shownScore_ = model_->score();
     setLabelNumber(curScoreLabel_, model_->score());
-    setLabelNumber(bestScoreLabel_, game_.getHexGameMaxScore());
+    setLabelNumber(bestScoreLabel_, game_.bestScore(kKind));
     for (auto& row : cells_) {
         for (GameElement*& cell : row) {
             if (cell != nullptr) cell->removeFromParent();
@@ -470,8 +470,8 @@ void GameLayer::newGameShown() {
 }
 
 void GameLayer::restart() {
-    game_.resetHexMatrixData();
-    BoardRecord record(game_.playerMatrixData, kHexBoardSlots);
+    game_.resetSavedGame(kKind);
+    BoardRecord record = game_.savedGame(kKind);
     record.setScore(0);
     game_.saveData();
     newRecordShown_ = false;
@@ -480,7 +480,7 @@ void GameLayer::restart() {
 }
 
 void GameLayer::loadFromArchieve() {
-    const BoardRecord record(game_.playerMatrixData, kHexBoardSlots);
+    const BoardRecord record = game_.savedGame(kKind);
     if (int replaced = model_->loadFrom(record)) {
         eng::log(
             "GameLayer::loadFromArchieve: %d saved piece(s) named no shape; drawn at random "
@@ -488,14 +488,14 @@ void GameLayer::loadFromArchieve() {
             replaced);
     }
     // A game that had already reached the best does not celebrate passing it again.
-    newRecordShown_ = model_->score() >= game_.getHexGameMaxScore();
+    newRecordShown_ = model_->score() >= game_.bestScore(kKind);
     newGameShown();
     runAfter(kResumeCheckDelay, [this] { checkGameOver(); });
 }
 
 void GameLayer::saveMatrixData() {
     if (model_->gameOver()) return;
-    BoardRecord record(game_.playerMatrixData, kHexBoardSlots);
+    BoardRecord record = game_.savedGame(kKind);
     model_->saveTo(record);
     game_.saveData();
 }
@@ -511,12 +511,12 @@ void GameLayer::checkGameOver() {
     if (!verdict.over) return;
     putBackHeld(selectedNode_);
     // The finished game must not come back, and its score must not be lost.
-    game_.resetHexMatrixData();
-    BoardRecord record(game_.playerMatrixData, kHexBoardSlots);
+    game_.resetSavedGame(kKind);
+    BoardRecord record = game_.savedGame(kKind);
     record.setScore(0);
     game_.saveData();
     game_.TotalScore = model_->score();
-    game_.setHexGameMaxScore(model_->score());
+    game_.recordBestScore(kKind, model_->score());
     GameOverGrey(verdict.emptied);
     runAfter(0.15f, [this] {
         playSound("shitou.mp3");

@@ -2,8 +2,9 @@
 // The screen of the hexagonal board (board mode 2). It owns the board's rules (a HexBoard model),
 // turns touches into its calls and animates what it answers: the 61 cell sprites, the three
 // waiting pieces, one full line cleared every half second with its pop-ups and combo sounds, the
-// score counter, the new-best celebration, the hints and the game-over wave. Registers itself in
-// gEnv->hexLayer while it lives; the launcher puts it as the only child of a scene named "hex".
+// score counter, the new-best celebration, the hints and the game-over wave. Shows itself in the
+// environment record's view (hexLayer) while it lives; the launcher puts it as the only child of a
+// scene named "hex".
 
 #include <functional>
 #include <memory>
@@ -11,13 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "app/BoardScreen.h"
-#include "app/BoardState.h"
 #include "boards/BoardEffects.h"
+#include "boards/BoardScreen.h"
+#include "boards/BoardState.h"
 #include "boards/hex/GameElement.h"
 #include "boards/hex/HexBoard.h"
 #include "boards/hex/PendingNode.h"
 #include "engine/core/Layer.h"
+#include "state/BoardKinds.h"
 
 class GameManage;
 
@@ -26,7 +28,7 @@ class TextAtlas;
 enum class TouchEventType;
 }  // namespace eng::ui
 
-class GameLayer : public eng::LayerColor, public BoardStateSource, public BoardScreen {
+class GameLayer : public eng::LayerColor, public BoardScreen {
 public:
     // The game state and the catalogue must outlive the layer.
     static GameLayer* create(GameManage& game, const PendingTileManager& shapes);
@@ -69,6 +71,7 @@ public:
     void checkGameOver();
 
     BoardState boardState() const override;
+    bool isOnScreen() const override { return isRunning(); }
 
 private:
     HeldImages effectImages_;  // decoded ahead for the first clear
@@ -91,6 +94,8 @@ private:
     void GameOverGrey(const std::vector<CellValue>& emptied);
     void showGameOver();
     void runAfter(float seconds, std::function<void()> fn);
+
+    static constexpr BoardKind kKind = BoardKind::Hex;
 
     GameManage& game_;
     const PendingTileManager& shapes_;

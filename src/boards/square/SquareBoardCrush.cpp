@@ -10,6 +10,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Sprite.h"
 #include "platform/BriselPuzzleGlobalPlatform.h"
+#include "state/GameManage.h"
 
 void SquareBoardLayer::checkToCrush(const Placement& placement, eng::Vec2 popupAt) {
     if (!placement.cleared.empty()) {
@@ -83,7 +84,7 @@ void SquareBoardLayer::update(float dt) {
     shownScore_ = std::min(score, shownScore_ + kCounterStep);
     setLabelNumber(curScoreLabel_, shownScore_);
 
-    const int best = bestScore();
+    const int best = game_.bestScore(kind_);
     if (shownScore_ > best && best != 0 && !newRecordShown_) {
         newRecordShown_ = true;
         onBestPassed();

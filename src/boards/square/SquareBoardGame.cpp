@@ -64,7 +64,7 @@ void SquareBoardLayer::removePieces() {
 
 void SquareBoardLayer::showScoreLabels() {
     setLabelNumber(curScoreLabel_, model_->score());
-    setLabelNumber(bestScoreLabel_, bestScore());
+    setLabelNumber(bestScoreLabel_, game_.bestScore(kind_));
 }
 
 void SquareBoardLayer::newGameShown() {
@@ -94,8 +94,8 @@ void SquareBoardLayer::newGameShown() {
 }
 
 void SquareBoardLayer::restart() {
-    resetSavedGame();
-    BoardRecord record = savedRecord();
+    game_.resetSavedGame(kind_);
+    BoardRecord record = game_.savedGame(kind_);
     record.setScore(0);
     game_.saveData();
     newRecordShown_ = false;
@@ -104,7 +104,7 @@ void SquareBoardLayer::restart() {
 }
 
 void SquareBoardLayer::loadFromArchieve() {
-    const BoardRecord record = savedRecord();
+    const BoardRecord record = game_.savedGame(kind_);
     if (int replaced = model_->loadFrom(record)) {
         eng::log(
             "SquareBoardLayer::loadFromArchieve: %d saved piece(s) named no shape; drawn at "
@@ -112,14 +112,14 @@ void SquareBoardLayer::loadFromArchieve() {
             replaced);
     }
     // A game that had already reached the best does not celebrate passing it again.
-    newRecordShown_ = model_->score() >= bestScore();
+    newRecordShown_ = model_->score() >= game_.bestScore(kind_);
     newGameShown();
     runAfter(kResumeCheckDelay, [this] { checkGameOver(); });
 }
 
 void SquareBoardLayer::saveMatrixData() {
     if (model_->gameOver()) return;
-    BoardRecord record = savedRecord();
+    BoardRecord record = game_.savedGame(kind_);
     model_->saveTo(record);
     game_.saveData();
 }
@@ -136,12 +136,12 @@ void SquareBoardLayer::checkGameOver() {
     putBackHeld(selectedNode_);
     // The finished game must not come back, and its score must not be lost: the saved game is
     // erased and the scores recorded at once, before anything can interrupt the ending.
-    resetSavedGame();
-    BoardRecord record = savedRecord();
+    game_.resetSavedGame(kind_);
+    BoardRecord record = game_.savedGame(kind_);
     record.setScore(0);
     game_.saveData();
     game_.TotalScore = model_->score();
-    recordBestScore(model_->score());
+    game_.recordBestScore(kind_, model_->score());
     GameOverGrey(verdict.emptied);
     runAfter(0.15f, [this] {
         playSound("shitou.mp3");

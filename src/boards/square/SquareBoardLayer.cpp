@@ -20,8 +20,8 @@ constexpr int kLayoutWidth = 720;
 constexpr int kLayoutHeight = 1280;
 }  // namespace
 
-SquareBoardLayer::SquareBoardLayer(GameManage& game, SquareBoardSettings settings)
-    : game_(game), settings_(settings) {}
+SquareBoardLayer::SquareBoardLayer(GameManage& game, BoardKind kind, SquareBoardSettings settings)
+    : game_(game), kind_(kind), settings_(settings) {}
 
 SquareBoardLayer::~SquareBoardLayer() = default;
 
@@ -72,7 +72,7 @@ bool SquareBoardLayer::init() {
     shownScore_ = 0;
     scheduleUpdate();
 
-    if (hasSavedGame()) {
+    if (game_.hasSavedGame(kind_)) {
         loadFromArchieve();
     } else {
         restart();
@@ -127,7 +127,7 @@ void SquareBoardLayer::setUpLayout(const eng::Size& visible) {
                  curScoreLabel_ == nullptr ? "curScore" : "maxScore_dongri");
     }
     setLabelNumber(curScoreLabel_, 0);
-    setLabelNumber(bestScoreLabel_, bestScore());
+    setLabelNumber(bestScoreLabel_, game_.bestScore(kind_));
 
     eng::Node* labels[] = {labelNode(curScoreLabel_), labelNode(bestScoreLabel_)};
     if (BriselPuzzleGlobalPlatform::isIphoneX()) {

@@ -3,8 +3,8 @@
 // into the model's calls and animates what the model answers: the 100 cell sprites show blocks,
 // the three piece nodes follow the model's waiting pieces, a placement's result is played out as
 // blocks, clears, the score pop-up and the delayed game-over test. The boards built on it
-// (classic, gem) supply their model, their cell and piece sprites, their saved record and their
-// best score through the few hooks at the end of this class.
+// (classic, gem) supply their model and their cell and piece sprites through the few hooks at the
+// end of this class; their kind says where their game is saved and their best score.
 
 #include <functional>
 #include <memory>
@@ -12,14 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "app/BoardScreen.h"
-#include "app/BoardState.h"
 #include "boards/BoardEffects.h"
+#include "boards/BoardScreen.h"
+#include "boards/BoardState.h"
 #include "boards/square/SquareBoard.h"
 #include "boards/square/SquareBoardGeometry.h"
 #include "boards/square/SquareGameElement.h"
 #include "boards/square/SquarePendingNode.h"
 #include "engine/core/Layer.h"
+#include "state/BoardKinds.h"
 
 class GameManage;
 
@@ -35,9 +36,10 @@ struct SquareBoardSettings {
     float nearestSearchStart = 0;  // start of the nearest-cell search; 0: the window height
 };
 
-class SquareBoardLayer : public eng::LayerColor, public BoardStateSource, public BoardScreen {
+class SquareBoardLayer : public eng::LayerColor, public BoardScreen {
 public:
-    SquareBoardLayer(GameManage& game, SquareBoardSettings settings);
+    // The board's kind says where its game is saved and which best score it plays for.
+    SquareBoardLayer(GameManage& game, BoardKind kind, SquareBoardSettings settings);
     ~SquareBoardLayer() override;
 
     bool init() override;
@@ -82,17 +84,13 @@ public:
     void checkGameOver();
 
     BoardState boardState() const override;
+    bool isOnScreen() const override { return isRunning(); }
 
 protected:
     // What a board supplies.
     virtual std::unique_ptr<SquareBoard> newBoard(RandomSource& random) const = 0;
     virtual SquarePendingNode* newPiece() const = 0;
     virtual SquareGameElement* newCell(int row, int col) const = 0;
-    virtual BoardRecord savedRecord() = 0;  // the board's slots in GameManage's records
-    virtual bool hasSavedGame() const = 0;
-    virtual void resetSavedGame() = 0;  // empty board, zero score, pieces 0; records written
-    virtual int bestScore() const = 0;
-    virtual void recordBestScore(int score) = 0;  // stored and reported when higher
     // The running score has just passed the best for the first time in this game.
     virtual void onBestPassed() {}
     // Movement of the grey-out animation for a cell holding that value.
@@ -109,6 +107,7 @@ protected:
     SquareBoard& model() { return *model_; }
 
     GameManage& game() const { return game_; }
+    BoardKind kind() const { return kind_; }
     void playSound(const std::string& file) const;
 
     // The game's steps as the screen plays them out.
@@ -147,6 +146,7 @@ private:
     eng::Vec2 getMatchPos(const SquarePendingNode& piece, BoardCell anchor) const;
 
     GameManage& game_;
+    const BoardKind kind_;
     SquareBoardSettings settings_;
     CLibraryRandom random_;
     std::unique_ptr<SquareBoard> model_;

@@ -10,6 +10,8 @@
 #include <utility>
 
 #include "app/Environment.h"
+#include "boards/BoardCatalogues.h"
+#include "boards/BoardScreen.h"
 #include "boards/classic/BriselPuzzleGameLayer.h"
 #include "boards/classic/BriselPuzzlePendingTileManager.h"
 #include "engine/core/Director.h"
@@ -31,6 +33,8 @@ protected:
         setUpDirector();
         classictest::useShippedContent();
         classictest::installClassicCatalogue(shapes);
+        // The boards the menu starts, as the app hands them to the game state.
+        game().handOverBoards(&boards_, &runningBoard_);
         howToSeen();
         std::srand(1);
     }
@@ -133,4 +137,6 @@ protected:
     }
 
     BriselPuzzlePendingTileManager shapes;
+    BoardCatalogues boards_;
+    RunningBoard runningBoard_;
 };
