@@ -29,14 +29,11 @@ constexpr int kCellZ = 1;
 constexpr int kWaitingZ = 10;
 constexpr int kLayoutZ = 40;
 constexpr int kGreyZ = 40;
-constexpr int kNewBestZ = 100;
 constexpr int kEffectZ = 1000;
 constexpr float kSlotScale = 0.6f;
 constexpr float kColumnPitch = 80.0f;
 constexpr float kRowPitch = 68.0f;
 constexpr float kSnapDistance = 48.0f;
-// A resumed game may already be stuck; it is tested once it is on screen.
-constexpr float kResumeCheckDelay = 0.4f;
 const char* const kGreyEffectName = "gameOverGrey";
 }  // namespace
 
@@ -51,7 +48,7 @@ GameLayer* GameLayer::create(GameManage& game, const PendingTileManager& shapes)
 }
 
 GameLayer::GameLayer(GameManage& game, const PendingTileManager& shapes)
-    : game_(game), shapes_(shapes) {
+    : BoardLayer(game, BoardKind::Hex), shapes_(shapes) {
     gEnv->hexLayer = this;
 }
 
@@ -94,7 +91,7 @@ bool GameLayer::init() {
 
     shownScore_ = 0;
     scheduleUpdate();
-    if (game_.hasSavedGame(kKind)) {
+    if (game().hasSavedGame(kind())) {
         loadFromArchieve();
     } else {
         restart();
@@ -103,7 +100,7 @@ bool GameLayer::init() {
     // The hexagonal board plays without music.
     eng::AudioEngine::instance().stopBackgroundMusic();
     effectImages_ = warmBoardEffectImages("mk_hexflash.png");
-    game_.preloadSoundEffects(firstMoveSounds({"ui_yj1.mp3", "ui_yj2.mp3"}));
+    game().preloadSoundEffects(firstMoveSounds({"ui_yj1.mp3", "ui_yj2.mp3"}));
     return true;
 }
 
@@ -134,7 +131,7 @@ void GameLayer::setUpLayout(const eng::Size& visible) {
     curScoreLabel_ = findScreenLabel(root, "curScore");
     bestScoreLabel_ = findScreenLabel(root, "maxScore_dongri");
     setLabelNumber(curScoreLabel_, 0);
-    setLabelNumber(bestScoreLabel_, game_.bestScore(kKind));
+    setLabelNumber(bestScoreLabel_, game().bestScore(kind()));
     eng::Node* labels[] = {labelNode(curScoreLabel_), labelNode(bestScoreLabel_)};
     if (BriselPuzzleGlobalPlatform::isIphoneX()) {
         if (rank != nullptr) rank->setPositionY(rank->getPositionY() + dy - 135.0f);
@@ -146,10 +143,6 @@ void GameLayer::setUpLayout(const eng::Size& visible) {
             if (label != nullptr) label->setPositionY(label->getPositionY() + dy);
         }
     }
-}
-
-void GameLayer::playSound(const std::string& file) const {
-    if (!file.empty()) game_.playSoundEffect(file);
 }
 
 eng::Vec2 GameLayer::getPointByRowCol(int row, int col) const {
@@ -176,91 +169,9 @@ GameElement* GameLayer::cellSprite(int row, int col) const {
 
 // --- touches ---
 
-bool GameLayer::onTouchBegan(eng::Vec2 p) {
-    if (isGameOver()) return true;
-    if (pickUpAt(pendingNodes_, selectedNode_, p) != nullptr) playSound("Click-shape.mp3");
-    return true;
-}
-
-void GameLayer::onTouchMoved(eng::Vec2 p) {
-    if (isGameOver()) {
-        putBackHeld(selectedNode_);
-        return;
-    }
-    if (selectedNode_ == nullptr) return;
-    selectedNode_->setPosition(p + selectedNode_->getOffsetSize());
-    matchTiles(selectedNode_);
-}
-
-void GameLayer::onTouchEnded(eng::Vec2 p) {
-    if (isGameOver()) {
-        putBackHeld(selectedNode_);
-        return;
-    }
-    if (selectedNode_ == nullptr) return;
-    PendingNode* piece = selectedNode_;
-    selectedNode_ = nullptr;
-    std::optional<HexPlacement> placement;
-    if (std::optional<BoardCell> anchor = matchTiles(piece)) {
-        placement = model_->place(indexOfPiece(pendingNodes_, piece), anchor->row, anchor->col);
-    }
-    if (!placement) {
-        resetTipsTiles();
-        playSound("Move-Fail.mp3");
-        fadeOut(piece);
-        return;
-    }
-    // The placed cells go over the preview, which stays beneath them.
-    for (BoardCell c : placement->filled) {
-        if (GameElement* cell = cellSprite(c.row, c.col)) {
-            cell->setMyColor(placement->shape.group);
-            cell->runAction(eng::FadeIn::create(0.1f));
-        }
-    }
-    preview_.clear();
-    removePendingNode(piece, *placement);
-    checkToCrush(*placement);
-    playSound("Move-Success.mp3");
-    // Every placement is kept at once, so that a killed process loses at most the move being
-    // made (a phone may end the app without a call to the background).
-    saveMatrixData();
-}
-
-std::optional<BoardCell> GameLayer::matchTiles(PendingNode* piece) {
-    resetTipsTiles();
-    if (piece == nullptr || piece->tile == nullptr) return std::nullopt;
-    eng::Vec2 first = convertToNodeSpace(piece->convertToWorldSpace(piece->firstCellPosition()));
-    int row = 0;
-    int col = 0;
-    if (!getRowAndColByPoint(first, row, col)) return std::nullopt;
-    if (row < 0 || row > 9 || col < 0 || col > 9) return std::nullopt;
-    std::optional<std::vector<BoardCell>> covered = model_->cover(*piece->tile, row, col);
-    if (!covered) return std::nullopt;
-    preview_ = std::move(*covered);
-    showTipsTiles(piece->tile->group);
-    return BoardCell{row, col};
-}
-
-void GameLayer::resetTipsTiles() {
-    for (BoardCell c : preview_) {
-        if (GameElement* cell = cellSprite(c.row, c.col)) cell->setMyColor(-1);
-    }
-    preview_.clear();
-}
-
-void GameLayer::showTipsTiles(int group) {
-    // The preview shows full fill sprites, not translucent ones.
-    for (BoardCell c : preview_) {
-        if (GameElement* cell = cellSprite(c.row, c.col)) cell->setMyColor(group);
-    }
-}
-
-void GameLayer::fadeIn(PendingNode* piece, eng::Vec2 p) {
-    piece->pickUp(p + piece->getOffsetSize());
-}
-
-void GameLayer::fadeOut(PendingNode* piece) {
-    piece->putBack();
+void GameLayer::showPlaced(PendingNode* piece, const HexPlacement& placement) {
+    removePendingNode(piece, placement);
+    checkToCrush(placement);
 }
 
 void GameLayer::removePendingNode(PendingNode* piece, const HexPlacement& placement) {
@@ -309,14 +220,15 @@ void GameLayer::enterBtnPause(eng::Ref* sender, eng::ui::TouchEventType type) {
     if (!isTouchEnded(type)) return;
     playSound("button.mp3");
     saveMatrixData();
-    if (BriselPauseLayer* pause = BriselPauseLayer::create(game_, *this)) addChild(pause, kEffectZ);
+    if (BriselPauseLayer* pause = BriselPauseLayer::create(game(), *this))
+        addChild(pause, kEffectZ);
 }
 
 void GameLayer::enterBtnMenu(eng::Ref* sender, eng::ui::TouchEventType type) {
     if (!isTouchEnded(type)) return;
     playSound("button.mp3");
     saveMatrixData();
-    returnToMenu(game_);
+    returnToMenu(game());
 }
 
 // --- lines and score ---
@@ -338,7 +250,8 @@ void GameLayer::update(float dt) {
         // A line cleared after its placement changes the cells and the score: kept as well.
         saveMatrixData();
     }
-    updateScoreCounter();
+    // The label pulses while it counts.
+    countTowards(model_->score(), true);
 }
 
 void GameLayer::showLineClear(const HexLineClear& line) {
@@ -382,51 +295,14 @@ void GameLayer::animScore(eng::Vec2 p, int value, bool fly) {
     showScorePopup(*this, popupPoint(p, eng::Director::instance().getWinSize().width), value, fly);
 }
 
-void GameLayer::updateScoreCounter() {
-    const int score = model_->score();
-    if (shownScore_ >= score) return;
-    if (curScoreLabel_ != nullptr && curScoreLabel_->getNumberOfRunningActions() == 0) {
-        // The label pulses while it counts.
-        const bool tall = BriselPuzzleGlobalPlatform::isIphoneX();
-        curScoreLabel_->runAction(
-            eng::Sequence::create({eng::ScaleTo::create(0.5f, tall ? 1.5f : 1.3f),
-                                   eng::ScaleTo::create(0.5f, tall ? 1.2f : 1.0f)}));
-    }
-    shownScore_ = std::min(score, shownScore_ + 3);
-    setLabelNumber(curScoreLabel_, shownScore_);
-    const int best = game_.bestScore(kKind);
-    if (shownScore_ > best && best != 0 && !newRecordShown_) {
-        newRecordShown_ = true;
-        game_.recordBestScore(kKind, score);
-        if (eng::Node* cheer = createBoardAnimation("juesAnimation")) {
-            eng::Size visible = eng::Director::instance().getVisibleSize();
-            cheer->setPosition(visible.width * 0.5f, visible.height * 0.5f);
-            addChild(cheer, kNewBestZ);
-            playBoardAnimation(
-                cheer, BriselPuzzleGlobalPlatform::isZh() != 0 ? "Animation1" : "Animation2");
-            cheer->runAction(
-                eng::Sequence::create({eng::DelayTime::create(2.0f), eng::RemoveSelf::create()}));
-        }
-        playSound("newrecord.mp3");
-    }
+void GameLayer::onBestPassed() {
+    game().recordBestScore(kind(), score());
 }
 
 // --- beginnings and ends ---
 
-void GameLayer::runAfter(float seconds, std::function<void()> fn) {
-    // A new game drops what the old one had scheduled.
-    const unsigned serial = gameSerial_;
-    runAction(eng::Sequence::create(
-        {eng::DelayTime::create(seconds), eng::CallFunc::create([this, serial, fn] {
-             if (serial == gameSerial_) fn();
-         })}));
-}
-
 void GameLayer::newGameShown() {
-    ++gameSerial_;
-    shownScore_ = model_->score();
-    setLabelNumber(curScoreLabel_, model_->score());
-    setLabelNumber(bestScoreLabel_, game_.bestScore(kKind));
+    beginShownGame(model_->score());
     for (auto& row : cells_) {
         for (GameElement*& cell : row) {
             if (cell != nullptr) cell->removeFromParent();
@@ -469,37 +345,6 @@ void GameLayer::newGameShown() {
     }
 }
 
-void GameLayer::restart() {
-    game_.resetSavedGame(kKind);
-    BoardRecord record = game_.savedGame(kKind);
-    record.setScore(0);
-    game_.saveData();
-    newRecordShown_ = false;
-    model_->restart();
-    newGameShown();
-}
-
-void GameLayer::loadFromArchieve() {
-    const BoardRecord record = game_.savedGame(kKind);
-    if (int replaced = model_->loadFrom(record)) {
-        eng::log(
-            "GameLayer::loadFromArchieve: %d saved piece(s) named no shape; drawn at random "
-            "instead",
-            replaced);
-    }
-    // A game that had already reached the best does not celebrate passing it again.
-    newRecordShown_ = model_->score() >= game_.bestScore(kKind);
-    newGameShown();
-    runAfter(kResumeCheckDelay, [this] { checkGameOver(); });
-}
-
-void GameLayer::saveMatrixData() {
-    if (model_->gameOver()) return;
-    BoardRecord record = game_.savedGame(kKind);
-    model_->saveTo(record);
-    game_.saveData();
-}
-
 void GameLayer::checkGameOver() {
     // While lines are still being cleared, cells are about to be freed: the test that runs after
     // the last line decides.
@@ -510,18 +355,9 @@ void GameLayer::checkGameOver() {
     }
     if (!verdict.over) return;
     putBackHeld(selectedNode_);
-    // The finished game must not come back, and its score must not be lost.
-    game_.resetSavedGame(kKind);
-    BoardRecord record = game_.savedGame(kKind);
-    record.setScore(0);
-    game_.saveData();
-    game_.TotalScore = model_->score();
-    game_.recordBestScore(kKind, model_->score());
+    recordVerdict(model_->score());
     GameOverGrey(verdict.emptied);
-    runAfter(0.15f, [this] {
-        playSound("shitou.mp3");
-        runAfter(2.3f, [this] { showGameOver(); });
-    });
+    endAfterVerdict(2.3f);
 }
 
 void GameLayer::GameOverGrey(const std::vector<CellValue>& emptied) {
@@ -547,11 +383,6 @@ void GameLayer::GameOverGrey(const std::vector<CellValue>& emptied) {
              }),
              eng::DelayTime::create(0.9f), eng::FadeOut::create(0.5f), eng::RemoveSelf::create()}));
     }
-}
-
-void GameLayer::showGameOver() {
-    // The final and best scores were recorded at the verdict.
-    if (BriselOverLayer* over = BriselOverLayer::create(game_, *this)) addChild(over, kEffectZ);
 }
 
 BoardState GameLayer::boardState() const {

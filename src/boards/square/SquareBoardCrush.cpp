@@ -79,24 +79,5 @@ bool SquareBoardLayer::isUpdateResting() const {
 }
 
 void SquareBoardLayer::update(float dt) {
-    const int score = model_->score();
-    if (shownScore_ >= score) return;
-    shownScore_ = std::min(score, shownScore_ + kCounterStep);
-    setLabelNumber(curScoreLabel_, shownScore_);
-
-    const int best = game_.bestScore(kind_);
-    if (shownScore_ > best && best != 0 && !newRecordShown_) {
-        newRecordShown_ = true;
-        onBestPassed();
-        if (eng::Node* cheer = createBoardAnimation("juesAnimation")) {
-            eng::Size visible = eng::Director::instance().getVisibleSize();
-            cheer->setPosition(visible.width * 0.5f, visible.height * 0.5f);
-            addChild(cheer, kNewBestZ);
-            playBoardAnimation(
-                cheer, BriselPuzzleGlobalPlatform::isZh() != 0 ? "Animation1" : "Animation2");
-            cheer->runAction(
-                eng::Sequence::create({eng::DelayTime::create(2.0f), eng::RemoveSelf::create()}));
-        }
-        playSound("newrecord.mp3");
-    }
+    countTowards(model_->score(), false);
 }

@@ -10,18 +10,7 @@
 
 namespace {
 const char* const kGreyEffectName = "gameOverGrey";
-// A resumed game may already be stuck; it is tested once it is on screen.
-constexpr float kResumeCheckDelay = 0.4f;
 }  // namespace
-
-void SquareBoardLayer::runAfter(float seconds, std::function<void()> fn) {
-    // A restart or resume starts a new game; steps scheduled for the old one are dropped.
-    const unsigned game = gameSerial_;
-    runAction(eng::Sequence::create(
-        {eng::DelayTime::create(seconds), eng::CallFunc::create([this, game, fn] {
-             if (game == gameSerial_) fn();
-         })}));
-}
 
 void SquareBoardLayer::afterPlacement(float seconds) {
     runAfter(seconds, [this] { checkGameOver(); });
@@ -62,15 +51,8 @@ void SquareBoardLayer::removePieces() {
     selectedNode_ = nullptr;
 }
 
-void SquareBoardLayer::showScoreLabels() {
-    setLabelNumber(curScoreLabel_, model_->score());
-    setLabelNumber(bestScoreLabel_, game_.bestScore(kind_));
-}
-
 void SquareBoardLayer::newGameShown() {
-    ++gameSerial_;
-    shownScore_ = model_->score();
-    showScoreLabels();
+    beginShownGame(model_->score());
     removeCells();
     buildCells();
     removePieces();
@@ -93,37 +75,6 @@ void SquareBoardLayer::newGameShown() {
     }
 }
 
-void SquareBoardLayer::restart() {
-    game_.resetSavedGame(kind_);
-    BoardRecord record = game_.savedGame(kind_);
-    record.setScore(0);
-    game_.saveData();
-    newRecordShown_ = false;
-    model_->restart();
-    newGameShown();
-}
-
-void SquareBoardLayer::loadFromArchieve() {
-    const BoardRecord record = game_.savedGame(kind_);
-    if (int replaced = model_->loadFrom(record)) {
-        eng::log(
-            "SquareBoardLayer::loadFromArchieve: %d saved piece(s) named no shape; drawn at "
-            "random instead",
-            replaced);
-    }
-    // A game that had already reached the best does not celebrate passing it again.
-    newRecordShown_ = model_->score() >= game_.bestScore(kind_);
-    newGameShown();
-    runAfter(kResumeCheckDelay, [this] { checkGameOver(); });
-}
-
-void SquareBoardLayer::saveMatrixData() {
-    if (model_->gameOver()) return;
-    BoardRecord record = game_.savedGame(kind_);
-    model_->saveTo(record);
-    game_.saveData();
-}
-
 void SquareBoardLayer::checkGameOver() {
     // Tests still pending from earlier placements find the game already decided.
     if (model_->gameOver() || verdictMustWait()) return;
@@ -134,19 +85,9 @@ void SquareBoardLayer::checkGameOver() {
     if (!verdict.over) return;
 
     putBackHeld(selectedNode_);
-    // The finished game must not come back, and its score must not be lost: the saved game is
-    // erased and the scores recorded at once, before anything can interrupt the ending.
-    game_.resetSavedGame(kind_);
-    BoardRecord record = game_.savedGame(kind_);
-    record.setScore(0);
-    game_.saveData();
-    game_.TotalScore = model_->score();
-    game_.recordBestScore(kind_, model_->score());
+    recordVerdict(model_->score());
     GameOverGrey(verdict.emptied);
-    runAfter(0.15f, [this] {
-        playSound("shitou.mp3");
-        runAfter(2.5f, [this] { showGameOver(); });
-    });
+    endAfterVerdict(2.5f);
 }
 
 void SquareBoardLayer::GameOverGrey(const std::vector<CellValue>& emptied) {
@@ -173,9 +114,4 @@ void SquareBoardLayer::GameOverGrey(const std::vector<CellValue>& emptied) {
              }),
              eng::DelayTime::create(0.9f), eng::FadeOut::create(0.5f), eng::RemoveSelf::create()}));
     }
-}
-
-void SquareBoardLayer::showGameOver() {
-    // The final and best scores were recorded at the verdict.
-    if (BriselOverLayer* over = BriselOverLayer::create(game_, *this)) addChild(over, kEffectZ);
 }

@@ -21,7 +21,7 @@ constexpr int kLayoutHeight = 1280;
 }  // namespace
 
 SquareBoardLayer::SquareBoardLayer(GameManage& game, BoardKind kind, SquareBoardSettings settings)
-    : game_(game), kind_(kind), settings_(settings) {}
+    : BoardLayer(game, kind), settings_(settings) {}
 
 SquareBoardLayer::~SquareBoardLayer() = default;
 
@@ -72,7 +72,7 @@ bool SquareBoardLayer::init() {
     shownScore_ = 0;
     scheduleUpdate();
 
-    if (game_.hasSavedGame(kind_)) {
+    if (game().hasSavedGame(kind())) {
         loadFromArchieve();
     } else {
         restart();
@@ -81,13 +81,9 @@ bool SquareBoardLayer::init() {
     // The square boards play without music.
     eng::AudioEngine::instance().stopBackgroundMusic();
     effectImages_ = warmBoardEffectImages("mk_sqflash.png");
-    game_.preloadSoundEffects(firstMoveSounds(
+    game().preloadSoundEffects(firstMoveSounds(
         {"Explode1.mp3", "Explode2.mp3", "Explode3.mp3", "Explode4.mp3", "Explode5.mp3"}));
     return true;
-}
-
-void SquareBoardLayer::playSound(const std::string& file) const {
-    if (!file.empty()) game_.playSoundEffect(file);
 }
 
 void SquareBoardLayer::setUpLayout(const eng::Size& visible) {
@@ -127,7 +123,7 @@ void SquareBoardLayer::setUpLayout(const eng::Size& visible) {
                  curScoreLabel_ == nullptr ? "curScore" : "maxScore_dongri");
     }
     setLabelNumber(curScoreLabel_, 0);
-    setLabelNumber(bestScoreLabel_, game_.bestScore(kind_));
+    setLabelNumber(bestScoreLabel_, game().bestScore(kind()));
 
     eng::Node* labels[] = {labelNode(curScoreLabel_), labelNode(bestScoreLabel_)};
     if (BriselPuzzleGlobalPlatform::isIphoneX()) {
@@ -187,20 +183,9 @@ SquareGameElement* SquareBoardLayer::cellSprite(int row, int col) const {
     return SquareBoard::isCell(row, col) ? cells_[row][col] : nullptr;
 }
 
-void SquareBoardLayer::resetTipsTiles() {
-    for (BoardCell c : preview_) {
-        if (SquareGameElement* cell = cellSprite(c.row, c.col)) cell->setMyColor(-1);
-    }
-    preview_.clear();
-}
-
-void SquareBoardLayer::showTipsTiles(int group) {
-    for (BoardCell c : preview_) {
-        SquareGameElement* cell = cellSprite(c.row, c.col);
-        if (cell == nullptr) continue;
-        cell->setMyColor(group);
-        cell->setChildOpacity(160);
-    }
+void SquareBoardLayer::showPreview(SquareGameElement& cell, int group) const {
+    cell.setMyColor(group);
+    cell.setChildOpacity(160);
 }
 
 BoardState SquareBoardLayer::boardState() const {
