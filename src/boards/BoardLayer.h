@@ -9,6 +9,7 @@
 // Model: SquareBoard or HexBoard (or a board built on them); Piece: the board's WaitingPiece with
 // `tile`, the shape it shows; Cell: the board's cell sprite with setMyColor().
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -95,6 +96,45 @@ public:
         saveMatrixData();
     }
 
+    // The hint and game-over test: dims the pieces that fit nowhere; ends the game when none
+    // fits. Tests still pending from earlier placements find the game already decided.
+    void checkGameOver() {
+        if (model_->gameOver() || verdictMustWait()) return;
+        GameOverVerdict verdict = model_->checkGameOver();
+        for (std::size_t k = 0; k < pendingNodes_.size() && k < verdict.pieceFits.size(); ++k) {
+            pendingNodes_[k]->setDimmed(!verdict.pieceFits[k]);
+        }
+        if (!verdict.over) return;
+        putBackHeld(selectedNode_);
+        recordVerdict(model_->score());
+        GameOverGrey(verdict.emptied);
+        endAfterVerdict(overlayDelay());
+    }
+
+    BoardState boardState() const override {
+        BoardState state;
+        state.score = model_->score();
+        state.shownScore = shownScore_;
+        state.gameOver = model_->gameOver();
+        for (int r = 0; r < Model::kSize; ++r) {
+            std::vector<std::optional<int>> line;
+            for (int c = 0; c < Model::kSize; ++c) {
+                if (cellSprite(r, c) == nullptr) {
+                    line.push_back(std::nullopt);
+                } else {
+                    line.push_back(model_->cell(r, c));
+                }
+            }
+            state.cells.push_back(std::move(line));
+        }
+        const std::vector<PieceId>& ids = model_->pieces();
+        for (std::size_t i = 0; i < pendingNodes_.size(); ++i) {
+            state.pieces.push_back(pendingNodes_[i]->describe(i < ids.size() ? ids[i] : PieceId{}));
+            if (pendingNodes_[i] == selectedNode_) state.selected = static_cast<int>(i);
+        }
+        return state;
+    }
+
     // A fresh game in place (the pause and game-over overlays).
     void restart() override {
         eraseSavedGame();
@@ -137,9 +177,13 @@ protected:
         runAfter(kResumeCheckDelay, [this] { checkGameOver(); });
     }
 
-    // The hint and game-over test: dims the pieces that fit nowhere; ends the game when none
-    // fits. Answers the verdict when the game has just ended.
-    virtual void checkGameOver() = 0;
+    // True while cells are about to be freed (a gem board's blasts, the hexagonal board's queued
+    // lines): the game-over test then waits, and the board runs it again when they are.
+    virtual bool verdictMustWait() const { return false; }
+    // The game-over wave over the cells the verdict emptied.
+    virtual void GameOverGrey(const std::vector<CellValue>& emptied) = 0;
+    // Seconds from the wave's sound to the game-over overlay.
+    virtual float overlayDelay() const = 0;
 
     // The fit test where the held piece is now; on success the preview shows where it lands.
     std::optional<BoardCell> matchTiles(Piece* piece) {

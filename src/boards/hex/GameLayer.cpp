@@ -345,21 +345,6 @@ void GameLayer::newGameShown() {
     }
 }
 
-void GameLayer::checkGameOver() {
-    // While lines are still being cleared, cells are about to be freed: the test that runs after
-    // the last line decides.
-    if (model_->gameOver() || model_->isClearing()) return;
-    GameOverVerdict verdict = model_->checkGameOver();
-    for (std::size_t k = 0; k < pendingNodes_.size() && k < verdict.pieceFits.size(); ++k) {
-        pendingNodes_[k]->setDimmed(!verdict.pieceFits[k]);
-    }
-    if (!verdict.over) return;
-    putBackHeld(selectedNode_);
-    recordVerdict(model_->score());
-    GameOverGrey(verdict.emptied);
-    endAfterVerdict(2.3f);
-}
-
 void GameLayer::GameOverGrey(const std::vector<CellValue>& emptied) {
     for (const CellValue& filled : emptied) {
         GameElement* cell = cellSprite(filled.cell.row, filled.cell.col);
@@ -383,28 +368,4 @@ void GameLayer::GameOverGrey(const std::vector<CellValue>& emptied) {
              }),
              eng::DelayTime::create(0.9f), eng::FadeOut::create(0.5f), eng::RemoveSelf::create()}));
     }
-}
-
-BoardState GameLayer::boardState() const {
-    BoardState state;
-    state.score = model_->score();
-    state.shownScore = shownScore_;
-    state.gameOver = model_->gameOver();
-    for (int r = 0; r < kHexGridSize; ++r) {
-        std::vector<std::optional<int>> line;
-        for (int c = 0; c < kHexGridSize; ++c) {
-            if (cells_[r][c] == nullptr) {
-                line.push_back(std::nullopt);
-            } else {
-                line.push_back(model_->cell(r, c));
-            }
-        }
-        state.cells.push_back(std::move(line));
-    }
-    const std::vector<PieceId>& ids = model_->pieces();
-    for (std::size_t i = 0; i < pendingNodes_.size(); ++i) {
-        state.pieces.push_back(pendingNodes_[i]->describe(i < ids.size() ? ids[i] : PieceId{}));
-        if (pendingNodes_[i] == selectedNode_) state.selected = static_cast<int>(i);
-    }
-    return state;
 }

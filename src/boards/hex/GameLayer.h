@@ -53,10 +53,6 @@ public:
     void enterBtnPause(eng::Ref* sender, eng::ui::TouchEventType type);
     void enterBtnMenu(eng::Ref* sender, eng::ui::TouchEventType type);
 
-    void checkGameOver() override;
-
-    BoardState boardState() const override;
-
 protected:
     void showPlaced(PendingNode* piece, const HexPlacement& placement) override;
     void newGameShown() override;
@@ -72,7 +68,11 @@ private:
     void checkToCrush(const HexPlacement& placement);
     void showLineClear(const HexLineClear& line);
     void animScore(eng::Vec2 p, int value, bool fly);
-    void GameOverGrey(const std::vector<CellValue>& emptied);
+    void GameOverGrey(const std::vector<CellValue>& emptied) override;
+    float overlayDelay() const override { return 2.3f; }
+    // While lines are still being cleared, cells are about to be freed: the test that runs after
+    // the last line decides.
+    bool verdictMustWait() const override { return model_->isClearing(); }
 
     const PendingTileManager& shapes_;
 

@@ -75,21 +75,6 @@ void SquareBoardLayer::newGameShown() {
     }
 }
 
-void SquareBoardLayer::checkGameOver() {
-    // Tests still pending from earlier placements find the game already decided.
-    if (model_->gameOver() || verdictMustWait()) return;
-    GameOverVerdict verdict = model_->checkGameOver();
-    for (std::size_t k = 0; k < pendingNodes_.size() && k < verdict.pieceFits.size(); ++k) {
-        pendingNodes_[k]->setDimmed(!verdict.pieceFits[k]);
-    }
-    if (!verdict.over) return;
-
-    putBackHeld(selectedNode_);
-    recordVerdict(model_->score());
-    GameOverGrey(verdict.emptied);
-    endAfterVerdict(2.5f);
-}
-
 void SquareBoardLayer::GameOverGrey(const std::vector<CellValue>& emptied) {
     for (const CellValue& filled : emptied) {
         SquareGameElement* cell = cellSprite(filled.cell.row, filled.cell.col);

@@ -187,27 +187,3 @@ void SquareBoardLayer::showPreview(SquareGameElement& cell, int group) const {
     cell.setMyColor(group);
     cell.setChildOpacity(160);
 }
-
-BoardState SquareBoardLayer::boardState() const {
-    BoardState state;
-    state.score = model_->score();
-    state.shownScore = shownScore_;
-    state.gameOver = model_->gameOver();
-    for (int r = 0; r < kBoardSize; ++r) {
-        std::vector<std::optional<int>> line;
-        for (int c = 0; c < kBoardSize; ++c) {
-            if (cells_[r][c] == nullptr) {
-                line.push_back(std::nullopt);
-            } else {
-                line.push_back(model_->cell(r, c));
-            }
-        }
-        state.cells.push_back(std::move(line));
-    }
-    const std::vector<PieceId>& ids = model_->pieces();
-    for (std::size_t i = 0; i < pendingNodes_.size(); ++i) {
-        state.pieces.push_back(pendingNodes_[i]->describe(i < ids.size() ? ids[i] : PieceId{}));
-        if (pendingNodes_[i] == selectedNode_) state.selected = static_cast<int>(i);
-    }
-    return state;
-}

@@ -57,11 +57,6 @@ public:
     void enterBtnPrev(eng::Ref* sender, eng::ui::TouchEventType type);
     void enterBtnMenu(eng::Ref* sender, eng::ui::TouchEventType type);
 
-    // The hint and game-over test: dims the pieces that fit nowhere; ends the game when none fits.
-    void checkGameOver() override;
-
-    BoardState boardState() const override;
-
 protected:
     // What a board supplies.
     virtual std::unique_ptr<SquareBoard> newBoard(RandomSource& random) const = 0;
@@ -74,9 +69,6 @@ protected:
     virtual bool clearsOnItsOwn(BoardCell cell) const { return false; }
     // After the cells of a placement's full lines have been cleared on screen.
     virtual void afterLinesCleared(const Placement& placement) {}
-    // True while cells are about to be freed (a gem board's blasts): the game-over test then
-    // waits, and the board runs it again when they are.
-    virtual bool verdictMustWait() const { return false; }
 
     void showPlaced(SquarePendingNode* piece, const Placement& placement) override;
     void showPreview(SquareGameElement& cell, int group) const override;
@@ -89,7 +81,8 @@ protected:
     void checkToCrush(const Placement& placement, eng::Vec2 popupAt);
     void crushPendingTiles(const Placement& placement, eng::Vec2 popupAt);
     void animScore(eng::Vec2& p, int value, bool rise, bool second);
-    void GameOverGrey(const std::vector<CellValue>& emptied);
+    void GameOverGrey(const std::vector<CellValue>& emptied) override;
+    float overlayDelay() const override { return 2.5f; }
 
 private:
     HeldImages effectImages_;  // decoded ahead for the first clear
