@@ -163,6 +163,19 @@ protected:
     // The cells, pieces and labels of the model's game, at once.
     virtual void newGameShown() = 0;
 
+    // The first game on the layer, once it is laid out: the saved one when there is one, else a
+    // fresh one. The boards play without music.
+    void beginFirstGame() {
+        shownScore_ = 0;
+        scheduleUpdate();
+        if (game().hasSavedGame(kind())) {
+            loadFromArchieve();
+        } else {
+            restart();
+        }
+        showAdvertAndStopMusic();
+    }
+
     // The model's saved game; a resumed game may already be stuck, so it is tested once it is
     // on screen.
     void loadFromArchieve() {

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 
+#include "app/BoardLauncher.h"
 #include "boards/BoardEffects.h"
 #include "boards/square/SquareScoring.h"
 #include "engine/actions/Actions.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/ui/TextAtlas.h"
 #include "platform/BriselPuzzleGlobalPlatform.h"
 #include "screens/BriselOverLayer.h"
+#include "screens/BriselPauseLayer.h"
 #include "screens/ScreenLayout.h"
 #include "state/GameManage.h"
 
@@ -83,4 +86,24 @@ void BoardLayerBase::endAfterVerdict(float overlayAfter) {
 void BoardLayerBase::showGameOver() {
     // The final and best scores were recorded at the verdict.
     if (BriselOverLayer* over = BriselOverLayer::create(game_, *this)) addChild(over, kOverlayZ);
+}
+
+void BoardLayerBase::pauseButton(eng::ui::TouchEventType type) {
+    if (!isTouchEnded(type)) return;
+    playSound("button.mp3");
+    saveMatrixData();
+    if (BriselPauseLayer* pause = BriselPauseLayer::create(game_, *this))
+        addChild(pause, kOverlayZ);
+}
+
+void BoardLayerBase::menuButton(eng::ui::TouchEventType type) {
+    if (!isTouchEnded(type)) return;
+    playSound("button.mp3");
+    saveMatrixData();
+    returnToMenu(game_);
+}
+
+void BoardLayerBase::showAdvertAndStopMusic() {
+    BriselPuzzleGlobalPlatform::playAd(true);
+    eng::AudioEngine::instance().stopBackgroundMusic();
 }

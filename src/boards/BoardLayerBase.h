@@ -16,6 +16,7 @@ class GameManage;
 
 namespace eng::ui {
 class TextAtlas;
+enum class TouchEventType;
 }  // namespace eng::ui
 
 class BoardLayerBase : public eng::LayerColor, public BoardScreen {
@@ -52,6 +53,12 @@ protected:
     // seconds later.
     void endAfterVerdict(float overlayAfter);
     void showGameOver();
+    // The pause and menu buttons: the game is kept, then the pause overlay opens or the menu
+    // comes back. Only a touch that ends on the button counts.
+    void pauseButton(eng::ui::TouchEventType type);
+    void menuButton(eng::ui::TouchEventType type);
+    // As a board opens: the banner advertisement shows, and the music stops.
+    static void showAdvertAndStopMusic();
 
     static constexpr int kCheerZ = 100;     // the new-best cheer
     static constexpr int kOverlayZ = 1000;  // the game-over overlay, above every effect

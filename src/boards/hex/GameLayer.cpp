@@ -89,16 +89,7 @@ bool GameLayer::init() {
     director.getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
     addPauseShortcut(this, [this] { enterBtnPause(this, eng::ui::TouchEventType::ENDED); });
 
-    shownScore_ = 0;
-    scheduleUpdate();
-    if (game().hasSavedGame(kind())) {
-        loadFromArchieve();
-    } else {
-        restart();
-    }
-    BriselPuzzleGlobalPlatform::playAd(true);
-    // The hexagonal board plays without music.
-    eng::AudioEngine::instance().stopBackgroundMusic();
+    beginFirstGame();
     effectImages_ = warmBoardEffectImages("mk_hexflash.png");
     game().preloadSoundEffects(firstMoveSounds({"ui_yj1.mp3", "ui_yj2.mp3"}));
     return true;
@@ -217,18 +208,11 @@ void GameLayer::resetAllPendingNode() {
 }
 
 void GameLayer::enterBtnPause(eng::Ref* sender, eng::ui::TouchEventType type) {
-    if (!isTouchEnded(type)) return;
-    playSound("button.mp3");
-    saveMatrixData();
-    if (BriselPauseLayer* pause = BriselPauseLayer::create(game(), *this))
-        addChild(pause, kEffectZ);
+    pauseButton(type);
 }
 
 void GameLayer::enterBtnMenu(eng::Ref* sender, eng::ui::TouchEventType type) {
-    if (!isTouchEnded(type)) return;
-    playSound("button.mp3");
-    saveMatrixData();
-    returnToMenu(game());
+    menuButton(type);
 }
 
 // --- lines and score ---

@@ -69,17 +69,7 @@ bool SquareBoardLayer::init() {
 
     setUpTouches();
 
-    shownScore_ = 0;
-    scheduleUpdate();
-
-    if (game().hasSavedGame(kind())) {
-        loadFromArchieve();
-    } else {
-        restart();
-    }
-    BriselPuzzleGlobalPlatform::playAd(true);
-    // The square boards play without music.
-    eng::AudioEngine::instance().stopBackgroundMusic();
+    beginFirstGame();
     effectImages_ = warmBoardEffectImages("mk_sqflash.png");
     game().preloadSoundEffects(firstMoveSounds(
         {"Explode1.mp3", "Explode2.mp3", "Explode3.mp3", "Explode4.mp3", "Explode5.mp3"}));

@@ -65,16 +65,9 @@ void SquareBoardLayer::resetAllPendingNode() {
 }
 
 void SquareBoardLayer::enterBtnPrev(eng::Ref* sender, eng::ui::TouchEventType type) {
-    if (!isTouchEnded(type)) return;
-    playSound("button.mp3");
-    saveMatrixData();
-    if (BriselPauseLayer* pause = BriselPauseLayer::create(game(), *this))
-        addChild(pause, kEffectZ);
+    pauseButton(type);
 }
 
 void SquareBoardLayer::enterBtnMenu(eng::Ref* sender, eng::ui::TouchEventType type) {
-    if (!isTouchEnded(type)) return;
-    playSound("button.mp3");
-    saveMatrixData();
-    returnToMenu(game());
+    menuButton(type);
 }
