@@ -20,6 +20,7 @@
 #include "boards/PieceTray.h"
 #include "boards/rules/BoardCell.h"
 #include "engine/actions/Actions.h"
+#include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "state/GameManage.h"
 
@@ -162,6 +163,27 @@ protected:
     virtual void showPlaced(Piece* piece, const Placement& placement) = 0;
     // The cells, pieces and labels of the model's game, at once.
     virtual void newGameShown() = 0;
+    // A new piece node of the board's kind, with no shape yet.
+    virtual Piece* newPiece() const = 0;
+
+    // A piece drawn into the list: it comes in from beyond the right edge, at its slot's scale,
+    // for the board to lay out.
+    void bornPendingNode(PieceId id) {
+        Piece* piece = newPiece();
+        const auto* tile = model_->catalogue().getTiles(id.group, id.variant);
+        if (piece == nullptr || tile == nullptr) {
+            eng::log("%s board: could not show the new piece (%d, %d)", boardKind(kind()).title,
+                     id.group, id.variant);
+            return;
+        }
+        piece->tile = tile;
+        piece->configData();
+        piece->setScale(Piece::kSlotScale);
+        addChild(piece, Piece::kWaitingZ);
+        float w = eng::Director::instance().getVisibleSize().width;
+        piece->setPosition(w + piece->offsetSize.width, 0.0f);
+        pendingNodes_.push_back(piece);
+    }
 
     // The first game on the layer, once it is laid out: the saved one when there is one, else a
     // fresh one. The boards play without music.

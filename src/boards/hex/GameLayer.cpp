@@ -174,23 +174,6 @@ void GameLayer::removePendingNode(PendingNode* piece, const HexPlacement& placem
     resetAllPendingNode();
 }
 
-void GameLayer::bornPendingNode(PieceId id) {
-    PendingNode* piece = PendingNode::create();
-    const PendingTile* tile = shapes_.getTiles(id.group, id.variant);
-    if (piece == nullptr || tile == nullptr) {
-        eng::log("GameLayer: could not show the new piece (%d, %d)", id.group, id.variant);
-        return;
-    }
-    piece->tile = tile;
-    piece->configData();
-    piece->setScale(kSlotScale);
-    addChild(piece, kWaitingZ);
-    // It enters from beyond the right edge.
-    float w = eng::Director::instance().getVisibleSize().width;
-    piece->setPosition(w + piece->offsetSize.width, 0.0f);
-    pendingNodes_.push_back(piece);
-}
-
 void GameLayer::resetAllPendingNode() {
     static constexpr float kSlotSteps[3] = {-3.0f, 0.0f, 3.0f};
     const int n = std::min<int>(3, static_cast<int>(pendingNodes_.size()));
@@ -279,6 +262,10 @@ void GameLayer::animScore(eng::Vec2 p, int value, bool fly) {
     showScorePopup(*this, popupPoint(p, eng::Director::instance().getWinSize().width), value, fly);
 }
 
+PendingNode* GameLayer::newPiece() const {
+    return PendingNode::create();
+}
+
 void GameLayer::onBestPassed() {
     game().recordBestScore(kind(), score());
 }
@@ -313,7 +300,7 @@ void GameLayer::newGameShown() {
     static constexpr int kRectOfSlot[3] = {1, 0, 2};  // slotRects_ holds middle, left, right
     const std::vector<PieceId>& ids = model_->pieces();
     for (int slot = 0; slot < static_cast<int>(ids.size()) && slot < 3; ++slot) {
-        PendingNode* piece = PendingNode::create();
+        PendingNode* piece = newPiece();
         if (piece == nullptr) continue;
         piece->tile = model_->pieceShape(slot);
         piece->configData();

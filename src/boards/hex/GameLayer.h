@@ -6,27 +6,17 @@
 // environment record's view (hexLayer) while it lives; the launcher puts it as the only child of a
 // scene named "hex".
 
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "boards/BoardEffects.h"
 #include "boards/BoardLayer.h"
-#include "boards/BoardState.h"
 #include "boards/hex/GameElement.h"
 #include "boards/hex/HexBoard.h"
 #include "boards/hex/PendingNode.h"
-#include "engine/core/Layer.h"
-#include "state/BoardKinds.h"
 
-class GameManage;
-
-namespace eng::ui {
-class TextAtlas;
-enum class TouchEventType;
-}  // namespace eng::ui
+// The game state, the board kinds, the layer and the button events come with BoardLayer.h.
 
 class GameLayer : public BoardLayer<HexBoard, PendingNode, GameElement> {
 public:
@@ -56,6 +46,7 @@ public:
 protected:
     void showPlaced(PendingNode* piece, const HexPlacement& placement) override;
     void newGameShown() override;
+    PendingNode* newPiece() const override;
     // The hexagonal best follows the running score from the moment it is passed.
     void onBestPassed() override;
 
@@ -63,7 +54,6 @@ private:
     HeldImages effectImages_;  // decoded ahead for the first clear
     void setUpLayout(const eng::Size& visible);
     void removePendingNode(PendingNode* piece, const HexPlacement& placement);
-    void bornPendingNode(PieceId id);
     void resetAllPendingNode();
     void checkToCrush(const HexPlacement& placement);
     void showLineClear(const HexLineClear& line);

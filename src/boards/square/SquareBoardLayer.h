@@ -6,28 +6,18 @@
 // (classic, gem) supply their model and their cell and piece sprites through the few hooks at the
 // end of this class; their kind says where their game is saved and their best score.
 
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "boards/BoardEffects.h"
 #include "boards/BoardLayer.h"
-#include "boards/BoardState.h"
 #include "boards/square/SquareBoard.h"
 #include "boards/square/SquareBoardGeometry.h"
 #include "boards/square/SquareGameElement.h"
 #include "boards/square/SquarePendingNode.h"
-#include "engine/core/Layer.h"
-#include "state/BoardKinds.h"
 
-class GameManage;
-
-namespace eng::ui {
-class TextAtlas;
-enum class TouchEventType;
-}  // namespace eng::ui
+// The game state, the board kinds, the layer and the button events come with BoardLayer.h.
 
 // How a board lays its pieces out.
 struct SquareBoardSettings {
@@ -60,7 +50,6 @@ public:
 protected:
     // What a board supplies.
     virtual std::unique_ptr<SquareBoard> newBoard(RandomSource& random) const = 0;
-    virtual SquarePendingNode* newPiece() const = 0;
     virtual SquareGameElement* newCell(int row, int col) const = 0;
     // Movement of the grey-out animation for a cell holding that value.
     virtual std::string greyMovement(int cellValue) const { return "Animation1"; }
@@ -76,7 +65,6 @@ protected:
 
     // The game's steps as the screen plays them out.
     void removePendingNode(SquarePendingNode* piece, const Placement& placement);
-    void bornPendingNode(PieceId id);
     void resetAllPendingNode();
     void checkToCrush(const Placement& placement, eng::Vec2 popupAt);
     void crushPendingTiles(const Placement& placement, eng::Vec2 popupAt);

@@ -34,23 +34,6 @@ void SquareBoardLayer::removePendingNode(SquarePendingNode* piece, const Placeme
     if (!placement.drawn.empty()) resetAllPendingNode();
 }
 
-void SquareBoardLayer::bornPendingNode(PieceId id) {
-    SquarePendingNode* piece = newPiece();
-    const SquarePendingTile* tile = model_->catalogue().getTiles(id.group, id.variant);
-    if (piece == nullptr || tile == nullptr) {
-        eng::log("SquareBoardLayer: could not show the new piece (%d, %d)", id.group, id.variant);
-        return;
-    }
-    piece->tile = tile;
-    piece->configData();
-    piece->setScale(kSlotScale);
-    addChild(piece, kWaitingZ);
-    // It enters from beyond the right edge.
-    float w = eng::Director::instance().getVisibleSize().width;
-    piece->setPosition(w + piece->offsetSize.width, 0.0f);
-    pendingNodes_.push_back(piece);
-}
-
 void SquareBoardLayer::resetAllPendingNode() {
     const int n = std::min<int>(3, static_cast<int>(pendingNodes_.size()));
     for (int k = 0; k < n; ++k) {
