@@ -76,7 +76,7 @@ GameLayer* openBoard(Board kind) {
         // The two lines of length 9 through the middle, whichever cells they are.
         for (const HexLine& line : hexLines()) {
             if (line.length() != 9) continue;
-            for (HexCell cell : line.cells) {
+            for (BoardCell cell : line.cells) {
                 if (!(cell.row == 4 && cell.col == 4))
                     m[MatrixSlot::kHexCells + 9 * cell.row + cell.col] = 1;
             }

@@ -49,10 +49,14 @@ set(BRISEL_TEST_SEED 1 CACHE STRING "Seed of the shuffled whole-program test run
 #
 # ONCE leaves NAME.whole out, for programs whose cases each run the real program in processes
 # of their own, long ones, so that a whole run would only repeat them. SOURCES adds files from
-# elsewhere (a shared runner).
+# elsewhere (a shared runner); EXCLUDE leaves files of the folders out (another program's).
 function(brisel_test name)
-  cmake_parse_arguments(T "ONCE" "" "DIRS;LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(T "ONCE" "" "DIRS;LIBS;SOURCES;EXCLUDE" ${ARGN})
   brisel_sources(files ${T_DIRS})
+  list(TRANSFORM T_EXCLUDE PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  if(T_EXCLUDE)
+    list(REMOVE_ITEM files ${T_EXCLUDE})
+  endif()
   if(NOT files AND NOT T_SOURCES)
     return()
   endif()

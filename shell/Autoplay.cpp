@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "state/BoardKinds.h"
+
 namespace shell {
 
 namespace {
@@ -95,7 +97,8 @@ void Autoplay::dragPiece(int frame, const StateDump& screen) {
     auto [row, col] = empty[uniform(0, int(empty.size()) - 1)];
     float toX = 0;
     float toY = 0;
-    if (screen.gameMode == 2) {
+    const BoardKindInfo* kind = findBoardKind(screen.gameMode);
+    if (kind != nullptr && kind->shape == BoardShape::Hexagon) {
         // The hexagonal board: anywhere over it; the game snaps to the nearest cells.
         toX = static_cast<float>(uniform(60, 660));
         toY = static_cast<float>(uniform(420, 1000)) - kLift;
@@ -144,7 +147,7 @@ void Autoplay::plan(int frame, const StateDump& screen) {
             return press(frame, screen, "btnMode" + std::to_string(nextBoard_));
         }
         modeChosen_ = false;
-        nextBoard_ = (nextBoard_ + 1) % 3;
+        nextBoard_ = (nextBoard_ + 1) % static_cast<int>(boardKinds().size());
         actionsOnBoard_ = 0;
         // The first visits are short, so that every board has been seen within the first
         // minute of a run; then longer stays.

@@ -2,8 +2,12 @@
 
 #include <array>
 
-#include "app/BoardState.h"
 #include "app/Environment.h"
+#include "boards/BoardScreen.h"
+#include "boards/BoardState.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
@@ -66,37 +70,11 @@ void visitInDrawingOrder(eng::Node* node, bool parentsVisible, StateDump& dump) 
     for (; i < children.size(); ++i) visitInDrawingOrder(children[i], visible, dump);
 }
 
-// The layer gEnv holds for the board being played, found in the scene tree so that it is known
-// to be on screen. Matching by address (the node's most-derived object against the layer
-// pointer) needs no board's header: each board answers through BoardStateSource.
-const BoardStateSource* findLiveBoard(eng::Node* node, const void* layer) {
-    if (dynamic_cast<const void*>(node) == layer) {
-        auto* source = dynamic_cast<const BoardStateSource*>(node);
-        return node->isRunning() ? source : nullptr;
-    }
-    for (eng::Node* child : node->getChildren()) {
-        if (const BoardStateSource* found = findLiveBoard(child, layer)) return found;
-    }
-    return nullptr;
-}
-
-const BoardStateSource* liveBoard(eng::Node* scene, int gameMode) {
-    const void* layer = nullptr;
-    switch (gameMode) {
-        case 0:
-            layer = gEnv->classicLayer;
-            break;
-        case 1:
-            layer = gEnv->gemLayer;
-            break;
-        case 2:
-            layer = gEnv->hexLayer;
-            break;
-        default:
-            break;
-    }
-    if (!layer || !scene) return nullptr;
-    return findLiveBoard(scene, layer);
+// The game's running board, while it is on screen.
+const BoardScreen* liveBoard(const GameManage& game) {
+    const RunningBoard* running = game.runningBoard();
+    const BoardScreen* board = running != nullptr ? running->board() : nullptr;
+    return board != nullptr && board->isOnScreen() ? board : nullptr;
 }
 
 template <typename Record>
@@ -123,8 +101,7 @@ StateDump collectState(int framesRun, const GameManage& game) {
     dump.gameMode = game.gameMode;
     eng::Scene* scene = eng::Director::instance().getRunningScene();
     collectSceneContents(scene, dump);
-    if (const BoardStateSource* board = liveBoard(scene, game.gameMode))
-        dump.board = board->boardState();
+    if (const BoardScreen* board = liveBoard(game)) dump.board = board->boardState();
     dump.bestClassic = game.getGameMaxScore();
     dump.bestHex = game.getHexGameMaxScore();
     dump.bestGem = game.getGemGameMaxScore();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/BoardState.h"
+#include "boards/BoardState.h"
 
 namespace shell {
 

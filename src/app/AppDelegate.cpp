@@ -100,44 +100,19 @@ void AppDelegate::retryStoreWhileWaiting() {
 }
 
 void AppDelegate::postInitialize() {
-    // Made once and kept for the life of the process. The static handle keeps it owned even if
-    // someone points the record elsewhere; a launch that runs again points the record back.
-    static BriselPuzzlePendingTileManager* const classicCatalogue = [] {
-        auto* catalogue = new BriselPuzzlePendingTileManager();
-        gEnv->classicTileManager = catalogue;
-        catalogue->init();
-        return catalogue;
-    }();
-    gEnv->classicTileManager = classicCatalogue;
-    static PendingTileManager* const hexCatalogue = [] {
-        auto* catalogue = new PendingTileManager();
-        gEnv->hexTileManager = catalogue;
-        catalogue->init();
-        return catalogue;
-    }();
-    gEnv->hexTileManager = hexCatalogue;
-    static GemPendingTileManager* const gemCatalogue = [] {
-        auto* catalogue = new GemPendingTileManager();
-        gEnv->gemTileManager = catalogue;
-        catalogue->init();
-        return catalogue;
-    }();
-    gEnv->gemTileManager = gemCatalogue;
+    // The environment record is a view onto the app's catalogues, for whoever reads it; a launch
+    // that runs again points it back.
+    gEnv->classicTileManager = &catalogues_.classic;
+    gEnv->gemTileManager = &catalogues_.gem;
+    gEnv->hexTileManager = &catalogues_.hex;
+    game_->handOverBoards(&catalogues_, &runningBoard_);
 }
 
 void AppDelegate::saveRunningBoards() {
-    if (BriselPuzzleGameLayer* classic = gEnv->classicLayer) {
-        // After the verdict the saved game is already erased; saving writes nothing back then.
-        classic->saveMatrixData();
-        game_->saveData();
-    }
-    if (GameLayer* hex = gEnv->hexLayer) {
-        hex->saveMatrixData();
-        game_->saveData();
-    }
-    // The gem board too: a phone often ends an app in the background, and its game would be lost.
-    if (GemGameLayer* gem = gEnv->gemLayer) {
-        gem->saveMatrixData();
+    // After the verdict the saved game is already erased; saving writes nothing back then. The
+    // gem board too: a phone often ends an app in the background, and its game would be lost.
+    if (BoardScreen* board = runningBoard_.board()) {
+        board->saveMatrixData();
         game_->saveData();
     }
 }

@@ -1,10 +1,13 @@
 #pragma once
 // The application object: the launch sequence, the answers to the app's lifecycle and the one
-// shutdown sequence. It owns the game state (GameManage), which it hands to the screens, and the
+// shutdown sequence. It owns the game state (GameManage), which it hands to the screens, the
+// boards' catalogues and the running-board slot, which it hands to the game state, and the
 // social-network client (FacebookMgr), which it installs as the one the plug-in's answers reach.
 
 #include <memory>
 
+#include "boards/BoardCatalogues.h"
+#include "boards/BoardScreen.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Application.h"
 
@@ -31,7 +34,7 @@ public:
 
     // Search folders by the device language, then the saved records and the catalogues.
     void setResourceSearchPath();
-    // Builds the piece catalogues into gEnv.
+    // Hands the piece catalogues and the running-board slot to the game state.
     void postInitialize();
     void registerPushMessage();
 
@@ -42,7 +45,7 @@ public:
     // The live application object, or null.
     static AppDelegate* current();
 
-    // Has the boards on screen write their games in progress into the records, then writes the
+    // Has the running board write its game in progress into the records, then writes the
     // records (a board whose game is over is left as its verdict left it).
     void saveRunningBoards();
 
@@ -52,6 +55,9 @@ private:
     // are retried by the flushes themselves.
     void retryStoreWhileWaiting();
 
+    // The catalogues and the slot outlive the game state, which refers to them.
+    BoardCatalogues catalogues_;
+    RunningBoard runningBoard_;
     std::unique_ptr<GameManage> game_;
     eng::RefPtr<FacebookMgr> social_;
     bool shutDown_ = false;

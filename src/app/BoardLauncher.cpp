@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "app/Environment.h"
+#include "boards/BoardCatalogues.h"
+#include "boards/BoardScreen.h"
 #include "boards/Random.h"
 #include "boards/classic/BriselPuzzleGameLayer.h"
 #include "boards/gem/GemGameLayer.h"
@@ -31,42 +33,38 @@ void showScene(std::function<eng::Scene*()> make) {
 
 namespace {
 
-// Whether the board of a mode exists (its catalogue built at launch).
-bool boardAvailable(int mode) {
-    switch (mode) {
-        case kClassicBoard:
-            return gEnv->classicTileManager != nullptr;
-        case kHexBoard:
-            return gEnv->hexTileManager != nullptr;
-        case kGemBoard:
-            return gEnv->gemTileManager != nullptr;
-        default:
-            return false;
+// The layer shown in the running-board slot, so that the shutdown and the state dump find it.
+template <class Layer>
+eng::Node* shown(GameManage& game, Layer* layer) {
+    if (layer != nullptr && game.runningBoard() != nullptr) game.runningBoard()->show(*layer);
+    return layer;
+}
+
+// The board layer of an available board, or null when it fails to set itself up.
+eng::Node* createBoardLayer(GameManage& game, BoardKind kind) {
+    const BoardCatalogues& catalogues = *game.catalogues();
+    switch (kind) {
+        case BoardKind::Hex:
+            return shown(game, GameLayer::create(game, catalogues.hex));
+        case BoardKind::Gem:
+            return shown(game, GemGameLayer::create(game, catalogues.gem));
+        case BoardKind::Classic:
+            break;
     }
-}
-
-// The board layer of an available mode, or null when it fails to set itself up.
-eng::Node* createBoardLayer(GameManage& game, int mode) {
-    if (mode == kHexBoard) return GameLayer::create(game, *gEnv->hexTileManager);
-    if (mode == kGemBoard) return GemGameLayer::create(game, *gEnv->gemTileManager);
-    return BriselPuzzleGameLayer::create(game, *gEnv->classicTileManager);
-}
-
-const char* sceneName(int mode) {
-    return mode == kHexBoard ? "hex" : mode == kGemBoard ? "gem" : "classic";
+    return shown(game, BriselPuzzleGameLayer::create(game, catalogues.classic));
 }
 
 // The board's scene; seeded here, so that the deal follows the seed whenever the scene is built.
-eng::Scene* createBoardScene(GameManage& game, int mode) {
+eng::Scene* createBoardScene(GameManage& game, const BoardKindInfo& board) {
     seedRandom();
     eng::Scene* scene = eng::Scene::create();
-    scene->setName(sceneName(mode));
-    if (eng::Node* layer = createBoardLayer(game, mode)) {
+    scene->setName(board.name);
+    if (eng::Node* layer = createBoardLayer(game, board.kind)) {
         scene->addChild(layer);
     } else {
         // As the menu's play button does: a board that fails to set up leaves an empty scene.
         eng::log("startBoard: the %s board failed to set itself up; showing an empty scene",
-                 sceneName(mode));
+                 board.name);
     }
     return scene;
 }
@@ -74,15 +72,16 @@ eng::Scene* createBoardScene(GameManage& game, int mode) {
 }  // namespace
 
 bool startBoard(GameManage& game, int mode) {
-    if (!boardAvailable(mode)) {
+    // A board exists once the app has handed its catalogues over (at launch).
+    const BoardKindInfo* board = findBoardKind(mode);
+    if (board == nullptr || game.catalogues() == nullptr) {
         eng::log("startBoard: no board for mode %d; the scene is left as it is", mode);
         return false;
     }
     game.gameMode = mode;
-    showScene([&game, mode] { return createBoardScene(game, mode); });
+    showScene([&game, board] { return createBoardScene(game, *board); });
     return true;
 }
-
 eng::Scene* createFirstScene(GameManage& game) {
     eng::Scene* scene = eng::Scene::create();
     scene->setName("menu");

@@ -2,20 +2,28 @@
 // Starting a board the way the main menu's play button does, building the first scene, and the
 // way back to the menu.
 
+#include "state/BoardKinds.h"
+
 class GameManage;
 
 namespace eng {
 class Scene;
 }
 
-// Board modes, as kept in GameManage::gameMode.
-enum BoardMode { kClassicBoard = 0, kGemBoard = 1, kHexBoard = 2 };
+// Board modes, as kept in GameManage::gameMode: the boards' numbers.
+enum BoardMode {
+    kClassicBoard = static_cast<int>(BoardKind::Classic),
+    kGemBoard = static_cast<int>(BoardKind::Gem),
+    kHexBoard = static_cast<int>(BoardKind::Hex)
+};
 
 // Sets the game's gameMode and replaces the running scene with a 0.36 s fade to a scene named
-// after the board ("classic", "gem", "hex") holding the board's layer. The scene is built, after a
+// after the board ("classic", "gem", "hex") holding the board's layer, which is then the game's
+// running board. The scene is built, after a
 // reseed, at the middle of the fade, once the old scene has gone (at once when nothing runs);
 // a board whose layer fails to set itself up leaves an empty scene. Answers false, and changes
-// nothing, for a board that does not exist (yet). The game state must outlive the board.
+// nothing, for a board that does not exist (yet: the app hands the catalogues over at launch). The
+// game state must outlive the board.
 bool startBoard(GameManage& game, int mode);
 
 // The scene the app opens on: the main menu, in a scene named "menu".

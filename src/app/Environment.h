@@ -1,6 +1,8 @@
 #pragma once
-// The environment record: where board code finds the piece catalogues and the live board layers.
-// One record for the whole program, null-filled at load; everyone reaches it through gEnv.
+// The environment record: a view onto the app's piece catalogues and the live board layers, for
+// tests and tools to read. One record for the whole program, null-filled at load. The game
+// itself reads none of it: the catalogues and the running board are handed down with the game
+// state (GameManage).
 
 class BriselPuzzlePendingTileManager;
 class PendingTileManager;
@@ -10,8 +12,7 @@ class GameLayer;
 class GemGameLayer;
 
 struct GameEnvironment {
-    // The three catalogues: created once at launch (AppDelegate::postInitialize) and kept until
-    // the process ends.
+    // The app's three catalogues, pointed at on every launch (AppDelegate::postInitialize).
     BriselPuzzlePendingTileManager* classicTileManager = nullptr;
     PendingTileManager* hexTileManager = nullptr;
     GemPendingTileManager* gemTileManager = nullptr;

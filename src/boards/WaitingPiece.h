@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "app/BoardState.h"
+#include "boards/BoardState.h"
 #include "engine/scene/Node.h"
 #include "state/BoardRecord.h"
 

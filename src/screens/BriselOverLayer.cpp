@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "app/BoardScreen.h"
+#include "boards/BoardScreen.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/actions/Actions.h"
@@ -61,10 +61,10 @@ void BriselOverLayer::LoadLayout() {
 
     scoreLabel_ = findScreenLabel(root, "curScore");
     setLabelNumber(scoreLabel_, 0);
-    int best = game().getGameMaxScore();
-    if (game().gameMode == 2) best = game().getHexGameMaxScore();
-    if (game().gameMode == 1) best = game().getGemGameMaxScore();
-    setLabelNumber(findScreenLabel(root, "maxScore"), best);
+    // The best of the board just played (the classic board's when the mode names none).
+    const BoardKindInfo* played = findBoardKind(game().gameMode);
+    const BoardKind kind = played != nullptr ? played->kind : BoardKind::Classic;
+    setLabelNumber(findScreenLabel(root, "maxScore"), game().bestScore(kind));
 
     reportBestScores();
     step_ = countStep(game().TotalScore);
@@ -80,10 +80,9 @@ void BriselOverLayer::LoadLayout() {
 }
 
 void BriselOverLayer::reportBestScores() const {
-    using Platform = BriselPuzzleGlobalPlatform;
-    Platform::reportScore(Platform::classicLeaderboard(), game().getGameMaxScore());
-    Platform::reportScore(Platform::gemLeaderboard(), game().getGemGameMaxScore());
-    Platform::reportScore(Platform::hexLeaderboard(), game().getHexGameMaxScore());
+    for (const BoardKindInfo& board : boardKinds()) {
+        BriselPuzzleGlobalPlatform::reportScore(board.leaderboard(), game().bestScore(board.kind));
+    }
 }
 
 void BriselOverLayer::update(float dt) {

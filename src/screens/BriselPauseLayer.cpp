@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "app/BoardScreen.h"
+#include "boards/BoardScreen.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/actions/Actions.h"
 #include "screens/ScreenLayout.h"

@@ -7,11 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "state/BoardKinds.h"
+#include "state/BoardRecord.h"
 #include "state/SavedRecords.h"
 
 namespace eng {
 class KeyValueStore;
 }
+struct BoardCatalogues;
+class RunningBoard;
 
 // A calendar day in local time (month 1 to 12, day 1 to 31).
 struct CalendarDay {
@@ -44,22 +48,40 @@ public:
     // Sets the switches from "soundeffect" and "soundmusic" (on only when the value is 1).
     void loadSwitches();
 
-    // New best scores: stored and reported to the board's leaderboard when above the best.
-    void setGameMaxScore(int score);
-    void setHexGameMaxScore(int score);
-    void setGemGameMaxScore(int score);
-    int getGameMaxScore() const { return playerData[PlayerSlot::kClassicBest]; }
-    int getHexGameMaxScore() const { return playerData[PlayerSlot::kHexBest]; }
-    int getGemGameMaxScore() const { return playerData[PlayerSlot::kGemBest]; }
-
+    // A board's best score; a new best is stored and reported to the board's leaderboard when
+    // above the best.
+    int bestScore(BoardKind kind) const { return playerData[boardKind(kind).bestSlot]; }
+    void recordBestScore(BoardKind kind, int score);
     // Whether a game of the board is saved: a score above 0 or any filled cell.
-    bool validMatrixData() const;
-    bool validHexMatrixData() const;
-    bool validGemMatrixData() const;
+    bool hasSavedGame(BoardKind kind) const;
     // Erase one board's saved game (its cells, score and pieces) and save; other slots untouched.
-    void resetMatrixData();
-    void resetHexMatrixData();
-    void resetGemMatrixData();
+    void resetSavedGame(BoardKind kind);
+    // The board's slots in the record that holds its saved game.
+    BoardRecord savedGame(BoardKind kind);
+
+    // The same, by the boards' names.
+    void setGameMaxScore(int score) { recordBestScore(BoardKind::Classic, score); }
+    void setHexGameMaxScore(int score) { recordBestScore(BoardKind::Hex, score); }
+    void setGemGameMaxScore(int score) { recordBestScore(BoardKind::Gem, score); }
+    int getGameMaxScore() const { return bestScore(BoardKind::Classic); }
+    int getHexGameMaxScore() const { return bestScore(BoardKind::Hex); }
+    int getGemGameMaxScore() const { return bestScore(BoardKind::Gem); }
+    bool validMatrixData() const { return hasSavedGame(BoardKind::Classic); }
+    bool validHexMatrixData() const { return hasSavedGame(BoardKind::Hex); }
+    bool validGemMatrixData() const { return hasSavedGame(BoardKind::Gem); }
+    void resetMatrixData() { resetSavedGame(BoardKind::Classic); }
+    void resetHexMatrixData() { resetSavedGame(BoardKind::Hex); }
+    void resetGemMatrixData() { resetSavedGame(BoardKind::Gem); }
+
+    // The boards' catalogues and the slot of the board on screen, both the app's: handed down
+    // with the game state to the launcher, the shutdown and the state dump. Null until the app
+    // hands them over.
+    void handOverBoards(const BoardCatalogues* catalogues, RunningBoard* running) {
+        catalogues_ = catalogues;
+        runningBoard_ = running;
+    }
+    const BoardCatalogues* catalogues() const { return catalogues_; }
+    RunningBoard* runningBoard() const { return runningBoard_; }
 
     // Plays the effect once when sound is on.
     void playSoundEffect(const std::string& file) const;
@@ -88,7 +110,7 @@ public:
 
     bool SoundOn = true;
     bool MusicOn = true;
-    int gameMode = 0;    // 0 classic, 1 gem, 2 hexagonal; not persisted
+    int gameMode = 0;    // the board being played, as its BoardKind's number; not persisted
     int TotalScore = 0;  // final score of the game that has just ended
     int PlayTimes = 0;   // paces full-screen advertisements; not persisted
     PlayerRecord playerData = initialPlayerRecord();
@@ -99,4 +121,6 @@ private:
     void watchLateStoredValues();
 
     eng::KeyValueStore& store_;
+    const BoardCatalogues* catalogues_ = nullptr;
+    RunningBoard* runningBoard_ = nullptr;
 };

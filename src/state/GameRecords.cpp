@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -61,10 +62,6 @@ void boundScoreSlot(Record& record, int slot, const char* key, const char* what)
     }
 }
 
-bool anyCellFilled(const int32_t* cells, int count) {
-    return std::any_of(cells, cells + count, [](int32_t v) { return v != kEmptyCell; });
-}
-
 // A record as a stored value reads, by the same rule as loadData.
 template <typename Record>
 Record recordOf(const eng::StoreValue& value) {
@@ -84,11 +81,18 @@ struct Span {
     int count;
 };
 
+// The slots of a board's saved game: its cells, its score and its pieces.
+std::array<Span, 3> savedGameSpans(const BoardSlots& slots) {
+    return {
+        {{slots.cells, slots.cellCount}, {slots.score, 1}, {slots.pieces, 2 * slots.pieceCount}}};
+}
+
 // One board's saved game still at its program-load value in the run's record: the run never
 // played that board (or ended its game), so the stored game is kept rather than erased.
 template <typename Record>
-void keepStoredGameIfUntouched(Record& merged, const Record& stored, const Record& initial,
-                               std::initializer_list<Span> board) {
+void keepStoredGame(Record& merged, const Record& stored, const Record& initial,
+                    const BoardSlots& slots) {
+    const std::array<Span, 3> board = savedGameSpans(slots);
     for (const Span& span : board) {
         if (!std::equal(&merged[span.first], &merged[span.first] + span.count,
                         &initial[span.first]))
@@ -98,13 +102,22 @@ void keepStoredGameIfUntouched(Record& merged, const Record& stored, const Recor
         std::copy_n(&stored[span.first], span.count, &merged[span.first]);
 }
 
+template <typename Record>
+void keepStoredGameIfUntouched(Record& merged, const Record& stored, const Record& initial,
+                               GameRecord record) {
+    for (const BoardKindInfo& kind : boardKinds()) {
+        if (kind.record == record) keepStoredGame(merged, stored, initial, kind.slots);
+    }
+}
+
 eng::StoreValue mergePlayer(const eng::StoreValue& storedValue, const eng::StoreValue& mine) {
     const PlayerRecord stored = recordOf<PlayerRecord>(storedValue);
     const PlayerRecord run = recordOf<PlayerRecord>(mine);
     // The reserved slots are stored and loaded unchanged: the file's. Each best: the higher.
     PlayerRecord merged = stored;
-    for (int slot : {PlayerSlot::kClassicBest, PlayerSlot::kHexBest, PlayerSlot::kGemBest})
-        merged[slot] = std::max(boundedScore(stored[slot]), run[slot]);
+    for (const BoardKindInfo& kind : boardKinds()) {
+        merged[kind.bestSlot] = std::max(boundedScore(stored[kind.bestSlot]), run[kind.bestSlot]);
+    }
     return valueOf(merged);
 }
 
@@ -112,14 +125,7 @@ eng::StoreValue mergeMatrix(const eng::StoreValue& storedValue, const eng::Store
     const MatrixRecord stored = recordOf<MatrixRecord>(storedValue);
     MatrixRecord merged = recordOf<MatrixRecord>(mine);
     const MatrixRecord initial = initialMatrixRecord();
-    keepStoredGameIfUntouched(merged, stored, initial,
-                              {{MatrixSlot::kClassicCells, MatrixSlot::kClassicCellCount},
-                               {MatrixSlot::kClassicScore, 1},
-                               {MatrixSlot::kClassicPieces, MatrixSlot::kPieceSlots}});
-    keepStoredGameIfUntouched(merged, stored, initial,
-                              {{MatrixSlot::kHexCells, MatrixSlot::kHexCellCount},
-                               {MatrixSlot::kHexScore, 1},
-                               {MatrixSlot::kHexPieces, MatrixSlot::kPieceSlots}});
+    keepStoredGameIfUntouched(merged, stored, initial, GameRecord::Matrix);
     return valueOf(merged);
 }
 
@@ -127,10 +133,7 @@ eng::StoreValue mergeGemMatrix(const eng::StoreValue& storedValue, const eng::St
     const GemMatrixRecord stored = recordOf<GemMatrixRecord>(storedValue);
     GemMatrixRecord merged = recordOf<GemMatrixRecord>(mine);
     merged[GemSlot::kReserved] = stored[GemSlot::kReserved];
-    keepStoredGameIfUntouched(merged, stored, initialGemMatrixRecord(),
-                              {{GemSlot::kCells, GemSlot::kCellCount},
-                               {GemSlot::kScore, 1},
-                               {GemSlot::kPieces, GemSlot::kPieceSlots}});
+    keepStoredGameIfUntouched(merged, stored, initialGemMatrixRecord(), GameRecord::GemMatrix);
     return valueOf(merged);
 }
 
@@ -154,14 +157,25 @@ void GameManage::loadData() {
     readRecord(store_, kPlayerKey, playerData);
     readRecord(store_, kMatrixKey, playerMatrixData);
     readRecord(store_, kGemMatrixKey, playerGemMatrixData);
-    boundScoreSlot(playerData, PlayerSlot::kClassicBest, kPlayerKey, "the classic best score");
-    boundScoreSlot(playerData, PlayerSlot::kHexBest, kPlayerKey, "the hexagonal best score");
-    boundScoreSlot(playerData, PlayerSlot::kGemBest, kPlayerKey, "the gem best score");
-    boundScoreSlot(playerMatrixData, MatrixSlot::kClassicScore, kMatrixKey,
-                   "the classic game's score");
-    boundScoreSlot(playerMatrixData, MatrixSlot::kHexScore, kMatrixKey,
-                   "the hexagonal game's score");
-    boundScoreSlot(playerGemMatrixData, GemSlot::kScore, kGemMatrixKey, "the gem game's score");
+    // Told in the order of the slots: the best scores, then the games of each record.
+    for (int slot = PlayerSlot::kClassicBest; slot <= PlayerSlot::kGemBest; ++slot) {
+        for (const BoardKindInfo& kind : boardKinds()) {
+            if (kind.bestSlot != slot) continue;
+            const std::string what = std::string("the ") + kind.title + " best score";
+            boundScoreSlot(playerData, slot, kPlayerKey, what.c_str());
+        }
+    }
+    for (GameRecord record : {GameRecord::Matrix, GameRecord::GemMatrix}) {
+        for (const BoardKindInfo& kind : boardKinds()) {
+            if (kind.record != record) continue;
+            const std::string what = std::string("the ") + kind.title + " game's score";
+            if (record == GameRecord::Matrix) {
+                boundScoreSlot(playerMatrixData, kind.slots.score, kind.recordKey, what.c_str());
+            } else {
+                boundScoreSlot(playerGemMatrixData, kind.slots.score, kind.recordKey, what.c_str());
+            }
+        }
+    }
 }
 
 void GameManage::saveData() {
@@ -171,69 +185,39 @@ void GameManage::saveData() {
     store_.flush();
 }
 
-// The classic setter saves before it reports; the other two report first. Both orders are kept
-// as they are: a report never depends on the save.
-void GameManage::setGameMaxScore(int score) {
+void GameManage::recordBestScore(BoardKind kind, int score) {
+    const BoardKindInfo& board = boardKind(kind);
     score = boundedScore(score);
-    if (score <= playerData[PlayerSlot::kClassicBest]) return;
-    playerData[PlayerSlot::kClassicBest] = score;
-    saveData();
-    BriselPuzzleGlobalPlatform::reportScore(BriselPuzzleGlobalPlatform::classicLeaderboard(),
-                                            score);
+    if (score <= playerData[board.bestSlot]) return;
+    playerData[board.bestSlot] = score;
+    // Both orders are kept as they are: a report never depends on the save.
+    if (board.savesBeforeReport) saveData();
+    BriselPuzzleGlobalPlatform::reportScore(board.leaderboard(), score);
+    if (!board.savesBeforeReport) saveData();
 }
 
-void GameManage::setHexGameMaxScore(int score) {
-    score = boundedScore(score);
-    if (score <= playerData[PlayerSlot::kHexBest]) return;
-    playerData[PlayerSlot::kHexBest] = score;
-    BriselPuzzleGlobalPlatform::reportScore(BriselPuzzleGlobalPlatform::hexLeaderboard(), score);
-    saveData();
+BoardRecord GameManage::savedGame(BoardKind kind) {
+    const BoardKindInfo& board = boardKind(kind);
+    if (board.record == GameRecord::GemMatrix) return BoardRecord(playerGemMatrixData, board.slots);
+    return BoardRecord(playerMatrixData, board.slots);
 }
 
-void GameManage::setGemGameMaxScore(int score) {
-    score = boundedScore(score);
-    if (score <= playerData[PlayerSlot::kGemBest]) return;
-    playerData[PlayerSlot::kGemBest] = score;
-    BriselPuzzleGlobalPlatform::reportScore(BriselPuzzleGlobalPlatform::gemLeaderboard(), score);
-    saveData();
+bool GameManage::hasSavedGame(BoardKind kind) const {
+    const BoardRecord record = const_cast<GameManage*>(this)->savedGame(kind);
+    const BoardSlots& slots = record.slots();
+    if (record.score() > 0) return true;
+    for (int i = 0; i < slots.cellCount; ++i) {
+        if (record.cell(i) != kEmptyCell) return true;
+    }
+    return false;
 }
 
-bool GameManage::validMatrixData() const {
-    return playerMatrixData[MatrixSlot::kClassicScore] > 0 ||
-           anyCellFilled(&playerMatrixData[MatrixSlot::kClassicCells],
-                         MatrixSlot::kClassicCellCount);
-}
-
-bool GameManage::validHexMatrixData() const {
-    return playerMatrixData[MatrixSlot::kHexScore] > 0 ||
-           anyCellFilled(&playerMatrixData[MatrixSlot::kHexCells], MatrixSlot::kHexCellCount);
-}
-
-bool GameManage::validGemMatrixData() const {
-    return playerGemMatrixData[GemSlot::kScore] > 0 ||
-           anyCellFilled(&playerGemMatrixData[GemSlot::kCells], GemSlot::kCellCount);
-}
-
-void GameManage::resetMatrixData() {
-    auto& r = playerMatrixData;
-    std::fill_n(&r[MatrixSlot::kClassicCells], MatrixSlot::kClassicCellCount, kEmptyCell);
-    r[MatrixSlot::kClassicScore] = 0;
-    std::fill_n(&r[MatrixSlot::kClassicPieces], MatrixSlot::kPieceSlots, 0);
-    saveData();
-}
-
-void GameManage::resetHexMatrixData() {
-    auto& r = playerMatrixData;
-    std::fill_n(&r[MatrixSlot::kHexCells], MatrixSlot::kHexCellCount, kEmptyCell);
-    r[MatrixSlot::kHexScore] = 0;
-    std::fill_n(&r[MatrixSlot::kHexPieces], MatrixSlot::kPieceSlots, 0);
-    saveData();
-}
-
-void GameManage::resetGemMatrixData() {
-    auto& r = playerGemMatrixData;
-    std::fill_n(&r[GemSlot::kCells], GemSlot::kCellCount, kEmptyCell);
-    r[GemSlot::kScore] = 0;
-    std::fill_n(&r[GemSlot::kPieces], GemSlot::kPieceSlots, 0);  // the reserved slot stays
+void GameManage::resetSavedGame(BoardKind kind) {
+    BoardRecord record = savedGame(kind);
+    const BoardSlots& slots = record.slots();
+    for (int i = 0; i < slots.cellCount; ++i) record.setCell(i, kEmptyCell);
+    record.setScore(0);
+    // Pieces (0, 0); a reserved slot beside them stays.
+    for (int k = 0; k < slots.pieceCount; ++k) record.setPiece(k, {0, 0});
     saveData();
 }

@@ -23,7 +23,7 @@ BriselPuzzleGameLayer* BriselPuzzleGameLayer::create(GameManage& game,
 
 BriselPuzzleGameLayer::BriselPuzzleGameLayer(GameManage& game,
                                              const BriselPuzzlePendingTileManager& shapes)
-    : SquareBoardLayer(game, SquareBoardSettings{}), shapes_(shapes) {
+    : SquareBoardLayer(game, BoardKind::Classic, SquareBoardSettings{}), shapes_(shapes) {
     gEnv->classicLayer = this;
 }
 
@@ -54,27 +54,7 @@ SquareGameElement* BriselPuzzleGameLayer::newCell(int row, int col) const {
     return BriselPuzzleGameElement::create(row, col);
 }
 
-BoardRecord BriselPuzzleGameLayer::savedRecord() {
-    return BoardRecord(game().playerMatrixData, kClassicBoardSlots);
-}
-
-bool BriselPuzzleGameLayer::hasSavedGame() const {
-    return game().validMatrixData();
-}
-
-void BriselPuzzleGameLayer::resetSavedGame() {
-    game().resetMatrixData();
-}
-
-int BriselPuzzleGameLayer::bestScore() const {
-    return game().getGameMaxScore();
-}
-
-void BriselPuzzleGameLayer::recordBestScore(int score) {
-    game().setGameMaxScore(score);
-}
-
 void BriselPuzzleGameLayer::onBestPassed() {
     // The classic best follows the running score from the moment it is passed.
-    game().setGameMaxScore(score());
+    game().recordBestScore(kind(), score());
 }

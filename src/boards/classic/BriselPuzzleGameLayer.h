@@ -1,7 +1,7 @@
 #pragma once
 // The classic board screen (board mode 0): the square board with one new piece after each
-// placement. Registers itself in gEnv->classicLayer while it lives. The launcher puts it as the
-// only child of a scene named "classic".
+// placement. Shows itself in the environment record's view (classicLayer) while it lives. The
+// launcher puts it as the only child of a scene named "classic".
 
 #include "boards/square/SquareBoardLayer.h"
 
@@ -23,11 +23,6 @@ protected:
     std::unique_ptr<SquareBoard> newBoard(RandomSource& random) const override;
     SquarePendingNode* newPiece() const override;
     SquareGameElement* newCell(int row, int col) const override;
-    BoardRecord savedRecord() override;
-    bool hasSavedGame() const override;
-    void resetSavedGame() override;
-    int bestScore() const override;
-    void recordBestScore(int score) override;
     void onBestPassed() override;
 
 private:

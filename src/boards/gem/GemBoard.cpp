@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "boards/square/SquareScoring.h"
-
 GemBoard::GemBoard(const GemPendingTileManager& catalogue, RandomSource& random)
     : SquareBoard(catalogue, random) {}
 
@@ -17,7 +15,7 @@ std::optional<GemPlacement> GemBoard::placeGem(int piece, int row, int col) {
     return result;
 }
 
-void GemBoard::refill(Placement& placement) {
+void GemBoard::refill(PlacedPiece& placement) {
     // Pieces come in threes: nothing while some still wait. refill() runs before the clear, so
     // all three see the score before this placement's points.
     if (!waiting().empty()) return;
@@ -31,34 +29,16 @@ void GemBoard::refill(Placement& placement) {
 
 void GemBoard::clearLines(Placement& placement) {
     last_ = {};
-    bool fullRow[kSize] = {};
-    bool fullCol[kSize] = {};
-    for (int k = 0; k < kSize; ++k) {
-        fullRow[k] = fullCol[k] = true;
-        for (int j = 0; j < kSize; ++j) {
-            fullRow[k] = fullRow[k] && isFilled(k, j);
-            fullCol[k] = fullCol[k] && isFilled(j, k);
-        }
-    }
-
     // Listed as on the classic board: rows top to bottom, then columns left to right, each cell
     // for the first line that claims it.
-    int lines = 0;
-    auto list = [&](auto cellAt) {
-        for (int j = 0; j < kSize; ++j) {
-            BoardCell c = cellAt(j);
-            bool listed = std::any_of(placement.cleared.begin(), placement.cleared.end(),
-                                      [&](const ClearedCell& x) { return x.cell == c; });
-            if (!listed) placement.cleared.push_back({c, lines});
-        }
-        ++lines;
-    };
-    for (int r = 0; r < kSize; ++r) {
-        if (fullRow[r]) list([r](int c) { return BoardCell{r, c}; });
+    const std::vector<int> full = fullLines();
+    bool fullRow[kSize] = {};
+    bool fullCol[kSize] = {};
+    for (int n : full) {
+        const BoardLine& line = SquareGrid::lines()[n];
+        (line.direction == 0 ? fullRow : fullCol)[line.index] = true;
     }
-    for (int c = 0; c < kSize; ++c) {
-        if (fullCol[c]) list([c](int r) { return BoardCell{r, c}; });
-    }
+    const int lines = listCleared(full, placement);
 
     for (const ClearedCell& x : placement.cleared) {
         const BoardCell c = x.cell;
@@ -70,10 +50,7 @@ void GemBoard::clearLines(Placement& placement) {
         setCell(c.row, c.col, meeting ? kCross : kEmpty);
         if (meeting) last_.crossed.push_back(c);
     }
-    setLineCount(lines);
-    placement.lineCount = lines;
-    placement.points = placementPoints(lines, placement.cellCount());
-    addScore(placement.points);
+    scoreLines(lines, placement);
 }
 
 int GemBoard::blastPoints(int crushed, int directions) {
@@ -82,7 +59,7 @@ int GemBoard::blastPoints(int crushed, int directions) {
 
 std::optional<Blast> GemBoard::crossCrush(int row, int col) {
     // A blast due after the verdict finds the board already emptied and the score final.
-    if (gameOver() || !onBoard(row, col)) return std::nullopt;
+    if (gameOver() || !isCell(row, col)) return std::nullopt;
     Blast blast;
     blast.at = {row, col};
     struct Way {
@@ -96,7 +73,7 @@ std::optional<Blast> GemBoard::crossCrush(int row, int col) {
     for (const Way& w : ways) {
         BlastDirection direction;
         direction.way = w.way;
-        for (int r = row + w.dRow, c = col + w.dCol; onBoard(r, c); r += w.dRow, c += w.dCol) {
+        for (int r = row + w.dRow, c = col + w.dCol; isCell(r, c); r += w.dRow, c += w.dCol) {
             direction.cells.push_back({r, c});
         }
         if (direction.cells.empty()) continue;  // the blast lies on this edge
@@ -121,7 +98,7 @@ std::optional<Blast> GemBoard::crossCrush(int row, int col) {
 }
 
 int GemBoard::cellFromSaved(int value) const {
-    return value == kCross ? kCross : SquareBoard::cellFromSaved(value);
+    return value == kCross ? kCross : BoardRules::cellFromSaved(value);
 }
 
 void GemBoard::readPieces(const BoardRecord& record, int& replaced) {

@@ -81,7 +81,7 @@ public:
     static int blastPoints(int crushed, int directions);
 
 protected:
-    void refill(Placement& placement) override;
+    void refill(PlacedPiece& placement) override;
     void clearLines(Placement& placement) override;
     int cellFromSaved(int value) const override;
     void readPieces(const BoardRecord& record, int& replaced) override;

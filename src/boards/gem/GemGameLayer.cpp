@@ -37,7 +37,7 @@ GemGameLayer* GemGameLayer::create(GameManage& game, const GemPendingTileManager
 }
 
 GemGameLayer::GemGameLayer(GameManage& game, const GemPendingTileManager& shapes)
-    : SquareBoardLayer(game, gemSettings()), shapes_(shapes) {
+    : SquareBoardLayer(game, BoardKind::Gem, gemSettings()), shapes_(shapes) {
     gEnv->gemLayer = this;
 }
 
@@ -55,26 +55,6 @@ SquarePendingNode* GemGameLayer::newPiece() const {
 
 SquareGameElement* GemGameLayer::newCell(int row, int col) const {
     return GemGameElement::create(row, col);
-}
-
-BoardRecord GemGameLayer::savedRecord() {
-    return BoardRecord(game().playerGemMatrixData, kGemBoardSlots);
-}
-
-bool GemGameLayer::hasSavedGame() const {
-    return game().validGemMatrixData();
-}
-
-void GemGameLayer::resetSavedGame() {
-    game().resetGemMatrixData();
-}
-
-int GemGameLayer::bestScore() const {
-    return game().getGemGameMaxScore();
-}
-
-void GemGameLayer::recordBestScore(int score) {
-    game().setGemGameMaxScore(score);
 }
 
 std::string GemGameLayer::greyMovement(int cellValue) const {

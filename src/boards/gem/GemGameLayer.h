@@ -1,9 +1,10 @@
 #pragma once
 // The gem board screen (board mode 1): the square board with three pieces at a time, cross cells
 // where a row and a column clear together, and their blasts along their row and column with a
-// flying streak. Registers itself in gEnv->gemLayer while it lives; the launcher puts it as the
-// only child of a scene named "gem". Unlike the classic board it is not saved when the app goes
-// to the background, only on its buttons, the pause overlay and the app's end.
+// flying streak. Shows itself in the environment record's view (gemLayer) while it lives; the
+// launcher puts it as the only child of a scene named "gem". Unlike the classic board it is not
+// saved when the app goes to the background, only on its buttons, the pause overlay and the app's
+// end.
 
 #include "boards/gem/GemBoard.h"
 #include "boards/square/SquareBoardLayer.h"
@@ -29,11 +30,6 @@ protected:
     std::unique_ptr<SquareBoard> newBoard(RandomSource& random) const override;
     SquarePendingNode* newPiece() const override;
     SquareGameElement* newCell(int row, int col) const override;
-    BoardRecord savedRecord() override;
-    bool hasSavedGame() const override;
-    void resetSavedGame() override;
-    int bestScore() const override;
-    void recordBestScore(int score) override;
     std::string greyMovement(int cellValue) const override;
     bool clearsOnItsOwn(BoardCell cell) const override;
     void afterLinesCleared(const Placement& placement) override;

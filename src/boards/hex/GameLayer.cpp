@@ -30,14 +30,11 @@ constexpr int kCellZ = 1;
 constexpr int kWaitingZ = 10;
 constexpr int kLayoutZ = 40;
 constexpr int kGreyZ = 40;
-constexpr int kNewBestZ = 100;
 constexpr int kEffectZ = 1000;
 constexpr float kSlotScale = 0.6f;
 constexpr float kColumnPitch = 80.0f;
 constexpr float kRowPitch = 68.0f;
 constexpr float kSnapDistance = 48.0f;
-// A resumed game may already be stuck; it is tested once it is on screen.
-constexpr float kResumeCheckDelay = 0.4f;
 const char* const kGreyEffectName = "gameOverGrey";
 }  // namespace
 
@@ -52,7 +49,7 @@ GameLayer* GameLayer::create(GameManage& game, const PendingTileManager& shapes)
 }
 
 GameLayer::GameLayer(GameManage& game, const PendingTileManager& shapes)
-    : game_(game), shapes_(shapes) {
+    : BoardLayer(game, BoardKind::Hex), shapes_(shapes) {
     gEnv->hexLayer = this;
 }
 
@@ -93,18 +90,9 @@ bool GameLayer::init() {
     director.getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
     addPauseShortcut(this, [this] { enterBtnPause(this, eng::ui::TouchEventType::ENDED); });
 
-    shownScore_ = 0;
-    scheduleUpdate();
-    if (game_.validHexMatrixData()) {
-        loadFromArchieve();
-    } else {
-        restart();
-    }
-    BriselPuzzleGlobalPlatform::playAd(true);
-    // The hexagonal board plays without music.
-    eng::AudioEngine::instance().stopBackgroundMusic();
+    beginFirstGame();
     effectImages_ = warmBoardEffectImages("mk_hexflash.png");
-    game_.preloadSoundEffects(firstMoveSounds({"ui_yj1.mp3", "ui_yj2.mp3"}));
+    game().preloadSoundEffects(firstMoveSounds({"ui_yj1.mp3", "ui_yj2.mp3"}));
     return true;
 }
 
@@ -135,7 +123,7 @@ void GameLayer::setUpLayout(const eng::Size& visible) {
     curScoreLabel_ = findScreenLabel(root, "curScore");
     bestScoreLabel_ = findScreenLabel(root, "maxScore_dongri");
     setLabelNumber(curScoreLabel_, 0);
-    setLabelNumber(bestScoreLabel_, game_.getHexGameMaxScore());
+    setLabelNumber(bestScoreLabel_, game().bestScore(kind()));
     eng::Node* labels[] = {labelNode(curScoreLabel_), labelNode(bestScoreLabel_)};
     if (BriselPuzzleGlobalPlatform::isIphoneX()) {
         if (rank != nullptr) rank->setPositionY(rank->getPositionY() + dy - 135.0f);
@@ -147,10 +135,6 @@ void GameLayer::setUpLayout(const eng::Size& visible) {
             if (label != nullptr) label->setPositionY(label->getPositionY() + dy);
         }
     }
-}
-
-void GameLayer::playSound(const std::string& file) const {
-    if (!file.empty()) game_.playSoundEffect(file);
 }
 
 eng::Vec2 GameLayer::getPointByRowCol(int row, int col) const {
@@ -177,91 +161,9 @@ GameElement* GameLayer::cellSprite(int row, int col) const {
 
 // --- touches ---
 
-bool GameLayer::onTouchBegan(eng::Vec2 p) {
-    if (isGameOver()) return true;
-    if (pickUpAt(pendingNodes_, selectedNode_, p) != nullptr) playSound("Click-shape.mp3");
-    return true;
-}
-
-void GameLayer::onTouchMoved(eng::Vec2 p) {
-    if (isGameOver()) {
-        putBackHeld(selectedNode_);
-        return;
-    }
-    if (selectedNode_ == nullptr) return;
-    selectedNode_->setPosition(p + selectedNode_->getOffsetSize());
-    matchTiles(selectedNode_);
-}
-
-void GameLayer::onTouchEnded(eng::Vec2 p) {
-    if (isGameOver()) {
-        putBackHeld(selectedNode_);
-        return;
-    }
-    if (selectedNode_ == nullptr) return;
-    PendingNode* piece = selectedNode_;
-    selectedNode_ = nullptr;
-    std::optional<HexPlacement> placement;
-    if (std::optional<HexCell> anchor = matchTiles(piece)) {
-        placement = model_->place(indexOfPiece(pendingNodes_, piece), anchor->row, anchor->col);
-    }
-    if (!placement) {
-        resetTipsTiles();
-        playSound("Move-Fail.mp3");
-        fadeOut(piece);
-        return;
-    }
-    // The placed cells go over the preview, which stays beneath them.
-    for (HexCell c : placement->filled) {
-        if (GameElement* cell = cellSprite(c.row, c.col)) {
-            cell->setMyColor(placement->shape.group);
-            cell->runAction(eng::FadeIn::create(0.1f));
-        }
-    }
-    preview_.clear();
-    removePendingNode(piece, *placement);
-    checkToCrush(*placement);
-    playSound("Move-Success.mp3");
-    // Every placement is kept at once, so that a killed process loses at most the move being
-    // made (a phone may end the app without a call to the background).
-    saveMatrixData();
-}
-
-std::optional<HexCell> GameLayer::matchTiles(PendingNode* piece) {
-    resetTipsTiles();
-    if (piece == nullptr || piece->tile == nullptr) return std::nullopt;
-    eng::Vec2 first = convertToNodeSpace(piece->convertToWorldSpace(piece->firstCellPosition()));
-    int row = 0;
-    int col = 0;
-    if (!getRowAndColByPoint(first, row, col)) return std::nullopt;
-    if (row < 0 || row > 9 || col < 0 || col > 9) return std::nullopt;
-    std::optional<std::vector<HexCell>> covered = model_->cover(*piece->tile, row, col);
-    if (!covered) return std::nullopt;
-    preview_ = std::move(*covered);
-    showTipsTiles(piece->tile->group);
-    return HexCell{row, col};
-}
-
-void GameLayer::resetTipsTiles() {
-    for (HexCell c : preview_) {
-        if (GameElement* cell = cellSprite(c.row, c.col)) cell->setMyColor(-1);
-    }
-    preview_.clear();
-}
-
-void GameLayer::showTipsTiles(int group) {
-    // The preview shows full fill sprites, not translucent ones.
-    for (HexCell c : preview_) {
-        if (GameElement* cell = cellSprite(c.row, c.col)) cell->setMyColor(group);
-    }
-}
-
-void GameLayer::fadeIn(PendingNode* piece, eng::Vec2 p) {
-    piece->pickUp(p + piece->getOffsetSize());
-}
-
-void GameLayer::fadeOut(PendingNode* piece) {
-    piece->putBack();
+void GameLayer::showPlaced(PendingNode* piece, const HexPlacement& placement) {
+    removePendingNode(piece, placement);
+    checkToCrush(placement);
 }
 
 void GameLayer::removePendingNode(PendingNode* piece, const HexPlacement& placement) {
@@ -271,23 +173,6 @@ void GameLayer::removePendingNode(PendingNode* piece, const HexPlacement& placem
     piece->moveToMatch(getPointByRowCol(placement.anchor.row, placement.anchor.col));
     for (PieceId id : placement.drawn) bornPendingNode(id);
     resetAllPendingNode();
-}
-
-void GameLayer::bornPendingNode(PieceId id) {
-    PendingNode* piece = PendingNode::create();
-    const PendingTile* tile = shapes_.getTiles(id.group, id.variant);
-    if (piece == nullptr || tile == nullptr) {
-        eng::log("GameLayer: could not show the new piece (%d, %d)", id.group, id.variant);
-        return;
-    }
-    piece->tile = tile;
-    piece->configData();
-    piece->setScale(kSlotScale);
-    addChild(piece, kWaitingZ);
-    // It enters from beyond the right edge.
-    float w = eng::Director::instance().getVisibleSize().width;
-    piece->setPosition(w + piece->offsetSize.width, 0.0f);
-    pendingNodes_.push_back(piece);
 }
 
 void GameLayer::resetAllPendingNode() {
@@ -307,17 +192,11 @@ void GameLayer::resetAllPendingNode() {
 }
 
 void GameLayer::enterBtnPause(eng::Ref* sender, eng::ui::TouchEventType type) {
-    if (!isTouchEnded(type)) return;
-    playSound("button.mp3");
-    saveMatrixData();
-    if (BriselPauseLayer* pause = BriselPauseLayer::create(game_, *this)) addChild(pause, kEffectZ);
+    pauseButton(type);
 }
 
 void GameLayer::enterBtnMenu(eng::Ref* sender, eng::ui::TouchEventType type) {
-    if (!isTouchEnded(type)) return;
-    playSound("button.mp3");
-    saveMatrixData();
-    returnToMenu(game_);
+    menuButton(type);
 }
 
 // --- lines and score ---
@@ -339,11 +218,12 @@ void GameLayer::update(float dt) {
         // A line cleared after its placement changes the cells and the score: kept as well.
         saveMatrixData();
     }
-    updateScoreCounter();
+    // The label pulses while it counts.
+    countTowards(model_->score(), true);
 }
 
 void GameLayer::showLineClear(const HexLineClear& line) {
-    const HexCell middle = line.cells[line.middle];
+    const BoardCell middle = line.cells[line.middle];
     const eng::Vec2 at = getPointByRowCol(middle.row, middle.col);
     if (line.bonus > 0) animScore(at, line.bonus, false);
     playSound("ui_yj" + std::to_string(line.comboSound) + ".mp3");
@@ -383,51 +263,18 @@ void GameLayer::animScore(eng::Vec2 p, int value, bool fly) {
     showScorePopup(*this, popupPoint(p, eng::Director::instance().getWinSize().width), value, fly);
 }
 
-void GameLayer::updateScoreCounter() {
-    const int score = model_->score();
-    if (shownScore_ >= score) return;
-    if (curScoreLabel_ != nullptr && curScoreLabel_->getNumberOfRunningActions() == 0) {
-        // The label pulses while it counts.
-        const bool tall = BriselPuzzleGlobalPlatform::isIphoneX();
-        curScoreLabel_->runAction(
-            eng::Sequence::create({eng::ScaleTo::create(0.5f, tall ? 1.5f : 1.3f),
-                                   eng::ScaleTo::create(0.5f, tall ? 1.2f : 1.0f)}));
-    }
-    shownScore_ = std::min(score, shownScore_ + 3);
-    setLabelNumber(curScoreLabel_, shownScore_);
-    const int best = game_.getHexGameMaxScore();
-    if (shownScore_ > best && best != 0 && !newRecordShown_) {
-        newRecordShown_ = true;
-        game_.setHexGameMaxScore(score);
-        if (eng::Node* cheer = createBoardAnimation("juesAnimation")) {
-            eng::Size visible = eng::Director::instance().getVisibleSize();
-            cheer->setPosition(visible.width * 0.5f, visible.height * 0.5f);
-            addChild(cheer, kNewBestZ);
-            playBoardAnimation(
-                cheer, BriselPuzzleGlobalPlatform::isZh() != 0 ? "Animation1" : "Animation2");
-            cheer->runAction(
-                eng::Sequence::create({eng::DelayTime::create(2.0f), eng::RemoveSelf::create()}));
-        }
-        playSound("newrecord.mp3");
-    }
+PendingNode* GameLayer::newPiece() const {
+    return PendingNode::create();
+}
+
+void GameLayer::onBestPassed() {
+    game().recordBestScore(kind(), score());
 }
 
 // --- beginnings and ends ---
 
-void GameLayer::runAfter(float seconds, std::function<void()> fn) {
-    // A new game drops what the old one had scheduled.
-    const unsigned serial = gameSerial_;
-    runAction(eng::Sequence::create(
-        {eng::DelayTime::create(seconds), eng::CallFunc::create([this, serial, fn = std::move(fn)] {
-             if (serial == gameSerial_) fn();
-         })}));
-}
-
 void GameLayer::newGameShown() {
-    ++gameSerial_;
-    shownScore_ = model_->score();
-    setLabelNumber(curScoreLabel_, model_->score());
-    setLabelNumber(bestScoreLabel_, game_.getHexGameMaxScore());
+    beginShownGame(model_->score());
     for (auto& row : cells_) {
         for (GameElement*& cell : row) {
             if (cell != nullptr) cell->removeFromParent();
@@ -454,7 +301,7 @@ void GameLayer::newGameShown() {
     static constexpr int kRectOfSlot[3] = {1, 0, 2};  // slotRects_ holds middle, left, right
     const std::vector<PieceId>& ids = model_->pieces();
     for (int slot = 0; slot < static_cast<int>(ids.size()) && slot < 3; ++slot) {
-        PendingNode* piece = PendingNode::create();
+        PendingNode* piece = newPiece();
         if (piece == nullptr) continue;
         piece->tile = model_->pieceShape(slot);
         piece->configData();
@@ -470,63 +317,8 @@ void GameLayer::newGameShown() {
     }
 }
 
-void GameLayer::restart() {
-    game_.resetHexMatrixData();
-    BoardRecord record(game_.playerMatrixData, kHexBoardSlots);
-    record.setScore(0);
-    game_.saveData();
-    newRecordShown_ = false;
-    model_->restart();
-    newGameShown();
-}
-
-void GameLayer::loadFromArchieve() {
-    const BoardRecord record(game_.playerMatrixData, kHexBoardSlots);
-    if (int replaced = model_->loadFrom(record)) {
-        eng::log(
-            "GameLayer::loadFromArchieve: %d saved piece(s) named no shape; drawn at random "
-            "instead",
-            replaced);
-    }
-    // A game that had already reached the best does not celebrate passing it again.
-    newRecordShown_ = model_->score() >= game_.getHexGameMaxScore();
-    newGameShown();
-    runAfter(kResumeCheckDelay, [this] { checkGameOver(); });
-}
-
-void GameLayer::saveMatrixData() {
-    if (model_->gameOver()) return;
-    BoardRecord record(game_.playerMatrixData, kHexBoardSlots);
-    model_->saveTo(record);
-    game_.saveData();
-}
-
-void GameLayer::checkGameOver() {
-    // While lines are still being cleared, cells are about to be freed: the test that runs after
-    // the last line decides.
-    if (model_->gameOver() || model_->isClearing()) return;
-    HexGameOverVerdict verdict = model_->checkGameOver();
-    for (std::size_t k = 0; k < pendingNodes_.size() && k < verdict.pieceFits.size(); ++k) {
-        pendingNodes_[k]->setDimmed(!verdict.pieceFits[k]);
-    }
-    if (!verdict.over) return;
-    putBackHeld(selectedNode_);
-    // The finished game must not come back, and its score must not be lost.
-    game_.resetHexMatrixData();
-    BoardRecord record(game_.playerMatrixData, kHexBoardSlots);
-    record.setScore(0);
-    game_.saveData();
-    game_.TotalScore = model_->score();
-    game_.setHexGameMaxScore(model_->score());
-    GameOverGrey(verdict.emptied);
-    runAfter(0.15f, [this] {
-        playSound("shitou.mp3");
-        runAfter(2.3f, [this] { showGameOver(); });
-    });
-}
-
-void GameLayer::GameOverGrey(const std::vector<HexCellValue>& emptied) {
-    for (const HexCellValue& filled : emptied) {
+void GameLayer::GameOverGrey(const std::vector<CellValue>& emptied) {
+    for (const CellValue& filled : emptied) {
         GameElement* cell = cellSprite(filled.cell.row, filled.cell.col);
         if (cell == nullptr) continue;
         cell->stopAllActions();
@@ -548,33 +340,4 @@ void GameLayer::GameOverGrey(const std::vector<HexCellValue>& emptied) {
              }),
              eng::DelayTime::create(0.9f), eng::FadeOut::create(0.5f), eng::RemoveSelf::create()}));
     }
-}
-
-void GameLayer::showGameOver() {
-    // The final and best scores were recorded at the verdict.
-    if (BriselOverLayer* over = BriselOverLayer::create(game_, *this)) addChild(over, kEffectZ);
-}
-
-BoardState GameLayer::boardState() const {
-    BoardState state;
-    state.score = model_->score();
-    state.shownScore = shownScore_;
-    state.gameOver = model_->gameOver();
-    for (int r = 0; r < kHexGridSize; ++r) {
-        std::vector<std::optional<int>> line;
-        for (int c = 0; c < kHexGridSize; ++c) {
-            if (cells_[r][c] == nullptr) {
-                line.push_back(std::nullopt);
-            } else {
-                line.push_back(model_->cell(r, c));
-            }
-        }
-        state.cells.push_back(std::move(line));
-    }
-    const std::vector<PieceId>& ids = model_->pieces();
-    for (std::size_t i = 0; i < pendingNodes_.size(); ++i) {
-        state.pieces.push_back(pendingNodes_[i]->describe(i < ids.size() ? ids[i] : PieceId{}));
-        if (pendingNodes_[i] == selectedNode_) state.selected = static_cast<int>(i);
-    }
-    return state;
 }

@@ -15,25 +15,14 @@
 
 #include "boards/Random.h"
 #include "boards/hex/HexGeometry.h"
+#include "boards/hex/HexGrid.h"
 #include "boards/hex/PendingTile.h"
 #include "boards/hex/PendingTileManager.h"
+#include "boards/rules/BoardRules.h"
 #include "state/BoardRecord.h"
-#include "state/ScoreBounds.h"
-
-// A cell with what it held.
-struct HexCellValue {
-    HexCell cell;
-    int value = 0;
-};
 
 // What one placement did.
-struct HexPlacement {
-    int piece = -1;  // index of the placed piece in the waiting list before the placement
-    PieceId shape;
-    HexCell anchor;                // board cell under the shape's first cell
-    std::vector<HexCell> filled;   // the cells that received blocks, row by row of the mask
-    std::vector<PieceId> drawn;    // the replacement appended to the waiting list (none when the
-                                   // catalogue is empty)
+struct HexPlacement : PlacedPiece {
     std::vector<int> queuedLines;  // lines this placement found full and queued, in check order
     int waiting = 0;               // lines in the queue after the placement
     int points = 0;                // added at once: 40 when no line waits after it, else 0
@@ -44,12 +33,12 @@ struct HexPlacement {
 
 // One line taken from the queue and emptied.
 struct HexLineClear {
-    int line = 0;                       // its number in hexLines()
-    std::vector<HexCell> cells;         // the line's cells in line order
-    int middle = 0;                     // index into cells of the middle cell (length / 2)
-    std::vector<HexCellValue> emptied;  // the cells that still held a block, in line order
-    int bonus = 0;                      // 40 for the first line of a move
-    int points = 0;                     // length × (lineCount × 10 + 10)
+    int line = 0;                    // its number in hexLines()
+    std::vector<BoardCell> cells;    // the line's cells in line order
+    int middle = 0;                  // index into cells of the middle cell (length / 2)
+    std::vector<CellValue> emptied;  // the cells that still held a block, in line order
+    int bonus = 0;                   // 40 for the first line of a move
+    int points = 0;                  // length × (lineCount × 10 + 10)
     int combo = 0;       // 1 for the first line of a move, then 2, 3, ... up to its line count
     int comboSound = 0;  // the combo sound "ui_yj%d.mp3": the combo, held at the highest there is
     bool last = false;   // the queue is empty now
@@ -58,19 +47,8 @@ struct HexLineClear {
     int total() const { return bonus + points; }
 };
 
-// The game-over test: which waiting pieces fit somewhere, and whether none does. A finished game
-// leaves an empty board; `emptied` lists what its cells held, row by row.
-struct HexGameOverVerdict {
-    std::vector<bool> pieceFits;  // in list order
-    bool over = false;
-    std::vector<HexCellValue> emptied;
-};
-
-class HexBoard {
+class HexBoard : public BoardRules<HexGrid> {
 public:
-    static constexpr int kSize = kHexGridSize;
-    static constexpr int kEmpty = -1;
-    static constexpr int kWaitingPieces = 3;
     static constexpr int kPlacementPoints = 40;   // a placement that fills no line
     static constexpr int kFirstLineBonus = 40;    // the first line cleared of a move
     static constexpr float kLineInterval = 0.5f;  // seconds between two lines cleared
@@ -82,32 +60,13 @@ public:
     // The catalogue and the generator must outlive the board.
     HexBoard(const PendingTileManager& catalogue, RandomSource& random);
 
-    int cell(int row, int col) const;  // -1 for empty cells and for positions off the hexagon
-    bool isFilled(int row, int col) const { return cell(row, col) != kEmpty; }
-    static bool isCell(int row, int col) { return isHexCell(row, col); }
-    int score() const { return score_; }
-    // Lines of the move being cleared: the queue's size after the latest placement that left
-    // lines waiting.
-    int lineCount() const { return lineCount_; }
+    // lineCount() is the number of lines of the move being cleared: the queue's size after the
+    // latest placement that left lines waiting.
+
     // Lines wait to be cleared.
     bool isClearing() const { return !queue_.empty(); }
-    bool gameOver() const { return gameOver_; }
-    const std::vector<PieceId>& pieces() const { return pieces_; }
-    // The shape of waiting piece k, or null.
-    const PendingTile* pieceShape(int k) const;
-    const PendingTileManager& catalogue() const { return catalogue_; }
     // Numbers (in hexLines()) of the lines waiting to be cleared; the back one goes next.
     const std::vector<int>& queuedLines() const { return queue_; }
-
-    // The cells the shape would cover with its first cell on (row, col), row by row of the mask,
-    // or nothing when a cell would be off the hexagon or already filled.
-    std::optional<std::vector<HexCell>> cover(const PendingTile& shape, int row, int col) const;
-    bool fits(const PendingTile& shape, int row, int col) const {
-        return cover(shape, row, col).has_value();
-    }
-    // The first cell, row by row, where the shape fits, if any.
-    std::optional<HexCell> whereFits(const PendingTile& shape) const;
-    bool fitsAnywhere(const PendingTile& shape) const { return whereFits(shape).has_value(); }
 
     // Places waiting piece k with its first cell on (row, col): fills the cells, takes the piece
     // from the list, draws one replacement, then queues the full lines. With no line waiting
@@ -124,36 +83,20 @@ public:
     // Empties the next queued line (the shortest) and scores it; nothing when none waits.
     std::optional<HexLineClear> clearNextLine();
 
-    // Which pieces fit; the game is over when none does (kept until the next game begins), and
-    // the board is emptied. Lines still queued will free their cells, so while any waits the
-    // game is not over: ask again once the queue is empty. Once over, it stays over without
-    // testing again.
-    HexGameOverVerdict checkGameOver();
-
-    // A fresh game: empty cells, score 0, no queued line, three pieces drawn.
-    void restart();
-    // The saved game of the record: cells, score, pieces; a pair that names no shape gives a
-    // random piece. Answers how many pairs had to be replaced. Nothing is queued: full lines
-    // saved before they were cleared are found by the next placement.
-    int loadFrom(const BoardRecord& record);
-    // The game into the record: every grid position, the pieces when three wait, the score when
-    // above 0.
-    void saveTo(BoardRecord& record) const;
+    // checkGameOver(): lines still queued will free their cells, so while any waits the game is
+    // not over. loadFrom(): nothing is queued; full lines saved before they were cleared are
+    // found by the next placement.
 
     // The praise shown after the last line of a move of `lines` lines: 0 for none.
     static int praiseFor(int lines);
 
+protected:
+    bool cellsAboutToFree() const override { return !queue_.empty(); }
+    void forgetMove() override;
+
 private:
-    std::optional<PieceId> draw();
     void queueFullLines(HexPlacement& placement);
 
-    const PendingTileManager& catalogue_;
-    RandomSource& random_;
-    int cells_[kSize][kSize];
-    std::vector<PieceId> pieces_;
     std::vector<int> queue_;  // longest first, cleared from the back
     float clearTimer_ = 0;    // seconds since the last line was cleared
-    int score_ = 0;
-    int lineCount_ = 0;
-    bool gameOver_ = false;
 };

@@ -5,11 +5,7 @@
 
 #include <vector>
 
-struct HexCell {
-    int row = 0;
-    int col = 0;
-    friend bool operator==(const HexCell&, const HexCell&) = default;
-};
+#include "boards/rules/BoardCell.h"
 
 inline constexpr int kHexGridSize = 9;
 inline constexpr int kHexLineCount = 27;
@@ -30,14 +26,8 @@ constexpr bool isHexCell(int row, int col) {
 }
 
 // One line of the check: 9 rows, then 9 diagonals falling to the left (cells top to bottom),
-// then 9 rising to the left (cells bottom to top).
-struct HexLine {
-    int direction = 0;  // 0 rows, 1 falling to the left, 2 rising to the left
-    int index = 0;      // 0 to 8 within its direction
-    std::vector<HexCell> cells;
-
-    int length() const { return static_cast<int>(cells.size()); }
-};
+// then 9 rising to the left (cells bottom to top); `index` is 0 to 8 within its direction.
+using HexLine = BoardLine;
 
 // The 27 lines in the order a placement checks them; a line's number is its place here.
 inline const std::vector<HexLine>& hexLines() {
@@ -69,7 +59,7 @@ inline const std::vector<HexLine>& hexLines() {
 // `anchor`. Masks are drawn as if their row 0 were an even row: put on an odd board row, their
 // odd rows land on even board rows and move one column right. No shift is made for a mask whose
 // first cell is on an odd row; the only such shapes have a single row.
-constexpr HexCell maskCellOnBoard(HexCell first, HexCell anchor, HexCell cell) {
+constexpr BoardCell maskCellOnBoard(BoardCell first, BoardCell anchor, BoardCell cell) {
     const int row = anchor.row + (cell.row - first.row);
     int col = anchor.col + (cell.col - first.col);
     if (anchor.row % 2 == 1 && cell.row % 2 == 1 && first.row % 2 == 0) col += 1;

@@ -10,6 +10,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/actions/Actions.h"
 #include "platform/BriselPuzzleGlobalPlatform.h"
+#include "state/GameManage.h"
 
 void SquareBoardLayer::checkToCrush(const Placement& placement, eng::Vec2 popupAt) {
     if (!placement.cleared.empty()) {
@@ -78,24 +79,5 @@ bool SquareBoardLayer::isUpdateResting() const {
 }
 
 void SquareBoardLayer::update(float dt) {
-    const int score = model_->score();
-    if (shownScore_ >= score) return;
-    shownScore_ = std::min(score, shownScore_ + kCounterStep);
-    setLabelNumber(curScoreLabel_, shownScore_);
-
-    const int best = bestScore();
-    if (shownScore_ > best && best != 0 && !newRecordShown_) {
-        newRecordShown_ = true;
-        onBestPassed();
-        if (eng::Node* cheer = createBoardAnimation("juesAnimation")) {
-            eng::Size visible = eng::Director::instance().getVisibleSize();
-            cheer->setPosition(visible.width * 0.5f, visible.height * 0.5f);
-            addChild(cheer, kNewBestZ);
-            playBoardAnimation(
-                cheer, BriselPuzzleGlobalPlatform::isZh() != 0 ? "Animation1" : "Animation2");
-            cheer->runAction(
-                eng::Sequence::create({eng::DelayTime::create(2.0f), eng::RemoveSelf::create()}));
-        }
-        playSound("newrecord.mp3");
-    }
+    countTowards(model_->score(), false);
 }

@@ -12,18 +12,7 @@
 
 namespace {
 const char* const kGreyEffectName = "gameOverGrey";
-// A resumed game may already be stuck; it is tested once it is on screen.
-constexpr float kResumeCheckDelay = 0.4f;
 }  // namespace
-
-void SquareBoardLayer::runAfter(float seconds, std::function<void()> fn) {
-    // A restart or resume starts a new game; steps scheduled for the old one are dropped.
-    const unsigned game = gameSerial_;
-    runAction(eng::Sequence::create(
-        {eng::DelayTime::create(seconds), eng::CallFunc::create([this, game, fn = std::move(fn)] {
-             if (game == gameSerial_) fn();
-         })}));
-}
 
 void SquareBoardLayer::afterPlacement(float seconds) {
     runAfter(seconds, [this] { checkGameOver(); });
@@ -64,15 +53,8 @@ void SquareBoardLayer::removePieces() {
     selectedNode_ = nullptr;
 }
 
-void SquareBoardLayer::showScoreLabels() {
-    setLabelNumber(curScoreLabel_, model_->score());
-    setLabelNumber(bestScoreLabel_, bestScore());
-}
-
 void SquareBoardLayer::newGameShown() {
-    ++gameSerial_;
-    shownScore_ = model_->score();
-    showScoreLabels();
+    beginShownGame(model_->score());
     removeCells();
     buildCells();
     removePieces();
@@ -93,62 +75,6 @@ void SquareBoardLayer::newGameShown() {
         piece->touchRect = rect;
         pendingNodes_.push_back(piece);
     }
-}
-
-void SquareBoardLayer::restart() {
-    resetSavedGame();
-    BoardRecord record = savedRecord();
-    record.setScore(0);
-    game_.saveData();
-    newRecordShown_ = false;
-    model_->restart();
-    newGameShown();
-}
-
-void SquareBoardLayer::loadFromArchieve() {
-    const BoardRecord record = savedRecord();
-    if (int replaced = model_->loadFrom(record)) {
-        eng::log(
-            "SquareBoardLayer::loadFromArchieve: %d saved piece(s) named no shape; drawn at "
-            "random instead",
-            replaced);
-    }
-    // A game that had already reached the best does not celebrate passing it again.
-    newRecordShown_ = model_->score() >= bestScore();
-    newGameShown();
-    runAfter(kResumeCheckDelay, [this] { checkGameOver(); });
-}
-
-void SquareBoardLayer::saveMatrixData() {
-    if (model_->gameOver()) return;
-    BoardRecord record = savedRecord();
-    model_->saveTo(record);
-    game_.saveData();
-}
-
-void SquareBoardLayer::checkGameOver() {
-    // Tests still pending from earlier placements find the game already decided.
-    if (model_->gameOver() || verdictMustWait()) return;
-    GameOverVerdict verdict = model_->checkGameOver();
-    for (std::size_t k = 0; k < pendingNodes_.size() && k < verdict.pieceFits.size(); ++k) {
-        pendingNodes_[k]->setDimmed(!verdict.pieceFits[k]);
-    }
-    if (!verdict.over) return;
-
-    putBackHeld(selectedNode_);
-    // The finished game must not come back, and its score must not be lost: the saved game is
-    // erased and the scores recorded at once, before anything can interrupt the ending.
-    resetSavedGame();
-    BoardRecord record = savedRecord();
-    record.setScore(0);
-    game_.saveData();
-    game_.TotalScore = model_->score();
-    recordBestScore(model_->score());
-    GameOverGrey(verdict.emptied);
-    runAfter(0.15f, [this] {
-        playSound("shitou.mp3");
-        runAfter(2.5f, [this] { showGameOver(); });
-    });
 }
 
 void SquareBoardLayer::GameOverGrey(const std::vector<CellValue>& emptied) {
@@ -175,9 +101,4 @@ void SquareBoardLayer::GameOverGrey(const std::vector<CellValue>& emptied) {
              }),
              eng::DelayTime::create(0.9f), eng::FadeOut::create(0.5f), eng::RemoveSelf::create()}));
     }
-}
-
-void SquareBoardLayer::showGameOver() {
-    // The final and best scores were recorded at the verdict.
-    if (BriselOverLayer* over = BriselOverLayer::create(game_, *this)) addChild(over, kEffectZ);
 }

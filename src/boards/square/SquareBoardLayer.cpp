@@ -20,8 +20,8 @@ constexpr int kLayoutWidth = 720;
 constexpr int kLayoutHeight = 1280;
 }  // namespace
 
-SquareBoardLayer::SquareBoardLayer(GameManage& game, SquareBoardSettings settings)
-    : game_(game), settings_(settings) {}
+SquareBoardLayer::SquareBoardLayer(GameManage& game, BoardKind kind, SquareBoardSettings settings)
+    : BoardLayer(game, kind), settings_(settings) {}
 
 SquareBoardLayer::~SquareBoardLayer() = default;
 
@@ -69,25 +69,11 @@ bool SquareBoardLayer::init() {
 
     setUpTouches();
 
-    shownScore_ = 0;
-    scheduleUpdate();
-
-    if (hasSavedGame()) {
-        loadFromArchieve();
-    } else {
-        restart();
-    }
-    BriselPuzzleGlobalPlatform::playAd(true);
-    // The square boards play without music.
-    eng::AudioEngine::instance().stopBackgroundMusic();
+    beginFirstGame();
     effectImages_ = warmBoardEffectImages("mk_sqflash.png");
-    game_.preloadSoundEffects(firstMoveSounds(
+    game().preloadSoundEffects(firstMoveSounds(
         {"Explode1.mp3", "Explode2.mp3", "Explode3.mp3", "Explode4.mp3", "Explode5.mp3"}));
     return true;
-}
-
-void SquareBoardLayer::playSound(const std::string& file) const {
-    if (!file.empty()) game_.playSoundEffect(file);
 }
 
 void SquareBoardLayer::setUpLayout(const eng::Size& visible) {
@@ -127,7 +113,7 @@ void SquareBoardLayer::setUpLayout(const eng::Size& visible) {
                  curScoreLabel_ == nullptr ? "curScore" : "maxScore_dongri");
     }
     setLabelNumber(curScoreLabel_, 0);
-    setLabelNumber(bestScoreLabel_, bestScore());
+    setLabelNumber(bestScoreLabel_, game().bestScore(kind()));
 
     eng::Node* labels[] = {labelNode(curScoreLabel_), labelNode(bestScoreLabel_)};
     if (BriselPuzzleGlobalPlatform::isIphoneX()) {
@@ -184,45 +170,10 @@ bool SquareBoardLayer::getRowAndColByPoint(eng::Vec2 p, int& row, int& col) cons
 }
 
 SquareGameElement* SquareBoardLayer::cellSprite(int row, int col) const {
-    return SquareBoard::onBoard(row, col) ? cells_[row][col] : nullptr;
+    return SquareBoard::isCell(row, col) ? cells_[row][col] : nullptr;
 }
 
-void SquareBoardLayer::resetTipsTiles() {
-    for (BoardCell c : preview_) {
-        if (SquareGameElement* cell = cellSprite(c.row, c.col)) cell->setMyColor(-1);
-    }
-    preview_.clear();
-}
-
-void SquareBoardLayer::showTipsTiles(int group) {
-    for (BoardCell c : preview_) {
-        SquareGameElement* cell = cellSprite(c.row, c.col);
-        if (cell == nullptr) continue;
-        cell->setMyColor(group);
-        cell->setChildOpacity(160);
-    }
-}
-
-BoardState SquareBoardLayer::boardState() const {
-    BoardState state;
-    state.score = model_->score();
-    state.shownScore = shownScore_;
-    state.gameOver = model_->gameOver();
-    for (int r = 0; r < kBoardSize; ++r) {
-        std::vector<std::optional<int>> line;
-        for (int c = 0; c < kBoardSize; ++c) {
-            if (cells_[r][c] == nullptr) {
-                line.push_back(std::nullopt);
-            } else {
-                line.push_back(model_->cell(r, c));
-            }
-        }
-        state.cells.push_back(std::move(line));
-    }
-    const std::vector<PieceId>& ids = model_->pieces();
-    for (std::size_t i = 0; i < pendingNodes_.size(); ++i) {
-        state.pieces.push_back(pendingNodes_[i]->describe(i < ids.size() ? ids[i] : PieceId{}));
-        if (pendingNodes_[i] == selectedNode_) state.selected = static_cast<int>(i);
-    }
-    return state;
+void SquareBoardLayer::showPreview(SquareGameElement& cell, int group) const {
+    cell.setMyColor(group);
+    cell.setChildOpacity(160);
 }

@@ -30,33 +30,9 @@ const std::initializer_list<std::initializer_list<Cells>> kShapes = {
 }  // namespace
 
 void SquareTileCatalogue::init() {
-    groups_.clear();
-    int group = 0;
-    for (const auto& shapes : kShapes) {
-        std::vector<SquarePendingTile> records;
-        int variant = 0;
-        for (const Cells& cells : shapes) {
-            int table[kShapeSize][kShapeSize] = {};
-            for (const auto& [i, j] : cells) table[i][j] = 1;
-            SquarePendingTile tile;
-            tile.init(table);
-            tile.group = group;
-            tile.variant = variant++;
-            records.push_back(tile);
-        }
-        groups_.push_back(std::move(records));
-        ++group;
-    }
-}
-
-int SquareTileCatalogue::variantCount(int group) const {
-    if (group < 0 || group >= groupCount()) return 0;
-    return static_cast<int>(groups_[group].size());
-}
-
-const SquarePendingTile* SquareTileCatalogue::getTiles(int group, int variant) const {
-    if (variant < 0 || variant >= variantCount(group)) return nullptr;
-    return &groups_[group][variant];
+    build(kShapes, [](const Cells& cells, int(&mask)[kShapeSize][kShapeSize]) {
+        for (const auto& [i, j] : cells) mask[i][j] = 1;
+    });
 }
 
 const SquarePendingTile* SquareTileCatalogue::randTiles(int score, RandomSource& random) const {
@@ -64,8 +40,5 @@ const SquarePendingTile* SquareTileCatalogue::randTiles(int score, RandomSource&
     // gradually rather than at one fixed score.
     float f = static_cast<float>(random.next() % 1000) / 1000.0f;
     int a = static_cast<int>(static_cast<float>(score) * f);
-    int g = drawGroup(a, random);
-    int n = variantCount(g);
-    if (n == 0) return nullptr;
-    return &groups_[g][random.next() % n];
+    return variantOf(drawGroup(a, random), random);
 }

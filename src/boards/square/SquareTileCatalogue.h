@@ -3,34 +3,20 @@
 // that opens the larger shapes (the last four groups) only as the running score grows. Boards
 // differ only in the score bands of the draw.
 
-#include <vector>
-
 #include "boards/Random.h"
+#include "boards/rules/ShapeCatalogue.h"
+#include <vector>
 #include "boards/square/SquarePendingTile.h"
 
-class SquareTileCatalogue {
+class SquareTileCatalogue : public ShapeCatalogue<SquarePendingTile> {
 public:
-    SquareTileCatalogue() = default;  // empty until init()
-    virtual ~SquareTileCatalogue() = default;
-    SquareTileCatalogue(const SquareTileCatalogue&) = delete;
-    SquareTileCatalogue& operator=(const SquareTileCatalogue&) = delete;
-
     // Builds the table of shapes; a second call rebuilds the same table.
     void init();
-
-    // The record at (group, variant), or null when either is out of range.
-    const SquarePendingTile* getTiles(int group, int variant) const;
 
     // A random shape for the board's running score (null only when the catalogue is empty).
     const SquarePendingTile* randTiles(int score, RandomSource& random) const;
 
-    int groupCount() const { return static_cast<int>(groups_.size()); }
-    int variantCount(int group) const;
-
 protected:
     // Group for the scaled score a (a draw may take further numbers); may answer out of range.
     virtual int drawGroup(int a, RandomSource& random) const = 0;
-
-private:
-    std::vector<std::vector<SquarePendingTile>> groups_;
 };

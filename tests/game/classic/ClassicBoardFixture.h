@@ -10,6 +10,8 @@
 #include <utility>
 
 #include "app/Environment.h"
+#include "boards/BoardCatalogues.h"
+#include "boards/BoardScreen.h"
 #include "boards/Random.h"
 #include "boards/classic/BriselPuzzleGameLayer.h"
 #include "boards/classic/BriselPuzzlePendingTileManager.h"
@@ -33,6 +35,8 @@ protected:
         setUpDirector();
         classictest::useShippedContent();
         classictest::installClassicCatalogue(shapes);
+        // The boards the menu starts, as the app hands them to the game state.
+        game().handOverBoards(&boards_, &runningBoard_);
         howToSeen();
         gameRandom().seed(1);
     }
@@ -129,4 +133,6 @@ protected:
     }
 
     BriselPuzzlePendingTileManager shapes;
+    BoardCatalogues boards_;
+    RunningBoard runningBoard_;
 };

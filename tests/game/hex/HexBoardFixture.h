@@ -40,8 +40,8 @@ inline Grid fullGrid() {
     return g;
 }
 
-inline Grid with(Grid g, std::initializer_list<HexCell> cells, char ch = '#') {
-    return boardtext::with<9, HexCell>(g, cells, ch);
+inline Grid with(Grid g, std::initializer_list<BoardCell> cells, char ch = '#') {
+    return boardtext::with<9, BoardCell>(g, cells, ch);
 }
 
 inline Grid withRowsFull(Grid g, const std::vector<int>& rows) {
@@ -56,7 +56,7 @@ using boardtext::describe;
 using boardtext::textOf;
 using boardtext::valueOf;
 
-inline std::vector<std::pair<int, int>> cellsOf(const std::vector<HexCell>& cells) {
+inline std::vector<std::pair<int, int>> cellsOf(const std::vector<BoardCell>& cells) {
     return boardtext::cellsOf(cells);
 }
 

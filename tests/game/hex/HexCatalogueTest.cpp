@@ -99,7 +99,7 @@ TEST_F(HexCatalogueTest, LookUpsOutOfRangeAnswerNothing) {
 TEST_F(HexCatalogueTest, FirstCellIsTheFirstFilledInRowOrder) {
     struct Case {
         int group, variant;
-        HexCell first;
+        BoardCell first;
     };
     const Case cases[] = {
         {5, 2, {1, 0}}, {2, 0, {1, 2}}, {0, 0, {0, 2}}, {1, 2, {0, 3}},
@@ -131,7 +131,7 @@ TEST(HexPendingTileTest, NewRecordIsEmptyAndInitCopiesOnlyTheMask) {
     EXPECT_EQ(tile.group, 4);
     EXPECT_EQ(tile.variant, 2);
     EXPECT_EQ(tile.cellCount(), 3);
-    EXPECT_EQ(tile.firstCell(), (HexCell{1, 3}));
+    EXPECT_EQ(tile.firstCell(), (BoardCell{1, 3}));
 }
 
 TEST_F(HexCatalogueTest, DrawTakesTheGroupThenTheShapeFromTwoNumbers) {

@@ -46,11 +46,11 @@ TEST_F(HexClearTest, PlacementFillsTheCoveredCellsWithItsGroupAndScoresForty) {
         std::optional<HexPlacement> p = board.place(0, c.row, c.col);
         ASSERT_TRUE(p.has_value());
         EXPECT_EQ(p->shape, c.piece);
-        EXPECT_EQ(p->anchor, (HexCell{c.row, c.col}));
+        EXPECT_EQ(p->anchor, (BoardCell{c.row, c.col}));
         ASSERT_EQ(static_cast<int>(p->filled.size()), c.cells);
-        EXPECT_EQ(p->filled.front(), (HexCell{c.row, c.col})) << "the first cell on the anchor";
+        EXPECT_EQ(p->filled.front(), (BoardCell{c.row, c.col})) << "the first cell on the anchor";
         Grid expected = emptyGrid();
-        for (HexCell cell : p->filled) expected[cell.row][cell.col] = '0' + c.piece.group;
+        for (BoardCell cell : p->filled) expected[cell.row][cell.col] = '0' + c.piece.group;
         EXPECT_EQ(textOf(board), textOf(expected));
         EXPECT_TRUE(p->queuedLines.empty());
         EXPECT_EQ(p->waiting, 0);
@@ -120,7 +120,7 @@ TEST_F(HexClearTest, ReplacementIsDrawnAfterTheFillAndBeforeTheLineCheck) {
 // One line as it is cleared.
 struct Clear {
     int line;
-    HexCell middle;
+    BoardCell middle;
     int bonus, points, combo;
     bool last;
     int praise;
@@ -227,9 +227,9 @@ TEST_F(HexClearTest, CellOnTwoLinesIsEmptiedByTheFirstAndScoredByBoth) {
     ASSERT_EQ(first->line, 9);
     EXPECT_EQ(cellsOf(first->cells),
               (std::vector<std::pair<int, int>>{{0, 2}, {1, 1}, {2, 1}, {3, 0}, {4, 0}}));
-    EXPECT_EQ(first->cells[first->middle], (HexCell{2, 1}));
+    EXPECT_EQ(first->cells[first->middle], (BoardCell{2, 1}));
     ASSERT_EQ(first->emptied.size(), 5u);
-    EXPECT_EQ(first->emptied.back().cell, (HexCell{4, 0}));
+    EXPECT_EQ(first->emptied.back().cell, (BoardCell{4, 0}));
     EXPECT_EQ(first->emptied.back().value, 2) << "the placed single cell's group";
     EXPECT_EQ(first->emptied.front().value, 3);
     EXPECT_FALSE(board.isFilled(4, 0));
@@ -239,9 +239,9 @@ TEST_F(HexClearTest, CellOnTwoLinesIsEmptiedByTheFirstAndScoredByBoth) {
     ASSERT_TRUE(second.has_value());
     ASSERT_EQ(second->line, 4);
     EXPECT_EQ(second->cells.size(), 9u);
-    EXPECT_EQ(second->cells[second->middle], (HexCell{4, 4}));
-    std::vector<HexCell> emptied;
-    for (const HexCellValue& v : second->emptied) emptied.push_back(v.cell);
+    EXPECT_EQ(second->cells[second->middle], (BoardCell{4, 4}));
+    std::vector<BoardCell> emptied;
+    for (const CellValue& v : second->emptied) emptied.push_back(v.cell);
     EXPECT_EQ(cellsOf(emptied),
               (std::vector<std::pair<int, int>>{
                   {4, 1}, {4, 2}, {4, 3}, {4, 4}, {4, 5}, {4, 6}, {4, 7}, {4, 8}}));
@@ -375,7 +375,7 @@ TEST_F(HexClearTest, PlacementDuringAClearStartsAMoveOfTheWaitingLinesAtOnce) {
     struct Case {
         const char* what;
         Grid grid;
-        HexCell first, second;  // single cells, at frames 0 and 10
+        BoardCell first, second;  // single cells, at frames 0 and 10
         std::vector<int> secondQueues;
         int lineCountAfterSecond;
         std::vector<Cleared> clears;

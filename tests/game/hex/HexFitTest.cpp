@@ -103,7 +103,7 @@ TEST_F(HexFitTest, CoverListsTheCellsRowByRowOfTheMask) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::optional<std::vector<HexCell>> cover = board.cover(shape(c.shape), c.row, c.col);
+        std::optional<std::vector<BoardCell>> cover = board.cover(shape(c.shape), c.row, c.col);
         ASSERT_TRUE(cover.has_value());
         EXPECT_EQ(cellsOf(*cover), c.cells);
     }
@@ -112,7 +112,7 @@ TEST_F(HexFitTest, CoverListsTheCellsRowByRowOfTheMask) {
 TEST_F(HexFitTest, FilledCellsBlockOnlyTheCellsTheShapeCovers) {
     struct Case {
         const char* what;
-        HexCell filled;
+        BoardCell filled;
         int row, col;  // of the triangle
         bool fits;
     };
@@ -140,19 +140,19 @@ TEST_F(HexFitTest, WhereFitsAnswersTheFirstCellInRowOrder) {
         const char* what;
         Grid grid;
         PieceId shape;
-        std::optional<HexCell> at;
+        std::optional<BoardCell> at;
     };
     const Case cases[] = {
-        {"single cell, empty board", emptyGrid(), kSingle, HexCell{0, 2}},
-        {"four in a row, empty board", emptyGrid(), kFourInARow, HexCell{0, 2}},
-        {"step needs room left of its first cell", emptyGrid(), kStep, HexCell{0, 3}},
-        {"hook in the gap down the right edge", hookGap, kHook, HexCell{5, 7}},
-        {"single cell in that gap", hookGap, kSingle, HexCell{5, 7}},
+        {"single cell, empty board", emptyGrid(), kSingle, BoardCell{0, 2}},
+        {"four in a row, empty board", emptyGrid(), kFourInARow, BoardCell{0, 2}},
+        {"step needs room left of its first cell", emptyGrid(), kStep, BoardCell{0, 3}},
+        {"hook in the gap down the right edge", hookGap, kHook, BoardCell{5, 7}},
+        {"single cell in that gap", hookGap, kSingle, BoardCell{5, 7}},
         {"four in a row in that gap", hookGap, kFourInARow, std::nullopt},
         {"corner in that gap", hookGap, kCorner, std::nullopt},
-        {"triangle in the left gap, from an odd row", leftGap, kTriangle, HexCell{3, 0}},
-        {"triangle in the gap from an even row", evenGap, kTriangle, HexCell{2, 1}},
-        {"single cell in that gap", evenGap, kSingle, HexCell{2, 1}},
+        {"triangle in the left gap, from an odd row", leftGap, kTriangle, BoardCell{3, 0}},
+        {"triangle in the gap from an even row", evenGap, kTriangle, BoardCell{2, 1}},
+        {"single cell in that gap", evenGap, kSingle, BoardCell{2, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

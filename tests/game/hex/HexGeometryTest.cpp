@@ -116,18 +116,18 @@ TEST(HexGeometryTest, EveryLineIsTheCellsItsPictureMarks) {
 TEST(HexGeometryTest, LinesRunThroughNeighbouringCellsAndCoverEachCellOncePerDirection) {
     // Odd rows sit half a cell right: one row down and to the left is column c - 1 from an even
     // row and column c from an odd row.
-    auto downLeft = [](HexCell c) { return HexCell{c.row + 1, c.col - 1 + c.row % 2}; };
-    auto upLeft = [](HexCell c) { return HexCell{c.row - 1, c.col - 1 + c.row % 2}; };
+    auto downLeft = [](BoardCell c) { return BoardCell{c.row + 1, c.col - 1 + c.row % 2}; };
+    auto upLeft = [](BoardCell c) { return BoardCell{c.row - 1, c.col - 1 + c.row % 2}; };
     int onLines[3][9][9] = {};
     for (const HexLine& line : hexLines()) {
         SCOPED_TRACE("line " + std::to_string(9 * line.direction + line.index));
         for (int k = 0; k < line.length(); ++k) {
-            const HexCell c = line.cells[k];
+            const BoardCell c = line.cells[k];
             ASSERT_TRUE(isHexCell(c.row, c.col));
             ++onLines[line.direction][c.row][c.col];
             if (k == 0) continue;
-            const HexCell before = line.cells[k - 1];
-            const HexCell step[3] = {
+            const BoardCell before = line.cells[k - 1];
+            const BoardCell step[3] = {
                 {before.row, before.col + 1}, downLeft(before), upLeft(before)};
             EXPECT_EQ(c, step[line.direction]) << "cell " << k;
         }
@@ -145,8 +145,8 @@ TEST(HexGeometryTest, LinesRunThroughNeighbouringCellsAndCoverEachCellOncePerDir
 TEST(HexGeometryTest, CentreLiesOnTheThreeLongestLines) {
     std::vector<int> through;
     for (int n = 0; n < 27; ++n) {
-        for (HexCell c : hexLines()[n].cells) {
-            if (c == HexCell{4, 4}) through.push_back(n);
+        for (BoardCell c : hexLines()[n].cells) {
+            if (c == BoardCell{4, 4}) through.push_back(n);
         }
     }
     EXPECT_EQ(through, (std::vector<int>{4, 13, 22}));
@@ -156,7 +156,7 @@ TEST(HexGeometryTest, CentreLiesOnTheThreeLongestLines) {
 TEST(HexGeometryTest, MaskCellsMoveRightOnRowsOfTheOtherParity) {
     struct Case {
         const char* what;
-        HexCell first, anchor, cell, expected;
+        BoardCell first, anchor, cell, expected;
     };
     const Case cases[] = {
         {"first cell on its anchor, odd row", {0, 2}, {3, 5}, {0, 2}, {3, 5}},

@@ -57,7 +57,7 @@ TEST_F(HexRecordTest, GameIsOverOnlyWhenNoWaitingPieceFits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         start(c.grid, c.pieces);
-        HexGameOverVerdict verdict = board.checkGameOver();
+        GameOverVerdict verdict = board.checkGameOver();
         EXPECT_EQ(verdict.pieceFits, c.fits);
         EXPECT_EQ(verdict.over, c.over);
         EXPECT_EQ(board.gameOver(), c.over);
@@ -68,7 +68,7 @@ TEST_F(HexRecordTest, GameIsOverOnlyWhenNoWaitingPieceFits) {
 TEST_F(HexRecordTest, VerdictEmptiesTheBoardAndTheGameStaysOverUntilANewOne) {
     const Grid grid = with(with(fullGrid(), {{0, 2}}, '1'), {{8, 6}, {4, 0}}, '5');
     start(grid, {kRhombus, kFourInARow, {0, 0}}, 900);
-    HexGameOverVerdict verdict = board.checkGameOver();
+    GameOverVerdict verdict = board.checkGameOver();
     ASSERT_TRUE(verdict.over);
     std::vector<std::string> expected, emptied;
     for (int r = 0; r < 9; ++r) {
@@ -78,7 +78,7 @@ TEST_F(HexRecordTest, VerdictEmptiesTheBoardAndTheGameStaysOverUntilANewOne) {
                                std::to_string(valueOf(grid[r][c])));
         }
     }
-    for (const HexCellValue& v : verdict.emptied)
+    for (const CellValue& v : verdict.emptied)
         emptied.push_back(std::to_string(v.cell.row) + "," + std::to_string(v.cell.col) + "=" +
                           std::to_string(v.value));
     EXPECT_EQ(emptied, expected);
@@ -86,7 +86,7 @@ TEST_F(HexRecordTest, VerdictEmptiesTheBoardAndTheGameStaysOverUntilANewOne) {
     EXPECT_EQ(board.score(), 900);
 
     // Decided already: the emptied board does not make the pieces fit again.
-    HexGameOverVerdict again = board.checkGameOver();
+    GameOverVerdict again = board.checkGameOver();
     EXPECT_TRUE(again.over);
     EXPECT_EQ(again.pieceFits, (std::vector<bool>{false, false, false}));
     EXPECT_TRUE(again.emptied.empty());
@@ -111,7 +111,7 @@ TEST_F(HexRecordTest, GameIsNotOverWhileFullLinesWaitToBeCleared) {
     ASSERT_TRUE(p.has_value());
     EXPECT_EQ(p->waiting, 27) << "every line of the full board";
 
-    HexGameOverVerdict waiting = board.checkGameOver();
+    GameOverVerdict waiting = board.checkGameOver();
     EXPECT_EQ(waiting.pieceFits, (std::vector<bool>{false, false, false}));
     EXPECT_FALSE(waiting.over);
     EXPECT_FALSE(board.gameOver());
@@ -124,7 +124,7 @@ TEST_F(HexRecordTest, GameIsNotOverWhileFullLinesWaitToBeCleared) {
     }
     EXPECT_EQ(total, 40 + 10 * 28 * 183);  // the 27 lines hold each of the 61 cells three times
     EXPECT_EQ(praise, 5);
-    HexGameOverVerdict after = board.checkGameOver();
+    GameOverVerdict after = board.checkGameOver();
     EXPECT_EQ(after.pieceFits, (std::vector<bool>{true, true, true}));
     EXPECT_FALSE(after.over);
 }

@@ -28,16 +28,16 @@ protected:
         return board;
     }
 
-    static bool allEmpty(const GameLayer* board, const std::vector<HexCell>& cells) {
-        for (HexCell c : cells) {
+    static bool allEmpty(const GameLayer* board, const std::vector<BoardCell>& cells) {
+        for (BoardCell c : cells) {
             if (board->board().isFilled(c.row, c.col) || fillsOf(board, c.row, c.col) > 0) {
                 return false;
             }
         }
         return true;
     }
-    static bool allFilled(const GameLayer* board, const std::vector<HexCell>& cells) {
-        for (HexCell c : cells) {
+    static bool allFilled(const GameLayer* board, const std::vector<BoardCell>& cells) {
+        for (BoardCell c : cells) {
             if (!board->board().isFilled(c.row, c.col) || fillsOf(board, c.row, c.col) == 0) {
                 return false;
             }
@@ -45,8 +45,8 @@ protected:
         return true;
     }
 
-    static std::vector<HexCell> row(int r) {
-        std::vector<HexCell> cells;
+    static std::vector<BoardCell> row(int r) {
+        std::vector<BoardCell> cells;
         for (int c = 0; c < 9; ++c) {
             if (isHexCell(r, c)) cells.push_back({r, c});
         }
@@ -162,7 +162,7 @@ TEST_F(HexScreenClearTest, NineAndFiveClearHalfASecondApartShortestFirst) {
     PendingNode* four = board->pendingNodes()[1];
     ASSERT_TRUE(four->isDimmed());
 
-    std::vector<HexCell> restOfRow4 = row(4);
+    std::vector<BoardCell> restOfRow4 = row(4);
     restOfRow4.erase(restOfRow4.begin());  // (4, 0) is on both lines
     dragPiece(board, 0, 4, 0);
     int frame = 0;
@@ -212,9 +212,9 @@ TEST_F(HexScreenClearTest, ThreeLinesEndWithPraiseAndTheCounterFollowsThreeAFram
     ASSERT_NE(board, nullptr);
     ASSERT_EQ(board->shownScore(), 100);
 
-    std::vector<HexCell> restOfRow4 = row(4);
+    std::vector<BoardCell> restOfRow4 = row(4);
     restOfRow4.erase(restOfRow4.begin());
-    std::vector<HexCell> restOfLowerEdge(kLowerLeftEdge.begin(), kLowerLeftEdge.end() - 1);
+    std::vector<BoardCell> restOfLowerEdge(kLowerLeftEdge.begin(), kLowerLeftEdge.end() - 1);
     dragPiece(board, 0, 4, 0);
 
     // Frame by frame: the two edges (in the order they are checked), then the row.
@@ -269,13 +269,13 @@ TEST_F(HexScreenClearTest, ADropDuringTheClearingStartsAMoveOfTheWaitingLinesAtO
     struct Case {
         const char* what;
         Grid grid;
-        HexCell second;
-        std::vector<HexCell> firstOfMove;  // cleared at once
-        int atOnce;                        // the score then
+        BoardCell second;
+        std::vector<BoardCell> firstOfMove;  // cleared at once
+        int atOnce;                          // the score then
         int total;
         int secondCombos;  // "ui_yj2.mp3" heard
     };
-    std::vector<HexCell> restOfRow4 = row(4);
+    std::vector<BoardCell> restOfRow4 = row(4);
     restOfRow4.erase(restOfRow4.begin());
     const Case cases[] = {
         // 40 + 5 × 30 for the edge; then row 8 (40 + 5 × 30) at once, row 4 (9 × 30) later.

@@ -42,8 +42,8 @@ inline int colourClass(int row, int col) {
     return ((q - row) % 3 + 3) % 3;
 }
 
-inline bool onLine(const HexLine& line, HexCell cell) {
-    for (HexCell c : line.cells) {
+inline bool onLine(const HexLine& line, BoardCell cell) {
+    for (BoardCell c : line.cells) {
         if (c == cell) return true;
     }
     return false;
@@ -51,7 +51,7 @@ inline bool onLine(const HexLine& line, HexCell cell) {
 
 // Every cell filled except those of class 0, which stand alone: only a single cell fits, and no
 // line is full. The cells of the lines in `kept` stay filled, but for `gaps`, which are emptied.
-inline Grid sparseGrid(const std::vector<int>& kept = {}, std::vector<HexCell> gaps = {}) {
+inline Grid sparseGrid(const std::vector<int>& kept = {}, std::vector<BoardCell> gaps = {}) {
     Grid g = hextest::fullGrid();
     const std::vector<HexLine>& lines = hexLines();
     for (int r = 0; r < 9; ++r) {
@@ -62,7 +62,7 @@ inline Grid sparseGrid(const std::vector<int>& kept = {}, std::vector<HexCell> g
             if (!keep) g[r][c] = '.';
         }
     }
-    for (HexCell c : gaps) g[c.row][c.col] = '.';
+    for (BoardCell c : gaps) g[c.row][c.col] = '.';
     return g;
 }
 
@@ -72,14 +72,14 @@ inline std::vector<int> fullLines(const Grid& g) {
     const std::vector<HexLine>& lines = hexLines();
     for (int n = 0; n < static_cast<int>(lines.size()); ++n) {
         bool all = true;
-        for (HexCell c : lines[n].cells) all = all && g[c.row][c.col] != '.';
+        for (BoardCell c : lines[n].cells) all = all && g[c.row][c.col] != '.';
         if (all) full.push_back(n);
     }
     return full;
 }
 
 // The number in hexLines() of the line of this direction through this cell.
-inline int lineThrough(int direction, HexCell cell) {
+inline int lineThrough(int direction, BoardCell cell) {
     const std::vector<HexLine>& lines = hexLines();
     for (int n = 0; n < static_cast<int>(lines.size()); ++n) {
         if (lines[n].direction == direction && onLine(lines[n], cell)) return n;
@@ -88,8 +88,8 @@ inline int lineThrough(int direction, HexCell cell) {
 }
 
 // The upper-left edge of the hexagon, from (0, 2) down to (4, 0), and the lower-left one.
-inline const std::vector<HexCell> kUpperLeftEdge = {{0, 2}, {1, 1}, {2, 1}, {3, 0}, {4, 0}};
-inline const std::vector<HexCell> kLowerLeftEdge = {{8, 2}, {7, 1}, {6, 1}, {5, 0}, {4, 0}};
+inline const std::vector<BoardCell> kUpperLeftEdge = {{0, 2}, {1, 1}, {2, 1}, {3, 0}, {4, 0}};
+inline const std::vector<BoardCell> kLowerLeftEdge = {{8, 2}, {7, 1}, {6, 1}, {5, 0}, {4, 0}};
 
 // Shapes used by name, as (group, variant).
 inline constexpr PieceId kSingle = hextest::kSingle;
@@ -208,7 +208,7 @@ protected:
     static void dragWhereItFits(GameLayer* layer, int k) {
         const PendingTile* shape = layer->board().pieceShape(k);
         ASSERT_NE(shape, nullptr);
-        std::optional<HexCell> at = layer->board().whereFits(*shape);
+        std::optional<BoardCell> at = layer->board().whereFits(*shape);
         ASSERT_TRUE(at.has_value());
         dragPiece(layer, k, at->row, at->col);
     }

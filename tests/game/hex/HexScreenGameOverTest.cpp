@@ -100,7 +100,7 @@ TEST_F(HexScreenGameOverTest, ResumedStuckGameIsEndedFourTenthsOfASecondAfterItI
     // The grey wave runs from the bottom-left corner to the top-right one, 0.08 s a step; each
     // cell's fill sprites go when its turn comes.
     struct Turn {
-        HexCell cell;
+        BoardCell cell;
         float at;
         int frame = -1;
     };

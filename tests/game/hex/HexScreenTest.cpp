@@ -73,14 +73,14 @@ TEST_F(HexScreenTest, PointFallsOnTheNearestCellWithinFortyEightUnits) {
     GameLayer* board = openBoard();
     ASSERT_NE(board, nullptr);
     auto centre = [board](int r, int c) { return board->getPointByRowCol(r, c); };
-    auto halfWay = [&](HexCell a, HexCell b) {
+    auto halfWay = [&](BoardCell a, BoardCell b) {
         return (centre(a.row, a.col) + centre(b.row, b.col)) * 0.5f;
     };
     struct Case {
         const char* what;
         Vec2 p;
         bool accepted;
-        HexCell named;
+        BoardCell named;
     };
     const Case cases[] = {
         {"on a centre", centre(4, 4), true, {4, 4}},
@@ -104,7 +104,7 @@ TEST_F(HexScreenTest, PointFallsOnTheNearestCellWithinFortyEightUnits) {
         int row = -7;
         int col = -7;
         EXPECT_EQ(board->getRowAndColByPoint(c.p, row, col), c.accepted);
-        EXPECT_EQ((HexCell{row, col}), c.named) << row << "," << col;
+        EXPECT_EQ((BoardCell{row, col}), c.named) << row << "," << col;
     }
 }
 
@@ -121,7 +121,7 @@ TEST_F(HexScreenTest, TiesBetweenNeighboursGoToTheUpperCellWhereverTheyLie) {
     const float step = 1.0f / 256.0f;
     struct Pair {
         const char* what;
-        HexCell upper, other;
+        BoardCell upper, other;
     };
     const Pair pairs[] = {
         {"along a row", {4, 3}, {4, 4}},
@@ -147,16 +147,16 @@ TEST_F(HexScreenTest, TiesBetweenNeighboursGoToTheUpperCellWhereverTheyLie) {
             int row = -7;
             int col = -7;
             EXPECT_TRUE(board->getRowAndColByPoint(tie, row, col));
-            EXPECT_EQ((HexCell{row, col}), pair.upper) << "k " << k;
+            EXPECT_EQ((BoardCell{row, col}), pair.upper) << "k " << k;
             EXPECT_TRUE(board->getRowAndColByPoint(tie + towardsOther, row, col));
-            EXPECT_EQ((HexCell{row, col}), pair.other) << "k " << k << ", a step over";
+            EXPECT_EQ((BoardCell{row, col}), pair.other) << "k " << k << ", a step over";
         }
     }
     // A point that is not a number lies near no cell.
     int row = 0;
     int col = 0;
     EXPECT_FALSE(board->getRowAndColByPoint(Vec2(std::nanf(""), 700.0f), row, col));
-    EXPECT_EQ((HexCell{row, col}), (HexCell{-1, -1}));
+    EXPECT_EQ((BoardCell{row, col}), (BoardCell{-1, -1}));
 }
 
 TEST_F(HexScreenTest, SixtyOneCellSpritesOnTheHexagon) {
@@ -292,13 +292,13 @@ TEST_F(HexScreenTest, HeldPiecePreviewsExactlyTheCellsItWouldCover) {
             step(6);
             EXPECT_FLOAT_EQ(piece->getScale(), 1.0f);
             // From an even row to an odd one: the first preview goes when the second comes.
-            for (HexCell anchor : {HexCell{2, 4}, HexCell{3, 4}}) {
+            for (BoardCell anchor : {BoardCell{2, 4}, BoardCell{3, 4}}) {
                 SCOPED_TRACE(std::to_string(anchor.row) + "," + std::to_string(anchor.col));
                 touch(TouchPhase::Moved, fingerFor(board, piece, anchor.row, anchor.col));
-                const std::vector<HexCell>& preview = board->previewCells();
+                const std::vector<BoardCell>& preview = board->previewCells();
                 ASSERT_EQ(static_cast<int>(preview.size()), piece->tile->cellCount());
                 EXPECT_EQ(preview.front(), anchor);
-                for (HexCell c : preview) {
+                for (BoardCell c : preview) {
                     ASSERT_EQ(fillsOf(board, c.row, c.col), 1);
                     // A full fill, not a faded one.
                     EXPECT_EQ(board->cellSprite(c.row, c.col)->getChildren()[0]->getOpacity(), 255);
@@ -316,7 +316,7 @@ TEST_F(HexScreenTest, HeldPiecePreviewsExactlyTheCellsItWouldCover) {
                 const std::set<std::pair<int, int>> coveredSet(covered.begin(), covered.end());
                 EXPECT_EQ(under, coveredSet);
             }
-            const std::vector<HexCell> previewed = board->previewCells();
+            const std::vector<BoardCell> previewed = board->previewCells();
             // Off the board the preview goes; back over the board and dropped, it is placed.
             touch(TouchPhase::Moved, Vec2(360, 60));
             EXPECT_TRUE(board->previewCells().empty());
@@ -325,7 +325,7 @@ TEST_F(HexScreenTest, HeldPiecePreviewsExactlyTheCellsItWouldCover) {
             touch(TouchPhase::Ended, fingerFor(board, piece, 3, 4));
             EXPECT_EQ(board->score(), 80);
             EXPECT_EQ(filledCount(board), piece->tile->cellCount());
-            for (HexCell c : previewed) {
+            for (BoardCell c : previewed) {
                 EXPECT_EQ(board->board().cell(c.row, c.col), id.group);
                 EXPECT_GT(fillsOf(board, c.row, c.col), 0);
             }
@@ -339,7 +339,7 @@ TEST_F(HexScreenTest, HeldPiecePreviewsExactlyTheCellsItWouldCover) {
 TEST_F(HexScreenTest, DropThatDoesNotFitChangesNothing) {
     struct Case {
         const char* what;
-        HexCell target;
+        BoardCell target;
     };
     const Case cases[] = {
         {"onto a filled cell", {4, 4}},

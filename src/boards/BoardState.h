@@ -26,9 +26,3 @@ struct BoardState {
     std::vector<PieceState> pieces;  // in list order
     std::optional<int> selected;     // index into pieces
 };
-
-class BoardStateSource {
-public:
-    virtual ~BoardStateSource() = default;
-    virtual BoardState boardState() const = 0;
-};
