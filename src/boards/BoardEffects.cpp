@@ -6,6 +6,7 @@
 #include "engine/core/Sprite.h"
 #include "engine/render/TextureCache.h"
 #include "engine/ui/TextAtlas.h"
+#include "platform/BriselPuzzleGlobalPlatform.h"
 
 std::vector<std::string> firstMoveSounds(std::vector<std::string> lineSounds) {
     for (const char* file :
@@ -16,11 +17,15 @@ std::vector<std::string> firstMoveSounds(std::vector<std::string> lineSounds) {
     return lineSounds;
 }
 
+std::string newBestBannerImage() {
+    return BriselPuzzleGlobalPlatform::isZh() != 0 ? "jues_cn.png" : "jues_en.png";
+}
+
 HeldImages warmBoardEffectImages(const std::string& flash) {
     auto held = std::make_shared<std::vector<eng::RefPtr<eng::Texture>>>();
-    for (const std::string& image :
-         {flash, std::string("mk_glow.png"), std::string("mk_ring.png"),
-          std::string("mk_shard.png"), std::string("mk_spark.png"), std::string("jues_rays.png")}) {
+    for (const std::string& image : {flash, std::string("mk_glow.png"), std::string("mk_ring.png"),
+                                     std::string("mk_shard.png"), std::string("mk_spark.png"),
+                                     std::string("jues_rays.png"), newBestBannerImage()}) {
         // Answered at the start of a later frame; a board gone by then holds nothing.
         std::weak_ptr<std::vector<eng::RefPtr<eng::Texture>>> into = held;
         eng::TextureCache::instance().addImageAsync(image, [into](eng::Texture* texture) {

@@ -103,7 +103,11 @@ bool GameLayer::init() {
     // The hexagonal board plays without music.
     eng::AudioEngine::instance().stopBackgroundMusic();
     effectImages_ = warmBoardEffectImages("mk_hexflash.png");
-    game_.preloadSoundEffects(firstMoveSounds({"ui_yj1.mp3", "ui_yj2.mp3"}));
+    std::vector<std::string> comboSounds;
+    for (int combo = 1; combo <= HexBoard::kComboSounds; ++combo) {
+        comboSounds.push_back("ui_yj" + std::to_string(combo) + ".mp3");
+    }
+    game_.preloadSoundEffects(firstMoveSounds(std::move(comboSounds)));
     return true;
 }
 
