@@ -51,6 +51,7 @@ void SdlRenderer::Impl::takeSnapshot(Snapshot& into, const DrawList& list, std::
     const std::size_t bytes = std::size_t(surface->pitch) * std::size_t(surface->h);
     const auto* pixels = static_cast<const std::uint8_t*>(surface->pixels);
     into.pixels.assign(pixels, pixels + bytes);
+    stillPartBytes += bytes;
     into.quads.assign(list.quads().begin(), list.quads().begin() + std::ptrdiff_t(count));
     into.versions.clear();
     into.textures.clear();
@@ -62,6 +63,48 @@ void SdlRenderer::Impl::takeSnapshot(Snapshot& into, const DrawList& list, std::
     into.sy = sy;
     into.port = port;
     into.valid = true;
+    into.id = ++lastSnapshotId;
+    surfaceFrom = into.id;
+    changed.reset(surface->w, surface->h);
+}
+
+void SdlRenderer::Impl::markChanged(const DrawQuad* first, const DrawQuad* last, float sx,
+                                    float sy) {
+    const float height = float(port.h);
+    for (const DrawQuad* q = first; q != last; ++q) {
+        if (q->color.a == 0) continue;  // drawn as nothing
+        const AffineTransform& t = q->transform;
+        float left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+        for (Vec2 corner : {Vec2(0, 0), Vec2(q->size.width, 0), Vec2(0, q->size.height),
+                            Vec2(q->size.width, q->size.height)}) {
+            const Vec2 p = t.apply(corner);
+            left = std::min(left, p.x * sx);
+            right = std::max(right, p.x * sx);
+            top = std::min(top, height - p.y * sy);
+            bottom = std::max(bottom, height - p.y * sy);
+        }
+        // Far outside any surface (or not finite): everything, to be safe.
+        constexpr float kFar = 1 << 24;
+        if (!(left > -kFar && right < kFar && top > -kFar && bottom < kFar)) {
+            changed.markAll();
+            return;
+        }
+        const int x0 = int(std::floor(left)) - 1 + port.x, y0 = int(std::floor(top)) - 1 + port.y;
+        const int x1 = int(std::ceil(right)) + 1 + port.x, y1 = int(std::ceil(bottom)) + 1 + port.y;
+        changed.mark(PixelRect{x0, y0, x1 - x0, y1 - y0});
+    }
+}
+
+void SdlRenderer::Impl::restore(const Snapshot& from) {
+    if (surfaceFrom == from.id && from.id != 0) {
+        stillPartBytes += changed.copyMarked(
+            from.pixels.data(), static_cast<std::uint8_t*>(surface->pixels), surface->pitch);
+    } else {
+        std::memcpy(surface->pixels, from.pixels.data(), from.pixels.size());
+        stillPartBytes += from.pixels.size();
+    }
+    surfaceFrom = from.id;
+    changed.reset(surface->w, surface->h);
 }
 
 std::size_t SdlRenderer::Impl::endOfFirstGrid(const DrawQuad* quads, std::size_t count) {
@@ -123,13 +166,14 @@ void SdlRenderer::Impl::drawFromSnapshot(const DrawList& list, float sx, float s
         snap.drop();  // its textures are let go of
         shallow.drop();
         clearIfSeen(list, sx, sy, into);
+        surfaceFrom = 0;
         ++framesFromNothing;
     }
     beginDrawing(into);
     std::size_t from = 0;
     if (usable) {
         SDL_RenderFlush(renderer);
-        std::memcpy(surface->pixels, snap.pixels.data(), snap.pixels.size());
+        restore(snap);
         from = snap.quads.size();
         keepScaledCopies(all, all + from, sx, sy);
     }
@@ -150,6 +194,7 @@ void SdlRenderer::Impl::drawFromSnapshot(const DrawList& list, float sx, float s
         takeSnapshot(snap, list, at, sx, sy);
         from = at;
     }
+    if (surfaceFrom != 0) markChanged(all + from, all + n, sx, sy);
     drawRange(all + from, all + n, sx, sy);
     endDrawing();
 }

@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/View.h"
+#include "engine/render/ChangedTiles.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/FrameScaledImages.h"
 #include "engine/render/ScaledCopies.h"
@@ -100,6 +101,7 @@ struct SdlRenderer::Impl {
         float sx = 1, sy = 1;
         SDL_Rect port{0, 0, 0, 0};
         bool valid = false;
+        std::uint64_t id = 0;  // a new one for every taking
 
         // Drawn the same way (geometry and surface size) and its quads begin the list; `kept`
         // gets how many of them do.
@@ -134,6 +136,21 @@ struct SdlRenderer::Impl {
     static std::size_t endOfFirstGrid(const DrawQuad* quads, std::size_t count);
     // Frames drawn without starting from a snapshot (for tests).
     std::uint64_t framesFromNothing = 0;
+
+    // The surface holds the pixels of the snapshot of this id but in the tiles of `changed`
+    // (those the quads drawn since it was taken or copied back reach into); 0 when it is not
+    // known to hold any snapshot's. A frame that starts from that snapshot again copies back
+    // only those tiles.
+    std::uint64_t surfaceFrom = 0;
+    std::uint64_t lastSnapshotId = 0;
+    ChangedTiles changed;
+    // Bytes copied into snapshots and back onto the surface (for tests).
+    std::uint64_t stillPartBytes = 0;
+    // Marks the tiles these quads may draw into (their corners' box and a pixel around it).
+    void markChanged(const DrawQuad* first, const DrawQuad* last, float sx, float sy);
+    // Puts the snapshot's pixels back onto the surface: only the changed tiles when the surface
+    // holds that snapshot's pixels but there.
+    void restore(const Snapshot& from);
 
     // Draws a headless screen frame, from the snapshot when the frame begins as it does.
     void drawFromSnapshot(const DrawList& list, float sx, float sy, const SDL_Rect& into);
