@@ -52,6 +52,14 @@ void SdlRenderer::Impl::takeSnapshot(Snapshot& into, const DrawList& list, std::
     const auto* pixels = static_cast<const std::uint8_t*>(surface->pixels);
     into.pixels.assign(pixels, pixels + bytes);
     stillPartBytes += bytes;
+    into.under = 0;
+    describeSnapshot(into, list, count, sx, sy);
+    surfaceFrom = into.id;
+    changed.reset(surface->w, surface->h);
+}
+
+void SdlRenderer::Impl::describeSnapshot(Snapshot& into, const DrawList& list, std::size_t count,
+                                         float sx, float sy) {
     into.quads.assign(list.quads().begin(), list.quads().begin() + std::ptrdiff_t(count));
     into.versions.clear();
     into.textures.clear();
@@ -64,12 +72,30 @@ void SdlRenderer::Impl::takeSnapshot(Snapshot& into, const DrawList& list, std::
     into.port = port;
     into.valid = true;
     into.id = ++lastSnapshotId;
-    surfaceFrom = into.id;
-    changed.reset(surface->w, surface->h);
 }
 
-void SdlRenderer::Impl::markChanged(const DrawQuad* first, const DrawQuad* last, float sx,
-                                    float sy) {
+void SdlRenderer::Impl::takeShallowSnapshot(const DrawList& list, std::size_t count,
+                                            std::size_t deeper, float sx, float sy) {
+    SDL_RenderFlush(renderer);
+    const DrawQuad* all = list.quads().data();
+    shallow.own.reset(surface->w, surface->h);
+    markChanged(shallow.own, all + count, all + deeper, sx, sy);
+    shallow.pixels.resize(std::size_t(surface->pitch) * std::size_t(surface->h));
+    stillPartBytes += shallow.own.copyMarked(static_cast<const std::uint8_t*>(surface->pixels),
+                                             shallow.pixels.data(), surface->pitch);
+    describeSnapshot(shallow, list, count, sx, sy);
+    shallow.under = lastSnapshotId + 1;  // the deeper one, taken next
+}
+
+void SdlRenderer::Impl::completeShallowSnapshot() {
+    stillPartBytes +=
+        shallow.own.copyMarked(shallow.pixels.data(), snap.pixels.data(), surface->pitch);
+    std::swap(shallow.pixels, snap.pixels);
+    shallow.under = 0;
+}
+
+void SdlRenderer::Impl::markChanged(ChangedTiles& into, const DrawQuad* first, const DrawQuad* last,
+                                    float sx, float sy) const {
     const float height = float(port.h);
     for (const DrawQuad* q = first; q != last; ++q) {
         if (q->color.a == 0) continue;  // drawn as nothing
@@ -86,12 +112,12 @@ void SdlRenderer::Impl::markChanged(const DrawQuad* first, const DrawQuad* last,
         // Far outside any surface (or not finite): everything, to be safe.
         constexpr float kFar = 1 << 24;
         if (!(left > -kFar && right < kFar && top > -kFar && bottom < kFar)) {
-            changed.markAll();
+            into.markAll();
             return;
         }
         const int x0 = int(std::floor(left)) - 1 + port.x, y0 = int(std::floor(top)) - 1 + port.y;
         const int x1 = int(std::ceil(right)) + 1 + port.x, y1 = int(std::ceil(bottom)) + 1 + port.y;
-        changed.mark(PixelRect{x0, y0, x1 - x0, y1 - y0});
+        into.mark(PixelRect{x0, y0, x1 - x0, y1 - y0});
     }
 }
 
@@ -129,6 +155,8 @@ bool SdlRenderer::Impl::Snapshot::fits(const DrawList& list, float x, float y, c
 
 void SdlRenderer::Impl::Snapshot::drop() {
     valid = false;
+    id = 0;
+    under = 0;
     quads.clear();
     versions.clear();
     textures.clear();  // the pixels' memory stays for the next one
@@ -148,9 +176,11 @@ void SdlRenderer::Impl::drawFromSnapshot(const DrawList& list, float sx, float s
     }
     std::size_t kept = 0;
     bool usable = snap.fits(list, sx, sy, into, bytes, &kept);
-    if (!usable && shallow.fits(list, sx, sy, into, bytes, nullptr)) {
+    if (!usable && shallow.fits(list, sx, sy, into, bytes, nullptr) &&
+        (shallow.under == 0 || (snap.valid && shallow.under == snap.id))) {
         // The board under the effects changed (a drop, a clear, a new score) but the part
         // under it (background, empty cells, panels) did not: start from that.
+        if (shallow.under != 0) completeShallowSnapshot();
         std::swap(snap, shallow);
         shallow.drop();
         kept = snap.quads.size();
@@ -183,7 +213,7 @@ void SdlRenderer::Impl::drawFromSnapshot(const DrawList& list, float sx, float s
             const std::size_t grid = endOfFirstGrid(all, at);
             if (grid >= kLeastSnapshotQuads && grid < at) {
                 drawRange(all, all + grid, sx, sy);
-                takeSnapshot(shallow, list, grid, sx, sy);
+                takeShallowSnapshot(list, grid, at, sx, sy);
                 from = grid;
             }
         }
@@ -194,7 +224,7 @@ void SdlRenderer::Impl::drawFromSnapshot(const DrawList& list, float sx, float s
         takeSnapshot(snap, list, at, sx, sy);
         from = at;
     }
-    if (surfaceFrom != 0) markChanged(all + from, all + n, sx, sy);
+    if (surfaceFrom != 0) markChanged(changed, all + from, all + n, sx, sy);
     drawRange(all + from, all + n, sx, sy);
     endDrawing();
 }

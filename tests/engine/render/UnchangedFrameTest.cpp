@@ -277,10 +277,19 @@ TEST_F(BoardOverAStillGround, TheFirstChangeAboveAGridStartsFromTheGrid) {
             list.add(picture(filled.get(), float(i) * 14 + 2, 16, tint));
         }
         list.add(picture(spark.get(), float(frame * 9), 30));
+        const std::uint64_t copiedBefore = renderer->stillPartBytesCopied();
         renderer->renderFrame(list, nullptr);
         full->invalidateFrame();
         full->renderFrame(list, nullptr);
         ASSERT_EQ(renderer->readFrame().pixels, full->readFrame().pixels);
+        if (frame == 1) {
+            // It keeps the whole still part once, and of the grid's only what the cells above
+            // it cover, not a second copy of the surface.
+            const std::uint64_t surfaceBytes = 120u * 80u * 4u;
+            const std::uint64_t copied = renderer->stillPartBytesCopied() - copiedBefore;
+            EXPECT_GE(copied, surfaceBytes);
+            EXPECT_LT(copied, surfaceBytes * 3 / 2);
+        }
     }
     // The first frame and the one that first kept the still part; the change at frame 4 is not.
     EXPECT_EQ(renderer->framesDrawnInFull(), 2u);
