@@ -33,7 +33,8 @@ using HeldImages = std::shared_ptr<std::vector<eng::RefPtr<eng::Texture>>>;
 
 // Asks the worker, as a board opens, for the images its first clear and first new best show
 // (the clear's bursts, whose flash is `flash`, the new-best banner's rays and its words in the
-// player's language): those frames then decode none of them. Each is held in the returned list,
+// player's language) and the pause panel's: those frames, and the panel's opening, then decode
+// none of them. Each is held in the returned list,
 // which the board keeps and lets go of when it goes, as it would the images themselves.
 HeldImages warmBoardEffectImages(const std::string& flash);
 
