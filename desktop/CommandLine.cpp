@@ -59,6 +59,7 @@ constexpr OptionSpec kOptions[] = {
     {"--renderer", Kind::Value},
     {"--trace-memory", Kind::Value},
     {"--trace-frame-cpu", Kind::Flag},
+    {"--draw-in-full", Kind::Flag},
 };
 
 const OptionSpec* findOption(const std::string& name) {
@@ -102,6 +103,8 @@ std::string apply(Options& o, const std::string& name, const std::string& value)
         o.traceMemoryEvery = every;
     } else if (name == "--trace-frame-cpu") {
         o.traceFrameCpu = true;
+    } else if (name == "--draw-in-full") {
+        o.drawInFull = true;
     } else if (name == "--autoplay") {
         unsigned seed = 0;
         if (!parseWhole(value, seed)) return bad("a whole number from 0 to 4294967295");
@@ -233,6 +236,8 @@ std::string usageText(const std::string& program) {
            "  --trace-memory N         every N frames, write the resident memory into the trace\n"
            "  --trace-frame-cpu        write each shown frame's main-thread CPU time into the\n"
            "                           trace\n"
+           "  --draw-in-full           draw every frame in full, even when nothing moved (for\n"
+           "                           measuring what drawing a screen costs)\n"
            "  --dump-state OUT         write the state at the end of the run as JSON\n"
            "  --screenshot PNG         save the last frame as a PNG image\n"
            "  --social-fixture DIR     play a logged-in social plug-in that answers each\n"
