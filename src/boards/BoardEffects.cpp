@@ -7,7 +7,6 @@
 #include "engine/render/TextureCache.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/TextAtlas.h"
-#include "platform/BriselPuzzleGlobalPlatform.h"
 
 std::vector<std::string> firstMoveSounds(std::vector<std::string> lineSounds) {
     for (const char* file :
@@ -18,15 +17,19 @@ std::vector<std::string> firstMoveSounds(std::vector<std::string> lineSounds) {
     return lineSounds;
 }
 
-std::string newBestBannerImage() {
-    return BriselPuzzleGlobalPlatform::isZh() != 0 ? "jues_cn.png" : "jues_en.png";
+std::string newBestBannerImage(bool chinese) {
+    return chinese ? "jues_cn.png" : "jues_en.png";
 }
 
-HeldImages warmBoardEffectImages(const std::string& flash) {
+HeldImages warmBoardEffectImages(const std::string& flash, bool chinese) {
     auto held = std::make_shared<std::vector<eng::RefPtr<eng::Texture>>>();
-    std::vector<std::string> images{
-        flash,          "mk_glow.png",   "mk_ring.png",       "mk_shard.png",
-        "mk_spark.png", "jues_rays.png", newBestBannerImage()};
+    std::vector<std::string> images{flash,
+                                    "mk_glow.png",
+                                    "mk_ring.png",
+                                    "mk_shard.png",
+                                    "mk_spark.png",
+                                    "jues_rays.png",
+                                    newBestBannerImage(chinese)};
     for (std::string& image : eng::LayoutReader::imageNames("pause.csb")) {
         images.push_back(std::move(image));
     }

@@ -32,15 +32,15 @@ std::vector<std::string> firstMoveSounds(std::vector<std::string> lineSounds);
 using HeldImages = std::shared_ptr<std::vector<eng::RefPtr<eng::Texture>>>;
 
 // Asks the worker, as a board opens, for the images its first clear and first new best show
-// (the clear's bursts, whose flash is `flash`, the new-best banner's rays and its words in the
-// player's language) and the pause panel's: those frames, and the panel's opening, then decode
-// none of them. Each is held in the returned list,
-// which the board keeps and lets go of when it goes, as it would the images themselves.
-HeldImages warmBoardEffectImages(const std::string& flash);
+// (the clear's bursts, whose flash is `flash`, the new-best banner's rays and its words, Chinese
+// or not as the launch's answer said) and the pause panel's: those frames, and the panel's
+// opening, then decode none of them. Each is held in the returned list, which the board keeps
+// and lets go of when it goes, as it would the images themselves.
+HeldImages warmBoardEffectImages(const std::string& flash, bool chinese);
 
-// The new-best banner's words in the language the platform answers (its animation shows
-// Animation1, the Chinese words, or Animation2, the English ones, by the same answer).
-std::string newBestBannerImage();
+// The new-best banner's words (its animation shows Animation1, the Chinese words, or
+// Animation2, the English ones).
+std::string newBestBannerImage(bool chinese);
 
 // A new atlas-digit label from a character map (characters from "0"), showing text.
 eng::Node* createDigitLabel(const std::string& charMap, int itemWidth, int itemHeight,

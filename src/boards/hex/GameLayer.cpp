@@ -102,7 +102,7 @@ bool GameLayer::init() {
     BriselPuzzleGlobalPlatform::playAd(true);
     // The hexagonal board plays without music.
     eng::AudioEngine::instance().stopBackgroundMusic();
-    effectImages_ = warmBoardEffectImages("mk_hexflash.png");
+    effectImages_ = warmBoardEffectImages("mk_hexflash.png", game_.chineseText);
     std::vector<std::string> comboSounds;
     for (int combo = 1; combo <= HexBoard::kComboSounds; ++combo) {
         comboSounds.push_back("ui_yj" + std::to_string(combo) + ".mp3");

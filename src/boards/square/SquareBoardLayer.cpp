@@ -80,7 +80,7 @@ bool SquareBoardLayer::init() {
     BriselPuzzleGlobalPlatform::playAd(true);
     // The square boards play without music.
     eng::AudioEngine::instance().stopBackgroundMusic();
-    effectImages_ = warmBoardEffectImages("mk_sqflash.png");
+    effectImages_ = warmBoardEffectImages("mk_sqflash.png", game_.chineseText);
     game_.preloadSoundEffects(firstMoveSounds(
         {"Explode1.mp3", "Explode2.mp3", "Explode3.mp3", "Explode4.mp3", "Explode5.mp3"}));
     return true;

@@ -458,6 +458,7 @@ TEST_F(HexScreenTest, OpeningTheBoardDecodesEveryComboSoundAndTheBannerAhead) {
     auto& audio = eng::AudioEngine::instance();
     audio.shutdown();  // what earlier tests of the process decoded
     eng::TextureCache::instance().removeAllTextures();
+    game().chineseText = false;  // as the launch was told
     ASSERT_NE(openBoard(), nullptr);
     ASSERT_TRUE(audio.waitForEffectPreloads(testing_support::kBackgroundWorkLimit));
     ASSERT_TRUE(testing_support::stepUntil(
@@ -466,8 +467,8 @@ TEST_F(HexScreenTest, OpeningTheBoardDecodesEveryComboSoundAndTheBannerAhead) {
         const std::string sound = "ui_yj" + std::to_string(combo) + ".mp3";
         EXPECT_TRUE(audio.isEffectLoaded(sound)) << sound;
     }
-    // The host answers "not Chinese".
     EXPECT_NE(eng::TextureCache::instance().getTextureForKey("jues_en.png"), nullptr);
+    EXPECT_EQ(eng::TextureCache::instance().getTextureForKey("jues_cn.png"), nullptr);
 }
 
 }  // namespace

@@ -89,13 +89,12 @@ TEST_F(GameManageInstance, StartUpReadsSwitchesAndPreloadsImagesAndAnimations) {
 // unused images frees them.
 TEST_F(GameManageInstance, ABoardsEffectImagesAreDecodedAheadAndHeldWhileItLives) {
     // The clear's bursts, the new best's banner, and the pause panel's images.
-    const std::vector<std::string> images{"mk_sqflash.png",     "mk_glow.png",     "mk_ring.png",
-                                          "mk_shard.png",       "mk_spark.png",    "jues_rays.png",
-                                          newBestBannerImage(), "panel_big.png",   "txt_paused.png",
-                                          "btn_resume.png",     "btn_restart.png", "btn_home.png",
-                                          "yybuttoon_02.png",   "yxbuttoon_02.png"};
+    const std::vector<std::string> images{
+        "mk_sqflash.png",  "mk_glow.png",  "mk_ring.png",      "mk_shard.png",    "mk_spark.png",
+        "jues_rays.png",   "jues_en.png",  "panel_big.png",    "txt_paused.png",  "btn_resume.png",
+        "btn_restart.png", "btn_home.png", "yybuttoon_02.png", "yxbuttoon_02.png"};
     eng::TextureCache::instance().removeAllTextures();  // what earlier tests here decoded
-    HeldImages held = warmBoardEffectImages("mk_sqflash.png");
+    HeldImages held = warmBoardEffectImages("mk_sqflash.png", false);
     ASSERT_TRUE(testing_support::stepUntil(
         [] { return eng::TextureCache::instance().pendingAsyncCount() == 0; },
         [] { eng::Director::instance().step(1.0f / 60.0f); }));
