@@ -60,6 +60,7 @@ constexpr OptionSpec kOptions[] = {
     {"--trace-memory", Kind::Value},
     {"--trace-frame-cpu", Kind::Flag},
     {"--no-worker-threads", Kind::Flag},
+    {"--draw-in-full", Kind::Flag},
 };
 
 const OptionSpec* findOption(const std::string& name) {
@@ -105,6 +106,8 @@ std::string apply(Options& o, const std::string& name, const std::string& value)
         o.traceFrameCpu = true;
     } else if (name == "--no-worker-threads") {
         o.workerThreads = false;
+    } else if (name == "--draw-in-full") {
+        o.drawInFull = true;
     } else if (name == "--autoplay") {
         unsigned seed = 0;
         if (!parseWhole(value, seed)) return bad("a whole number from 0 to 4294967295");
@@ -238,6 +241,8 @@ std::string usageText(const std::string& program) {
            "                           trace\n"
            "  --no-worker-threads      decode images, animations and sounds on the main thread\n"
            "                           at the start of each frame, as the browser page does\n"
+           "  --draw-in-full           draw every frame in full, even when nothing moved (for\n"
+           "                           measuring what drawing a screen costs)\n"
            "  --dump-state OUT         write the state at the end of the run as JSON\n"
            "  --screenshot PNG         save the last frame as a PNG image\n"
            "  --social-fixture DIR     play a logged-in social plug-in that answers each\n"

@@ -28,6 +28,7 @@ struct Options {
     std::optional<int> traceMemoryEvery;  // frames between two "memory" events of the trace
     bool traceFrameCpu = false;           // a "frame-cpu" event for each frame shown
     bool workerThreads = true;            // false: worker queues run on the main thread
+    bool drawInFull = false;              // every frame drawn in full, even when nothing moved
     std::optional<std::string> dumpStateFile;
     std::optional<std::string> screenshotFile;
     std::optional<BoardChoice> start;

@@ -447,6 +447,8 @@ int Program::run() {
             last = now;
         }
         rested = 0;
+        // What drawing the screen costs, measured on a screen at rest.
+        if (options().drawInFull) window_->renderer().invalidateFrame();
         FrameCpuClock frameCpu;
         frameCpu.start(window_->renderer());
         director.step(dt);

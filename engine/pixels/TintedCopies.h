@@ -38,8 +38,9 @@ public:
     static constexpr unsigned kKeepFrames = 2;
     // Quads of the frame it is first asked for in that make an image worth it.
     static constexpr int kAsksInAFrame = 4;
-    // Pixels kept over all images (2 MB): the sizes and fades of a burst over a few frames.
-    static constexpr std::int64_t kPixelBudget = 512 << 10;
+    // Pixels kept over all images (4 MB): the sizes and fades of a six-line clear's bursts over
+    // a few frames at 540 x 960 (half that kept a third of its faded glows and rings out).
+    static constexpr std::int64_t kPixelBudget = 1 << 20;
 
 private:
     struct Key {

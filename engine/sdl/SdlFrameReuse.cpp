@@ -51,6 +51,15 @@ void SdlRenderer::Impl::takeSnapshot(Snapshot& into, const DrawList& list, std::
     const std::size_t bytes = std::size_t(surface->pitch) * std::size_t(surface->h);
     const auto* pixels = static_cast<const std::uint8_t*>(surface->pixels);
     into.pixels.assign(pixels, pixels + bytes);
+    stillPartBytes += bytes;
+    into.under = 0;
+    describeSnapshot(into, list, count, sx, sy);
+    surfaceFrom = into.id;
+    changed.reset(surface->w, surface->h);
+}
+
+void SdlRenderer::Impl::describeSnapshot(Snapshot& into, const DrawList& list, std::size_t count,
+                                         float sx, float sy) {
     into.quads.assign(list.quads().begin(), list.quads().begin() + std::ptrdiff_t(count));
     into.versions.clear();
     into.textures.clear();
@@ -62,6 +71,66 @@ void SdlRenderer::Impl::takeSnapshot(Snapshot& into, const DrawList& list, std::
     into.sy = sy;
     into.port = port;
     into.valid = true;
+    into.id = ++lastSnapshotId;
+}
+
+void SdlRenderer::Impl::takeShallowSnapshot(const DrawList& list, std::size_t count,
+                                            std::size_t deeper, float sx, float sy) {
+    SDL_RenderFlush(renderer);
+    const DrawQuad* all = list.quads().data();
+    shallow.own.reset(surface->w, surface->h);
+    markChanged(shallow.own, all + count, all + deeper, sx, sy);
+    shallow.pixels.resize(std::size_t(surface->pitch) * std::size_t(surface->h));
+    stillPartBytes += shallow.own.copyMarked(static_cast<const std::uint8_t*>(surface->pixels),
+                                             shallow.pixels.data(), surface->pitch);
+    describeSnapshot(shallow, list, count, sx, sy);
+    shallow.under = lastSnapshotId + 1;  // the deeper one, taken next
+}
+
+void SdlRenderer::Impl::completeShallowSnapshot() {
+    stillPartBytes +=
+        shallow.own.copyMarked(shallow.pixels.data(), snap.pixels.data(), surface->pitch);
+    std::swap(shallow.pixels, snap.pixels);
+    shallow.under = 0;
+}
+
+void SdlRenderer::Impl::markChanged(ChangedTiles& into, const DrawQuad* first, const DrawQuad* last,
+                                    float sx, float sy) const {
+    const float height = float(port.h);
+    for (const DrawQuad* q = first; q != last; ++q) {
+        if (q->color.a == 0) continue;  // drawn as nothing
+        const AffineTransform& t = q->transform;
+        float left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+        for (Vec2 corner : {Vec2(0, 0), Vec2(q->size.width, 0), Vec2(0, q->size.height),
+                            Vec2(q->size.width, q->size.height)}) {
+            const Vec2 p = t.apply(corner);
+            left = std::min(left, p.x * sx);
+            right = std::max(right, p.x * sx);
+            top = std::min(top, height - p.y * sy);
+            bottom = std::max(bottom, height - p.y * sy);
+        }
+        // Far outside any surface (or not finite): everything, to be safe.
+        constexpr float kFar = 1 << 24;
+        if (!(left > -kFar && right < kFar && top > -kFar && bottom < kFar)) {
+            into.markAll();
+            return;
+        }
+        const int x0 = int(std::floor(left)) - 1 + port.x, y0 = int(std::floor(top)) - 1 + port.y;
+        const int x1 = int(std::ceil(right)) + 1 + port.x, y1 = int(std::ceil(bottom)) + 1 + port.y;
+        into.mark(PixelRect{x0, y0, x1 - x0, y1 - y0});
+    }
+}
+
+void SdlRenderer::Impl::restore(const Snapshot& from) {
+    if (surfaceFrom == from.id && from.id != 0) {
+        stillPartBytes += changed.copyMarked(
+            from.pixels.data(), static_cast<std::uint8_t*>(surface->pixels), surface->pitch);
+    } else {
+        std::memcpy(surface->pixels, from.pixels.data(), from.pixels.size());
+        stillPartBytes += from.pixels.size();
+    }
+    surfaceFrom = from.id;
+    changed.reset(surface->w, surface->h);
 }
 
 std::size_t SdlRenderer::Impl::endOfFirstGrid(const DrawQuad* quads, std::size_t count) {
@@ -86,6 +155,8 @@ bool SdlRenderer::Impl::Snapshot::fits(const DrawList& list, float x, float y, c
 
 void SdlRenderer::Impl::Snapshot::drop() {
     valid = false;
+    id = 0;
+    under = 0;
     quads.clear();
     versions.clear();
     textures.clear();  // the pixels' memory stays for the next one
@@ -105,9 +176,11 @@ void SdlRenderer::Impl::drawFromSnapshot(const DrawList& list, float sx, float s
     }
     std::size_t kept = 0;
     bool usable = snap.fits(list, sx, sy, into, bytes, &kept);
-    if (!usable && shallow.fits(list, sx, sy, into, bytes, nullptr)) {
+    if (!usable && shallow.fits(list, sx, sy, into, bytes, nullptr) &&
+        (shallow.under == 0 || (snap.valid && shallow.under == snap.id))) {
         // The board under the effects changed (a drop, a clear, a new score) but the part
         // under it (background, empty cells, panels) did not: start from that.
+        if (shallow.under != 0) completeShallowSnapshot();
         std::swap(snap, shallow);
         shallow.drop();
         kept = snap.quads.size();
@@ -123,13 +196,14 @@ void SdlRenderer::Impl::drawFromSnapshot(const DrawList& list, float sx, float s
         snap.drop();  // its textures are let go of
         shallow.drop();
         clearIfSeen(list, sx, sy, into);
+        surfaceFrom = 0;
         ++framesFromNothing;
     }
     beginDrawing(into);
     std::size_t from = 0;
     if (usable) {
         SDL_RenderFlush(renderer);
-        std::memcpy(surface->pixels, snap.pixels.data(), snap.pixels.size());
+        restore(snap);
         from = snap.quads.size();
         keepScaledCopies(all, all + from, sx, sy);
     }
@@ -139,7 +213,7 @@ void SdlRenderer::Impl::drawFromSnapshot(const DrawList& list, float sx, float s
             const std::size_t grid = endOfFirstGrid(all, at);
             if (grid >= kLeastSnapshotQuads && grid < at) {
                 drawRange(all, all + grid, sx, sy);
-                takeSnapshot(shallow, list, grid, sx, sy);
+                takeShallowSnapshot(list, grid, at, sx, sy);
                 from = grid;
             }
         }
@@ -150,6 +224,7 @@ void SdlRenderer::Impl::drawFromSnapshot(const DrawList& list, float sx, float s
         takeSnapshot(snap, list, at, sx, sy);
         from = at;
     }
+    if (surfaceFrom != 0) markChanged(changed, all + from, all + n, sx, sy);
     drawRange(all + from, all + n, sx, sy);
     endDrawing();
 }

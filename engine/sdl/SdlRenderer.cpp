@@ -411,6 +411,10 @@ std::uint64_t SdlRenderer::framesDrawnInFull() const {
     return impl_->framesFromNothing;
 }
 
+std::uint64_t SdlRenderer::stillPartBytesCopied() const {
+    return impl_->stillPartBytes;
+}
+
 Image SdlRenderer::renderToImage(const DrawList& list, const Size& area, int width, int height,
                                  const Color4B& clear) {
     return renderOffscreen(list, area, width, height, clear);

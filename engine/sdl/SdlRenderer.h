@@ -52,6 +52,10 @@ public:
     // Of those, the frames of our own surface drawn in full, not started from the still part
     // of earlier ones (an accelerated window's are not counted).
     std::uint64_t framesDrawnInFull() const;
+    // Bytes copied to keep the still part of frames and to put it back (for tests): a frame
+    // that starts from the still part of the one before copies back only what that one drew
+    // over it.
+    std::uint64_t stillPartBytesCopied() const;
 
     // Headless only: a new, cleared surface of that size (textures upload again on first draw).
     // False, with a log line, for a window or a size SDL cannot give; the old surface stays.

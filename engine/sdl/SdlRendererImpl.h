@@ -19,6 +19,8 @@
 #include "engine/pixels/SoftBlend.h"
 #include "engine/pixels/TintedCopies.h"
 #include "engine/pixels/UprightBlit.h"
+#include "engine/sdl/ChangedTiles.h"
+#include "engine/render/View.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Texture.h"
 #include "engine/render/View.h"
@@ -100,6 +102,11 @@ struct SdlRenderer::Impl {
         float sx = 1, sy = 1;
         SDL_Rect port{0, 0, 0, 0};
         bool valid = false;
+        std::uint64_t id = 0;  // a new one for every taking
+        // Not 0: only the tiles of `own` hold this snapshot's pixels; the rest are those of the
+        // snapshot of this id, taken over it in the same frame (see takeShallowSnapshot).
+        std::uint64_t under = 0;
+        ChangedTiles own;
 
         // Drawn the same way (geometry and surface size) and its quads begin the list; `kept`
         // gets how many of them do.
@@ -124,6 +131,17 @@ struct SdlRenderer::Impl {
     static bool samePort(const SDL_Rect& a, const SDL_Rect& b);
 
     void takeSnapshot(Snapshot& into, const DrawList& list, std::size_t count, float sx, float sy);
+    // Its quads (the first `count` of the list), their textures and the geometry, and a new id.
+    void describeSnapshot(Snapshot& into, const DrawList& list, std::size_t count, float sx,
+                          float sy);
+    // On a frame drawn in full, the shallow snapshot at `count` quads, before the quads up to
+    // `deeper` are drawn and the deeper snapshot is taken: only the tiles those quads reach into
+    // are copied, the rest is the deeper one's (one copy of the surface a frame, not two).
+    void takeShallowSnapshot(const DrawList& list, std::size_t count, std::size_t deeper, float sx,
+                             float sy);
+    // Makes the shallow snapshot whole from the deeper one, whose pixels it takes: the deeper
+    // one is being given up for it.
+    void completeShallowSnapshot();
 
     // A frame drawn from nothing keeps, besides its snapshot, a shallower one at the end of the
     // first grid of its still part: the first run of this many quads or more from one texture
@@ -134,6 +152,22 @@ struct SdlRenderer::Impl {
     static std::size_t endOfFirstGrid(const DrawQuad* quads, std::size_t count);
     // Frames drawn without starting from a snapshot (for tests).
     std::uint64_t framesFromNothing = 0;
+
+    // The surface holds the pixels of the snapshot of this id but in the tiles of `changed`
+    // (those the quads drawn since it was taken or copied back reach into); 0 when it is not
+    // known to hold any snapshot's. A frame that starts from that snapshot again copies back
+    // only those tiles.
+    std::uint64_t surfaceFrom = 0;
+    std::uint64_t lastSnapshotId = 0;
+    ChangedTiles changed;
+    // Bytes copied into snapshots and back onto the surface (for tests).
+    std::uint64_t stillPartBytes = 0;
+    // Marks the tiles these quads may draw into (their corners' box and a pixel around it).
+    void markChanged(ChangedTiles& into, const DrawQuad* first, const DrawQuad* last, float sx,
+                     float sy) const;
+    // Puts the snapshot's pixels back onto the surface: only the changed tiles when the surface
+    // holds that snapshot's pixels but there.
+    void restore(const Snapshot& from);
 
     // Draws a headless screen frame, from the snapshot when the frame begins as it does.
     void drawFromSnapshot(const DrawList& list, float sx, float sy, const SDL_Rect& into);

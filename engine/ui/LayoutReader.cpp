@@ -2,6 +2,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include <algorithm>
 #include "engine/json/JsonFields.h"
 
 namespace eng {
@@ -216,6 +217,40 @@ Node* LayoutReader::loadFromText(const std::string& text, const std::string& nam
     if (!node) return fail("root " + problem.where + ": " + problem.what);
     if (!root->hasMember("size")) node->setContentSize(Size(w, h));
     return node;
+}
+
+std::vector<std::string> LayoutReader::imageNames(const std::string& name) {
+    std::vector<std::string> images;
+    auto text = FileUtils::instance().readFile(name);
+    if (!text) {
+        log("LayoutReader: cannot load %s: file not found or unreadable", name.c_str());
+        return images;
+    }
+    std::string error;
+    std::optional<JsonValue> doc = JsonDocument::parseQuietly(*text, error);
+    std::optional<JsonValue> root = doc && doc->isObject() ? doc->member("root") : std::nullopt;
+    if (!root || doc->getString("format") != "brisel-layout") {
+        log("LayoutReader: cannot load %s: not a layout", name.c_str());
+        return images;
+    }
+    // Depth first, no deeper than a layout may be built.
+    std::vector<std::pair<JsonValue, int>> pending{{*root, 0}};
+    while (!pending.empty()) {
+        auto [node, depth] = pending.back();
+        pending.pop_back();
+        if (!node.isObject()) continue;
+        for (const char* key : {"image", "normal", "pressed", "disabled", "charMap"}) {
+            std::string image = node.getString(key);
+            if (!image.empty() && std::find(images.begin(), images.end(), image) == images.end())
+                images.push_back(image);
+        }
+        std::optional<JsonValue> children = node.member("children");
+        if (!children || !children->isArray() || depth + 1 >= kMaxDepth) continue;
+        for (std::size_t i = children->size(); i-- > 0;) {
+            if (auto child = children->at(i)) pending.emplace_back(*child, depth + 1);
+        }
+    }
+    return images;
 }
 
 namespace ui {

@@ -4,6 +4,7 @@
 // name anywhere in the tree.
 
 #include <string>
+#include <vector>
 
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -23,6 +24,10 @@ public:
     static Node* load(const std::string& name);
     // The same from text already read; `name` is only used in log lines.
     static Node* loadFromText(const std::string& text, const std::string& name);
+    // The images the layout's widgets show (sprites, image views, panels, buttons' states, digit
+    // maps), each once, in file order: what building it would decode, so that it can be decoded
+    // ahead. Empty (with a log line naming the file) when it is missing or not a layout.
+    static std::vector<std::string> imageNames(const std::string& name);
 };
 
 namespace ui {

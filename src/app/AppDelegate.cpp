@@ -82,7 +82,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::setResourceSearchPath() {
-    const char* languageFolder = BriselPuzzleGlobalPlatform::isZh() != 0 ? "ui_cn" : "ui_en";
+    game_->chineseText = BriselPuzzleGlobalPlatform::isZh() != 0;
+    const char* languageFolder = game_->chineseText ? "ui_cn" : "ui_en";
     eng::FileUtils::instance().setSearchPaths(
         {"data", "gameui", "sound", "snd", "loading", "rate", "common", languageFolder});
     game_->loadData();

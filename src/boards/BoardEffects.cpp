@@ -5,6 +5,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/actions/Actions.h"
+#include "engine/ui/LayoutReader.h"
 #include "engine/ui/TextAtlas.h"
 
 std::vector<std::string> firstMoveSounds(std::vector<std::string> lineSounds) {
@@ -16,11 +17,23 @@ std::vector<std::string> firstMoveSounds(std::vector<std::string> lineSounds) {
     return lineSounds;
 }
 
-HeldImages warmBoardEffectImages(const std::string& flash) {
+std::string newBestBannerImage(bool chinese) {
+    return chinese ? "jues_cn.png" : "jues_en.png";
+}
+
+HeldImages warmBoardEffectImages(const std::string& flash, bool chinese) {
     auto held = std::make_shared<std::vector<eng::RefPtr<eng::Texture>>>();
-    for (const std::string& image :
-         {flash, std::string("mk_glow.png"), std::string("mk_ring.png"),
-          std::string("mk_shard.png"), std::string("mk_spark.png"), std::string("jues_rays.png")}) {
+    std::vector<std::string> images{flash,
+                                    "mk_glow.png",
+                                    "mk_ring.png",
+                                    "mk_shard.png",
+                                    "mk_spark.png",
+                                    "jues_rays.png",
+                                    newBestBannerImage(chinese)};
+    for (std::string& image : eng::LayoutReader::imageNames("pause.csb")) {
+        images.push_back(std::move(image));
+    }
+    for (const std::string& image : images) {
         // Answered at the start of a later frame; a board gone by then holds nothing.
         std::weak_ptr<std::vector<eng::RefPtr<eng::Texture>>> into = held;
         eng::TextureCache::instance().addImageAsync(image, [into](eng::Texture* texture) {

@@ -24,21 +24,23 @@ inline eng::Vec2 popupPoint(eng::Vec2 p, float windowWidth) {
 void showScorePopup(eng::Node& layer, eng::Vec2 p, int value, bool rise);
 
 // The effect sounds a board's first moves play: picking up, dropping, a miss, the clears and
-// their praise, a first new best. A board decodes them ahead as it opens (the hexagonal board's
-// twelve combo sounds but the first two as they first play: decoded they are large);
-// `lineSounds` are the board's own clear sounds.
+// their praise, a first new best. A board decodes them ahead as it opens; `lineSounds` are the
+// board's own clear sounds (the hexagonal board's twelve combo sounds, about 2 MB decoded).
 std::vector<std::string> firstMoveSounds(std::vector<std::string> lineSounds);
 
 // Images a board holds while it is open (see warmBoardEffectImages).
 using HeldImages = std::shared_ptr<std::vector<eng::RefPtr<eng::Texture>>>;
 
 // Asks the worker, as a board opens, for the images its first clear and first new best show
-// (the clear's bursts, whose flash is `flash`, the new-best banner's rays): those frames then
-// decode none of them. The banner's words are left to their first showing: which of the two
-// the player sees is the platform's answer, not asked as a board opens. Each is held in the
-// returned list, which the board keeps and lets go of when it goes, as it would the images
-// themselves.
-HeldImages warmBoardEffectImages(const std::string& flash);
+// (the clear's bursts, whose flash is `flash`, the new-best banner's rays and its words, Chinese
+// or not as the launch's answer said) and the pause panel's: those frames, and the panel's
+// opening, then decode none of them. Each is held in the returned list, which the board keeps
+// and lets go of when it goes, as it would the images themselves.
+HeldImages warmBoardEffectImages(const std::string& flash, bool chinese);
+
+// The new-best banner's words (its animation shows Animation1, the Chinese words, or
+// Animation2, the English ones).
+std::string newBestBannerImage(bool chinese);
 
 // A new atlas-digit label from a character map (characters from "0"), showing text.
 eng::Node* createDigitLabel(const std::string& charMap, int itemWidth, int itemHeight,

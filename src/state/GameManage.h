@@ -110,6 +110,9 @@ public:
 
     bool SoundOn = true;
     bool MusicOn = true;
+    // The platform's answer at launch (its texts in Chinese): what the language folder and the
+    // images decoded ahead for a board follow. Not persisted.
+    bool chineseText = true;
     int gameMode = 0;    // the board being played, as its BoardKind's number; not persisted
     int TotalScore = 0;  // final score of the game that has just ended
     int PlayTimes = 0;   // paces full-screen advertisements; not persisted

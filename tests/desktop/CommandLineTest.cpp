@@ -53,7 +53,8 @@ TEST(CommandLine, EveryOptionInBothSpellings) {
                                             "software",
                                             "--trace-memory",
                                             "60",
-                                            "--trace-frame-cpu"};
+                                            "--trace-frame-cpu",
+                                            "--draw-in-full"};
     const std::vector<std::string> joined{
         "--headless",           "--frames=120",
         "--size=1080x2248",     "--lang=zh",
@@ -63,7 +64,8 @@ TEST(CommandLine, EveryOptionInBothSpellings) {
         "--screenshot=s.png",   "--start=hex",
         "--social-fixture=/fx", "--social-endpoint=http://127.0.0.1:8080/",
         "--autoplay=7",         "--renderer=software",
-        "--trace-memory=60",    "--trace-frame-cpu"};
+        "--trace-memory=60",    "--trace-frame-cpu",
+        "--draw-in-full"};
     for (const auto& args : {separate, joined}) {
         ParseResult r = parseCommandLine(args);
         ASSERT_TRUE(r.ok()) << r.error;
@@ -87,6 +89,7 @@ TEST(CommandLine, EveryOptionInBothSpellings) {
         EXPECT_EQ(o.renderer, eng::RendererPreference::Software);
         EXPECT_EQ(o.traceMemoryEvery, 60);
         EXPECT_TRUE(o.traceFrameCpu);
+        EXPECT_TRUE(o.drawInFull);
     }
 }
 

@@ -91,8 +91,12 @@ bool GameLayer::init() {
     addPauseShortcut(this, [this] { enterBtnPause(this, eng::ui::TouchEventType::ENDED); });
 
     beginFirstGame();
-    effectImages_ = warmBoardEffectImages("mk_hexflash.png");
-    game().preloadSoundEffects(firstMoveSounds({"ui_yj1.mp3", "ui_yj2.mp3"}));
+    effectImages_ = warmBoardEffectImages("mk_hexflash.png", game().chineseText);
+    std::vector<std::string> comboSounds;
+    for (int combo = 1; combo <= HexBoard::kComboSounds; ++combo) {
+        comboSounds.push_back("ui_yj" + std::to_string(combo) + ".mp3");
+    }
+    game().preloadSoundEffects(firstMoveSounds(std::move(comboSounds)));
     return true;
 }
 

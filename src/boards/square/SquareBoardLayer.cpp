@@ -70,7 +70,7 @@ bool SquareBoardLayer::init() {
     setUpTouches();
 
     beginFirstGame();
-    effectImages_ = warmBoardEffectImages("mk_sqflash.png");
+    effectImages_ = warmBoardEffectImages("mk_sqflash.png", game().chineseText);
     game().preloadSoundEffects(firstMoveSounds(
         {"Explode1.mp3", "Explode2.mp3", "Explode3.mp3", "Explode4.mp3", "Explode5.mp3"}));
     return true;

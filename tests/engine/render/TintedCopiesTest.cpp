@@ -76,7 +76,7 @@ TEST_F(TintedCopiesTest, NewPixelsAGoneTextureAndTheBudgetLetImagesGo) {
 
     // Bigger than the whole budget: never made, and nothing else is lost for it.
     ASSERT_NE(twoFrames(), nullptr);
-    const int side = 1024;
+    const int side = 1040;
     ASSERT_GT(std::int64_t(side) * side, TintedCopies::kPixelBudget);
     EXPECT_EQ(twoFrames(side, side), nullptr);
     EXPECT_EQ(copies.imageCount(), 1u);

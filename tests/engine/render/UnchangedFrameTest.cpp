@@ -277,12 +277,62 @@ TEST_F(BoardOverAStillGround, TheFirstChangeAboveAGridStartsFromTheGrid) {
             list.add(picture(filled.get(), float(i) * 14 + 2, 16, tint));
         }
         list.add(picture(spark.get(), float(frame * 9), 30));
+        const std::uint64_t copiedBefore = renderer->stillPartBytesCopied();
         renderer->renderFrame(list, nullptr);
         full->invalidateFrame();
         full->renderFrame(list, nullptr);
         ASSERT_EQ(renderer->readFrame().pixels, full->readFrame().pixels);
+        if (frame == 1) {
+            // It keeps the whole still part once, and of the grid's only what the cells above
+            // it cover, not a second copy of the surface.
+            const std::uint64_t surfaceBytes = 120u * 80u * 4u;
+            const std::uint64_t copied = renderer->stillPartBytesCopied() - copiedBefore;
+            EXPECT_GE(copied, surfaceBytes);
+            EXPECT_LT(copied, surfaceBytes * 3 / 2);
+        }
     }
     // The first frame and the one that first kept the still part; the change at frame 4 is not.
     EXPECT_EQ(renderer->framesDrawnInFull(), 2u);
+}
+
+// A spark moving over a still board: each frame starts from the board kept once, and copies back
+// only the tiles the last frame's spark (upright, turned, added) drew over, not the whole
+// surface, and shows what a renderer drawing every frame in full shows.
+TEST_F(BoardOverAStillGround, AFrameCopiesBackOnlyWhatTheLastOneDrewOverTheStillPart) {
+    auto large = SdlRenderer::createHeadless(320, 240);
+    auto largeFull = SdlRenderer::createHeadless(320, 240);
+    ASSERT_NE(large, nullptr);
+    ASSERT_NE(largeFull, nullptr);
+    const std::uint64_t surfaceBytes = 320u * 240u * 4u;
+    std::uint64_t copiedBefore = 0;
+    for (int frame = 0; frame < 12; ++frame) {
+        SCOPED_TRACE(frame);
+        DrawList list;
+        DrawQuad back;
+        back.size = Size(320, 240);
+        back.color = Color4B(20, 20, 30, 255);
+        list.add(back);
+        for (int i = 0; i < 48; ++i) {
+            list.add(picture(ground.get(), float(i % 8) * 38 + 6, float(i / 8) * 38 + 6));
+        }
+        DrawQuad moving = picture(spark.get(), float(frame * 23 % 300), float(frame * 17 % 220),
+                                  Color4B(255, 220, 200, uint8_t(250 - frame * 9)));
+        if (frame % 3 == 1) {
+            moving.transform =
+                AffineTransform(2.4f, 1.3f, -1.3f, 2.4f, moving.transform.tx, moving.transform.ty);
+        }
+        if (frame % 3 == 2) moving.blend = BlendMode::Additive;
+        list.add(moving);
+        large->renderFrame(list, nullptr);
+        largeFull->invalidateFrame();
+        largeFull->renderFrame(list, nullptr);
+        ASSERT_EQ(large->readFrame().pixels, largeFull->readFrame().pixels);
+        const std::uint64_t copied = large->stillPartBytesCopied() - copiedBefore;
+        copiedBefore = large->stillPartBytesCopied();
+        if (frame >= 2) {
+            EXPECT_LT(copied, surfaceBytes / 8) << "the whole still part was copied back";
+        }
+    }
+    EXPECT_EQ(large->framesDrawnInFull(), 2u);  // the first, and the one that kept the board
 }
 }  // namespace

@@ -106,6 +106,18 @@ TEST_F(LayoutReaderTest, BuildsTheTreeWithTypesNamesPlacesAndLooks) {
     EXPECT_TRUE(logged("ghost.png")) << allLogs();
 }
 
+// What building a layout would decode, for decoding it ahead: every widget's images, nested
+// ones too, each once; nothing from a file that is not a layout.
+TEST_F(LayoutReaderTest, ImageNamesAreWhatItsWidgetsShow) {
+    writeText("gameui/start.csb", kScreen);
+    const std::vector<std::string> expected{"play.png", "play_down.png", "digits.png",
+                                            "mode.png", "bg.png",        "ghost.png"};
+    EXPECT_EQ(LayoutReader::imageNames("start.csb"), expected);
+    writeText("gameui/notes.csb", R"({"format": "notes", "root": {"image": "x.png"}})");
+    EXPECT_TRUE(LayoutReader::imageNames("notes.csb").empty());
+    EXPECT_TRUE(LayoutReader::imageNames("missing.csb").empty());
+}
+
 TEST_F(LayoutReaderTest, DrawsPanelImagesAndOneQuadPerKnownCharacter) {
     writeText("gameui/start.csb", kScreen);
     RefPtr<Node> root = LayoutReader::load("start.csb");

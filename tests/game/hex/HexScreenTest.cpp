@@ -5,7 +5,10 @@
 #include <set>
 #include <utility>
 
+#include "engine/audio/AudioEngine.h"
+#include "engine/render/TextureCache.h"
 #include "game/hex/HexScreenFixture.h"
+#include "tests/support/BackgroundWork.h"
 
 namespace {
 
@@ -446,6 +449,26 @@ TEST_F(HexScreenTest, PlacementPopsUpItsFortyPoints) {
         p->release();
     }
     EXPECT_EQ(childrenAtZ(board, 350), 0);
+}
+
+// Opening the board hands every sound its clears can play (all twelve combo sounds) and the
+// new-best banner's words in the player's language to the worker, so that no clear, however
+// long its combo, decodes one on its own frame.
+TEST_F(HexScreenTest, OpeningTheBoardDecodesEveryComboSoundAndTheBannerAhead) {
+    auto& audio = eng::AudioEngine::instance();
+    audio.shutdown();  // what earlier tests of the process decoded
+    eng::TextureCache::instance().removeAllTextures();
+    game().chineseText = false;  // as the launch was told
+    ASSERT_NE(openBoard(), nullptr);
+    ASSERT_TRUE(audio.waitForEffectPreloads(testing_support::kBackgroundWorkLimit));
+    ASSERT_TRUE(testing_support::stepUntil(
+        [] { return eng::TextureCache::instance().pendingAsyncCount() == 0; }, [this] { step(); }));
+    for (int combo = 1; combo <= HexBoard::kComboSounds; ++combo) {
+        const std::string sound = "ui_yj" + std::to_string(combo) + ".mp3";
+        EXPECT_TRUE(audio.isEffectLoaded(sound)) << sound;
+    }
+    EXPECT_NE(eng::TextureCache::instance().getTextureForKey("jues_en.png"), nullptr);
+    EXPECT_EQ(eng::TextureCache::instance().getTextureForKey("jues_cn.png"), nullptr);
 }
 
 }  // namespace

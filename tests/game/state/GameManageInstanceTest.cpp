@@ -84,13 +84,17 @@ TEST_F(GameManageInstance, StartUpReadsSwitchesAndPreloadsImagesAndAnimations) {
     }
 }
 
-// The images of a board's first clear are decoded on the worker as it opens and held while the
-// board keeps the list; when it lets go, the texture cache's release of unused images frees them.
+// The images of a board's first clear and of its pause panel are decoded on the worker as it
+// opens and held while the board keeps the list; when it lets go, the texture cache's release of
+// unused images frees them.
 TEST_F(GameManageInstance, ABoardsEffectImagesAreDecodedAheadAndHeldWhileItLives) {
-    const std::vector<std::string> images{"mk_sqflash.png", "mk_glow.png",  "mk_ring.png",
-                                          "mk_shard.png",   "mk_spark.png", "jues_rays.png"};
+    // The clear's bursts, the new best's banner, and the pause panel's images.
+    const std::vector<std::string> images{
+        "mk_sqflash.png",  "mk_glow.png",  "mk_ring.png",      "mk_shard.png",    "mk_spark.png",
+        "jues_rays.png",   "jues_en.png",  "panel_big.png",    "txt_paused.png",  "btn_resume.png",
+        "btn_restart.png", "btn_home.png", "yybuttoon_02.png", "yxbuttoon_02.png"};
     eng::TextureCache::instance().removeAllTextures();  // what earlier tests here decoded
-    HeldImages held = warmBoardEffectImages("mk_sqflash.png");
+    HeldImages held = warmBoardEffectImages("mk_sqflash.png", false);
     ASSERT_TRUE(testing_support::stepUntil(
         [] { return eng::TextureCache::instance().pendingAsyncCount() == 0; },
         [] { eng::Director::instance().step(1.0f / 60.0f); }));
