@@ -45,6 +45,7 @@
 #include "shell/AudioTrace.h"
 #include "shell/Autoplay.h"
 #include "shell/OutputFile.h"
+#include "shell/ScriptedInput.h"
 #include "shell/StateCollector.h"
 #include "shell/TraceFields.h"
 #include "shell/TraceWriter.h"
@@ -217,44 +218,18 @@ bool Program::awaitTransfersOrQuit() {
 }
 
 void Program::applyScripted(const InputEvent& e) {
-    auto& dispatcher = eng::Director::instance().getEventDispatcher();
-    switch (e.kind) {
-        case InputKind::Down:
-            dispatcher.queueTouch(eng::TouchPhase::Began, {e.x, e.y});
-            break;
-        case InputKind::Move:
-            dispatcher.queueTouch(eng::TouchPhase::Moved, {e.x, e.y});
-            break;
-        case InputKind::Up:
-            dispatcher.queueTouch(eng::TouchPhase::Ended, {e.x, e.y});
-            break;
-        case InputKind::Cancel:
-            dispatcher.queueTouch(eng::TouchPhase::Cancelled, {e.x, e.y});
-            break;
-        case InputKind::Key:
-            dispatcher.queueKey(static_cast<eng::KeyCode>(e.key), true);
-            dispatcher.queueKey(static_cast<eng::KeyCode>(e.key), false);
-            break;
-        case InputKind::Background:
-            enterBackground();
-            break;
-        case InputKind::Foreground:
-            enterForeground();
-            break;
-        case InputKind::Quit:
-            quit();
-            break;
-        case InputKind::FullScreen:
-            toggleFullScreen();
-            break;
-        case InputKind::Resize:
-            // A window's new size comes back as its resize event, the player's path; a headless
-            // frame has no events to wait for.
-            if (window_->resize(e.width, e.height) && window_->headless()) {
-                applyFrameSize(window_->frameWidth(), window_->frameHeight());
-            }
-            break;
-    }
+    shell::applyScriptedInput(
+        e, {.background = [this] { enterBackground(); },
+            .foreground = [this] { enterForeground(); },
+            .resize = [this](int width, int height) {
+                // A window's new size comes back as its resize event, the player's path; a headless
+                // frame has no events to wait for.
+                if (window_->resize(width, height) && window_->headless()) {
+                    applyFrameSize(window_->frameWidth(), window_->frameHeight());
+                }
+            },
+            .quit = [this] { quit(); },
+            .fullScreen = [this] { toggleFullScreen(); }});
 }
 
 void Program::applyHost(const HostInput& in) {

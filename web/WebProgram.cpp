@@ -26,6 +26,7 @@
 #include "shell/FrameSize.h"
 #include "shell/InputScript.h"
 #include "shell/PlatformHost.h"
+#include "shell/ScriptedInput.h"
 #include "shell/StateCollector.h"
 #include "shell/StateDump.h"
 #include "shell/TraceFields.h"
@@ -92,40 +93,10 @@ void enterForeground() {
 }
 
 void applyScripted(const shell::InputEvent& e) {
-    auto& dispatcher = eng::Director::instance().getEventDispatcher();
-    using shell::InputKind;
-    switch (e.kind) {
-        case InputKind::Down:
-            dispatcher.queueTouch(eng::TouchPhase::Began, {e.x, e.y});
-            break;
-        case InputKind::Move:
-            dispatcher.queueTouch(eng::TouchPhase::Moved, {e.x, e.y});
-            break;
-        case InputKind::Up:
-            dispatcher.queueTouch(eng::TouchPhase::Ended, {e.x, e.y});
-            break;
-        case InputKind::Cancel:
-            dispatcher.queueTouch(eng::TouchPhase::Cancelled, {e.x, e.y});
-            break;
-        case InputKind::Key:
-            dispatcher.queueKey(static_cast<eng::KeyCode>(e.key), true);
-            dispatcher.queueKey(static_cast<eng::KeyCode>(e.key), false);
-            break;
-        case InputKind::Background:
-            enterBackground();
-            break;
-        case InputKind::Foreground:
-            enterForeground();
-            break;
-        case InputKind::Resize:
-            resize(e.width, e.height);
-            break;
-        case InputKind::Quit:
-        case InputKind::FullScreen:
-            // A page is not ended or made full screen by the game; the browser does both.
-            eng::log("input: '%s' means nothing in a page; ignored", shell::inputKindName(e.kind));
-            break;
-    }
+    // A page is not ended or made full screen by the game; the browser does both.
+    shell::applyScriptedInput(e, {.background = enterBackground,
+                                  .foreground = enterForeground,
+                                  .resize = [](int width, int height) { resize(width, height); }});
     page->pendingInput = true;
 }
 
