@@ -462,7 +462,7 @@ TEST_F(HexScreenTest, OpeningTheBoardDecodesEveryComboSoundAndTheBannerAhead) {
     ASSERT_NE(openBoard(), nullptr);
     ASSERT_TRUE(audio.waitForEffectPreloads(testing_support::kBackgroundWorkLimit));
     ASSERT_TRUE(testing_support::stepUntil(
-        [] { return eng::TextureCache::instance().pendingAsyncCount() == 0; }, [this] { step(); }));
+        [] { return eng::TextureCache::instance().pendingAsyncCount() == 0; }, [] { step(); }));
     for (int combo = 1; combo <= HexBoard::kComboSounds; ++combo) {
         const std::string sound = "ui_yj" + std::to_string(combo) + ".mp3";
         EXPECT_TRUE(audio.isEffectLoaded(sound)) << sound;
