@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "BoardBenchSupport.h"
-#include "app/Environment.h"
+#include "boards/Environment.h"
 #include "boards/Random.h"
 #include "boards/classic/BriselPuzzleGameLayer.h"
 #include "boards/classic/BriselPuzzlePendingTileManager.h"

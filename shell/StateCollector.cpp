@@ -2,12 +2,7 @@
 
 #include <array>
 
-#include "app/Environment.h"
-#include "boards/BoardScreen.h"
-#include "boards/BoardState.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/Node.h"
-#include "engine/scene/Scene.h"
+#include "boards/Environment.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
@@ -16,6 +11,8 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/TextAtlas.h"
 #include "engine/ui/Widget.h"
+#include "state/BoardScreen.h"
+#include "state/BoardState.h"
 #include "state/GameManage.h"
 
 namespace shell {

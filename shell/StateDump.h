@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "boards/BoardState.h"
+#include "state/BoardState.h"
 
 namespace shell {
 

@@ -10,7 +10,7 @@ them one way.
     tools/include_cycles.py [--strict engine|src|all] [--root DIR]
 
 Cycles and engine-includes-src are always printed; the exit status is 1 only for findings inside
-the parts named by --strict (engine by default; all once the board core has untangled src/).
+the parts named by --strict (engine by default; scripts/test and ctest check all).
 """
 import argparse
 import os

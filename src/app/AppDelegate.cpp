@@ -1,7 +1,6 @@
 #include "app/AppDelegate.h"
 
-#include "app/BoardLauncher.h"
-#include "app/Environment.h"
+#include "boards/Environment.h"
 #include "boards/Random.h"
 #include "boards/classic/BriselPuzzleGameLayer.h"
 #include "boards/classic/BriselPuzzlePendingTileManager.h"
@@ -107,6 +106,7 @@ void AppDelegate::postInitialize() {
     gEnv->gemTileManager = &catalogues_.gem;
     gEnv->hexTileManager = &catalogues_.hex;
     game_->handOverBoards(&catalogues_, &runningBoard_);
+    game_->handOverNavigation(&navigation_);
 }
 
 void AppDelegate::saveRunningBoards() {

@@ -1,15 +1,17 @@
 #pragma once
 // The application object: the launch sequence, the answers to the app's lifecycle and the one
-// shutdown sequence. It owns the game state (GameManage), which it hands to the screens, the
-// boards' catalogues and the running-board slot, which it hands to the game state, and the
-// social-network client (FacebookMgr), which it installs as the one the plug-in's answers reach.
+// shutdown sequence. It owns the game state (GameManage), which it hands to the screens; the
+// boards' catalogues, the running-board slot and the navigation between the screens, which it
+// hands to the game state; and the social-network client (FacebookMgr), which it installs as the
+// one the plug-in's answers reach.
 
 #include <memory>
 
+#include "app/BoardLauncher.h"
 #include "boards/BoardCatalogues.h"
-#include "boards/BoardScreen.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Application.h"
+#include "state/BoardScreen.h"
 
 class FacebookMgr;
 class GameManage;
@@ -34,7 +36,7 @@ public:
 
     // Search folders by the device language, then the saved records and the catalogues.
     void setResourceSearchPath();
-    // Hands the piece catalogues and the running-board slot to the game state.
+    // Hands the piece catalogues, the running-board slot and the navigation to the game state.
     void postInitialize();
     void registerPushMessage();
 
@@ -55,9 +57,10 @@ private:
     // are retried by the flushes themselves.
     void retryStoreWhileWaiting();
 
-    // The catalogues and the slot outlive the game state, which refers to them.
+    // The catalogues, the slot and the navigation outlive the game state, which refers to them.
     BoardCatalogues catalogues_;
     RunningBoard runningBoard_;
+    AppNavigation navigation_;
     std::unique_ptr<GameManage> game_;
     eng::RefPtr<FacebookMgr> social_;
     bool shutDown_ = false;

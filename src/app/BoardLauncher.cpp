@@ -2,9 +2,8 @@
 
 #include <functional>
 
-#include "app/Environment.h"
 #include "boards/BoardCatalogues.h"
-#include "boards/BoardScreen.h"
+#include "boards/Environment.h"
 #include "boards/Random.h"
 #include "boards/classic/BriselPuzzleGameLayer.h"
 #include "boards/gem/GemGameLayer.h"
@@ -13,6 +12,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "screens/BriselPuzzleMainMenuLayer.h"
+#include "state/BoardScreen.h"
 #include "state/GameManage.h"
 
 namespace {

@@ -3,6 +3,7 @@
 // way back to the menu.
 
 #include "state/BoardKinds.h"
+#include "state/Navigation.h"
 
 class GameManage;
 
@@ -38,3 +39,11 @@ eng::Scene* createBlankFirstScene();
 // A new main menu through the 0.36 s fade, built at its middle once the board has gone: every
 // way back from a board.
 void returnToMenu(GameManage& game);
+
+// The app's navigation, which the game state hands to the menu and the boards: the two functions
+// above.
+class AppNavigation final : public Navigation {
+public:
+    bool startBoard(GameManage& game, int mode) override { return ::startBoard(game, mode); }
+    void returnToMenu(GameManage& game) override { ::returnToMenu(game); }
+};

@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
-#include "app/BoardLauncher.h"
 #include "boards/BoardEffects.h"
 #include "boards/square/SquareScoring.h"
-#include "engine/scene/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/actions/Actions.h"
 #include "engine/ui/TextAtlas.h"
 #include "platform/BriselPuzzleGlobalPlatform.h"
 #include "screens/BriselOverLayer.h"
 #include "screens/BriselPauseLayer.h"
 #include "screens/ScreenLayout.h"
 #include "state/GameManage.h"
+#include "state/Navigation.h"
 
 void BoardLayerBase::playSound(const std::string& file) const {
     if (!file.empty()) game_.playSoundEffect(file);
@@ -100,7 +100,7 @@ void BoardLayerBase::menuButton(eng::ui::TouchEventType type) {
     if (!isTouchEnded(type)) return;
     playSound("button.mp3");
     saveMatrixData();
-    returnToMenu(game_);
+    navigateToMenu(game_);
 }
 
 void BoardLayerBase::showAdvertAndStopMusic() {

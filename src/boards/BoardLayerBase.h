@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "boards/BoardScreen.h"
 #include "engine/scene/Layer.h"
 #include "state/BoardKinds.h"
+#include "state/BoardScreen.h"
 
 class GameManage;
 

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "boards/BoardState.h"
 #include "engine/scene/Node.h"
 #include "state/BoardRecord.h"
+#include "state/BoardState.h"
 
 class WaitingPiece : public eng::Node {
 public:

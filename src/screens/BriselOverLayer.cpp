@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "boards/BoardScreen.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/actions/Actions.h"
@@ -13,6 +12,7 @@
 #include "platform/BriselPuzzleGlobalPlatform.h"
 #include "screens/GameRate.h"
 #include "screens/ScreenLayout.h"
+#include "state/BoardScreen.h"
 #include "state/GameManage.h"
 
 namespace {

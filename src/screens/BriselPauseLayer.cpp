@@ -2,10 +2,10 @@
 
 #include <new>
 
-#include "boards/BoardScreen.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/actions/Actions.h"
 #include "screens/ScreenLayout.h"
+#include "state/BoardScreen.h"
 #include "state/GameManage.h"
 
 BriselPauseLayer* BriselPauseLayer::create(GameManage& game, BoardScreen& board) {

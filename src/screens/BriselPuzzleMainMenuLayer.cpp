@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "app/BoardLauncher.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
@@ -18,6 +17,7 @@
 #include "screens/ScreenLayout.h"
 #include "social/FacebookMgr.h"
 #include "state/GameManage.h"
+#include "state/Navigation.h"
 
 namespace {
 constexpr int kLayoutZ = 40;
@@ -129,8 +129,8 @@ void BriselPuzzleMainMenuLayer::showChosenBoard() {
 void BriselPuzzleMainMenuLayer::enterBtnPlayGame(eng::Ref* sender, eng::ui::TouchEventType type) {
     if (!isTouchEnded(type)) return;
     game_.playSoundEffect("button.mp3");
-    // startBoard reseeds, builds the board's scene and fades to it.
-    if (!startBoard(game_, game_.gameMode)) {
+    // The app's navigation reseeds, builds the board's scene and fades to it.
+    if (!navigateToBoard(game_, game_.gameMode)) {
         eng::log("BriselPuzzleMainMenuLayer: board %d is not available; the menu stays",
                  game_.gameMode);
     }

@@ -1,12 +1,12 @@
 #include "screens/OverlayLayer.h"
 
-#include "app/BoardLauncher.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/events/EventDispatcher.h"
 #include "engine/scene/events/EventListenerTouchOneByOne.h"
 #include "screens/ScreenLayout.h"
+#include "state/Navigation.h"
 
 namespace {
 constexpr int kMaskZ = 30;
@@ -57,5 +57,5 @@ void OverlayLayer::showMask(bool shown) {
 }
 
 void OverlayLayer::leaveToMenu() {
-    returnToMenu(game_);
+    navigateToMenu(game_);
 }

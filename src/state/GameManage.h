@@ -16,6 +16,7 @@ class KeyValueStore;
 }
 struct BoardCatalogues;
 class RunningBoard;
+class Navigation;
 
 // A calendar day in local time (month 1 to 12, day 1 to 31).
 struct CalendarDay {
@@ -82,6 +83,9 @@ public:
     }
     const BoardCatalogues* catalogues() const { return catalogues_; }
     RunningBoard* runningBoard() const { return runningBoard_; }
+    // The ways between the screens, the app's too: null until the app hands them over.
+    void handOverNavigation(Navigation* navigation) { navigation_ = navigation; }
+    Navigation* navigation() const { return navigation_; }
 
     // Plays the effect once when sound is on.
     void playSoundEffect(const std::string& file) const;
@@ -126,4 +130,5 @@ private:
     eng::KeyValueStore& store_;
     const BoardCatalogues* catalogues_ = nullptr;
     RunningBoard* runningBoard_ = nullptr;
+    Navigation* navigation_ = nullptr;
 };

@@ -3,7 +3,7 @@
 // up: the repository's content searched like an English device's, a director showing the
 // 720 × 1280 design, and the classic catalogue in gEnv; and a finger that drags pieces.
 
-#include "app/Environment.h"
+#include "boards/Environment.h"
 #include "boards/classic/BriselPuzzlePendingTileManager.h"
 #include "boards/square/SquareBoardLayer.h"
 #include "engine/base/FileUtils.h"

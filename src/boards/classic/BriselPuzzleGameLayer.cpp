@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "app/Environment.h"
+#include "boards/Environment.h"
 #include "boards/classic/BriselPuzzleGameElement.h"
 #include "boards/classic/BriselPuzzlePendingNode.h"
 #include "boards/classic/BriselPuzzlePendingTileManager.h"

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "app/Environment.h"
+#include "boards/Environment.h"
 #include "boards/BoardEffects.h"
 #include "boards/gem/GemGameElement.h"
 #include "boards/gem/GemPendingNode.h"

@@ -4,9 +4,8 @@
 #include <new>
 #include <utility>
 
-#include "app/BoardLauncher.h"
-#include "app/Environment.h"
 #include "boards/BoardEffects.h"
+#include "boards/Environment.h"
 #include "boards/NearestCell.h"
 #include "boards/PauseShortcut.h"
 #include "boards/PieceTray.h"

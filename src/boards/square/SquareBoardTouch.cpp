@@ -2,7 +2,6 @@
 // pieces laid out again; and its buttons.
 #include <algorithm>
 
-#include "app/BoardLauncher.h"
 #include "boards/BoardEffects.h"
 #include "boards/PieceTray.h"
 #include "boards/square/SquareBoardLayer.h"

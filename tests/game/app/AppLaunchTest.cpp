@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Environment.h"
+#include "boards/Environment.h"
 #include "boards/classic/BriselPuzzlePendingTileManager.h"
 #include "boards/gem/GemPendingTileManager.h"
 #include "boards/hex/PendingTileManager.h"

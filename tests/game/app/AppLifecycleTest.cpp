@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/BoardLauncher.h"
-#include "app/Environment.h"
+#include "boards/Environment.h"
 #include "boards/classic/BriselPuzzleGameLayer.h"
 #include "engine/audio/AudioEngine.h"
 #include "game/app/AppFixture.h"

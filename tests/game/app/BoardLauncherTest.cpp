@@ -4,7 +4,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/BoardLauncher.h"
-#include "app/Environment.h"
+#include "boards/Environment.h"
 #include "boards/Random.h"
 #include "boards/classic/BriselPuzzleGameLayer.h"
 #include "engine/render/View.h"

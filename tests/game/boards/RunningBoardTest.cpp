@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "boards/BoardScreen.h"
+#include "state/BoardScreen.h"
 
 namespace {
 

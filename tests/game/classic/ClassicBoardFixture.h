@@ -9,9 +9,10 @@
 #include <initializer_list>
 #include <utility>
 
-#include "app/Environment.h"
+#include "boards/Environment.h"
+#include "app/BoardLauncher.h"
 #include "boards/BoardCatalogues.h"
-#include "boards/BoardScreen.h"
+#include "state/BoardScreen.h"
 #include "boards/Random.h"
 #include "boards/classic/BriselPuzzleGameLayer.h"
 #include "boards/classic/BriselPuzzlePendingTileManager.h"
@@ -35,8 +36,10 @@ protected:
         setUpDirector();
         classictest::useShippedContent();
         classictest::installClassicCatalogue(shapes);
-        // The boards the menu starts, as the app hands them to the game state.
+        // The boards the menu starts and the way between the screens, as the app hands them to
+        // the game state.
         game().handOverBoards(&boards_, &runningBoard_);
+        game().handOverNavigation(&navigation_);
         howToSeen();
         gameRandom().seed(1);
     }
@@ -135,4 +138,5 @@ protected:
     BriselPuzzlePendingTileManager shapes;
     BoardCatalogues boards_;
     RunningBoard runningBoard_;
+    AppNavigation navigation_;
 };

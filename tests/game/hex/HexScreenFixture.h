@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Environment.h"
+#include "app/BoardLauncher.h"
+#include "boards/Environment.h"
 #include "boards/Random.h"
 #include "boards/hex/GameLayer.h"
 #include "boards/hex/HexBoard.h"
@@ -108,6 +109,8 @@ protected:
         shapes.init();
         savedCatalogue_ = gEnv->hexTileManager;
         gEnv->hexTileManager = &shapes;
+        // The way back to the menu, as the app hands it to the game state.
+        game().handOverNavigation(&navigation_);
         prepareRun();
         host_ = std::make_unique<JavaUtilsHost>(0);
         audio_ = std::make_unique<screentest::AudioLog>();
@@ -263,6 +266,7 @@ protected:
 
 private:
     PendingTileManager* savedCatalogue_ = nullptr;
+    AppNavigation navigation_;
     std::unique_ptr<JavaUtilsHost> host_;
     std::unique_ptr<screentest::AudioLog> audio_;
 };

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Environment.h"
+#include "boards/Environment.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/events/EventListenerTouchOneByOne.h"
 #include "game/app/AppFixture.h"

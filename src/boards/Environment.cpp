@@ -1,4 +1,4 @@
-#include "app/Environment.h"
+#include "boards/Environment.h"
 
 // Constant-initialised, so the record is ready before any other static initialiser runs.
 constinit GameEnvironment gEnvObj{};

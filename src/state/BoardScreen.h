@@ -4,7 +4,7 @@
 // the shutdown), what it shows (the state dump), and whether it is on screen. Every board layer
 // answers it. The board on screen is the one in the RunningBoard slot.
 
-#include "boards/BoardState.h"
+#include "state/BoardState.h"
 
 class RunningBoard;
 
