@@ -46,17 +46,15 @@ const char* engineServiceName(EngineService service) {
 
 EngineContext::EngineContext() {
     makeSharedStaticsFirst();
-    EngineContext* none = nullptr;
-    madeCurrent_ = currentContext.compare_exchange_strong(none, this);
-    if (!madeCurrent_) {
-        log("EngineContext: another engine context is current; this one is not used by the "
-            "services");
-    }
+    previous_ = currentContext.exchange(this);
 }
 
 EngineContext::~EngineContext() {
     tearDown();
-    if (madeCurrent_) currentContext.store(nullptr);
+    EngineContext* self = this;
+    if (!currentContext.compare_exchange_strong(self, previous_)) {
+        log("EngineContext: a context went while a later one was still current; that one stays");
+    }
 }
 
 EngineContext& EngineContext::current() {

@@ -46,10 +46,11 @@ const char* engineServiceName(EngineService service);
 
 class EngineContext {
 public:
-    // Becomes the current context (the one instance() reaches) until destroyed. One at a time:
-    // making a second while one is current is logged and the new one is not made current.
+    // Becomes the current context (the one instance() reaches) until destroyed. One made while
+    // another is current stands in for it until it goes (a test's own program run), and must go
+    // first.
     EngineContext();
-    // Tears the services down in the order above; the previous state (no context) returns.
+    // Tears the services down in the order above; the context current before this one returns.
     ~EngineContext();
     EngineContext(const EngineContext&) = delete;
     EngineContext& operator=(const EngineContext&) = delete;
@@ -102,7 +103,7 @@ private:
     Slot slots_[static_cast<std::size_t>(EngineService::Count)];
     std::recursive_mutex makeMutex_;
     std::function<void(EngineService)> tearDownObserver_;
-    bool madeCurrent_ = false;
+    EngineContext* previous_ = nullptr;
 };
 
 }  // namespace eng
