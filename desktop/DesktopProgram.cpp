@@ -28,6 +28,7 @@
 #include "desktop/WindowMemory.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/EngineContext.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
@@ -550,6 +551,9 @@ int runProgram(const std::string& programName, const std::vector<std::string>& a
     if (int status = claimDataFolder(lock, programName, prepared.setup); status != 0) {
         return status;
     }
+    // The engine's services for this run, torn down in the shutdown order after the program has
+    // shut down (its store closed while the data folder is still held).
+    eng::EngineContext engine;
     Program program(programName, std::move(prepared.setup));
     return program.run();
 }

@@ -1,5 +1,6 @@
 #include "engine/anim/ArmatureDataManager.h"
 
+#include "engine/base/EngineContext.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
@@ -7,8 +8,10 @@
 namespace eng {
 
 ArmatureDataManager& ArmatureDataManager::instance() {
-    static ArmatureDataManager manager;
-    return manager;
+    return EngineContext::current().service<ArmatureDataManager>(
+        EngineService::ArmatureDataManager, [] { return new ArmatureDataManager; },
+        [](ArmatureDataManager& manager) { manager.clear(); },
+        [](ArmatureDataManager* manager) { delete manager; });
 }
 
 // The worker queue builds the main-thread queue it posts into before this manager, so that

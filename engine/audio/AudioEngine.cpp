@@ -9,6 +9,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/MixerLibrary.h"
 #include "engine/audio/SoundCache.h"
+#include "engine/base/EngineContext.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/WorkerQueue.h"
@@ -65,8 +66,9 @@ const char* audioEventName(AudioEventKind kind) {
 }
 
 AudioEngine& AudioEngine::instance() {
-    static AudioEngine engine;
-    return engine;
+    return EngineContext::current().service<AudioEngine>(
+        EngineService::AudioEngine, [] { return new AudioEngine; },
+        [](AudioEngine& engine) { engine.reset(); }, [](AudioEngine* engine) { delete engine; });
 }
 
 AudioEngine::AudioEngine() = default;

@@ -2,16 +2,20 @@
 
 #include <algorithm>
 
+#include "engine/base/EngineContext.h"
 #include "engine/base/Ref.h"
 
 namespace eng {
 
 AutoreleasePool& AutoreleasePool::instance() {
-    static AutoreleasePool pool;
-    return pool;
+    return EngineContext::current().service<AutoreleasePool>(
+        EngineService::AutoreleasePool, [] { return new AutoreleasePool; },
+        [](AutoreleasePool& pool) { pool.drain(); }, [](AutoreleasePool* pool) { delete pool; });
 }
 
-AutoreleasePool::~AutoreleasePool() { drain(); }
+AutoreleasePool::~AutoreleasePool() {
+    drain();
+}
 
 void AutoreleasePool::addObject(Ref* object) {
     if (object) objects_.push_back(object);

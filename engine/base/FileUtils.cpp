@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/base/EngineContext.h"
 #include "engine/base/Log.h"
 
 namespace fs = std::filesystem;
@@ -14,8 +15,9 @@ namespace fs = std::filesystem;
 namespace eng {
 
 FileUtils& FileUtils::instance() {
-    static FileUtils utils;
-    return utils;
+    return EngineContext::current().service<FileUtils>(
+        EngineService::FileUtils, [] { return new FileUtils; },
+        [](FileUtils& utils) { utils.reset(); }, [](FileUtils* utils) { delete utils; });
 }
 
 FileUtils::FileUtils() {

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/base/EngineContext.h"
 #include "engine/base/Log.h"
 
 namespace eng {
@@ -50,8 +51,10 @@ private:
 }  // namespace
 
 JavaHostRegistry& JavaHostRegistry::instance() {
-    static JavaHostRegistry registry;
-    return registry;
+    return EngineContext::current().service<JavaHostRegistry>(
+        EngineService::JavaHostRegistry, [] { return new JavaHostRegistry; },
+        [](JavaHostRegistry& registry) { registry.clear(); },
+        [](JavaHostRegistry* registry) { delete registry; });
 }
 
 bool JavaHostRegistry::addFunction(const std::string& classPath, const std::string& name,

@@ -5,14 +5,28 @@
 #include <atomic>
 #include <mutex>
 
+#include "engine/base/EngineContext.h"
 #include "engine/base/Log.h"
 #include "engine/java/JniStrings.h"
 #include "engine/java/ModifiedUtf8.h"
 
 // The VM hands itself over when it loads the library (System.loadLibrary).
+// The engine's services live while the VM holds the library, and go in the shutdown order when
+// it lets go of it.
+namespace {
+eng::EngineContext* gEngineContext = nullptr;
+}
+
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
+    if (!gEngineContext && !eng::EngineContext::existing()) gEngineContext = new eng::EngineContext;
     eng::JavaBridge::setJavaVM(vm);
     return JNI_VERSION_1_6;
+}
+
+extern "C" JNIEXPORT void JNICALL JNI_OnUnload(JavaVM* /*vm*/, void* /*reserved*/) {
+    delete gEngineContext;
+    gEngineContext = nullptr;
+    eng::JavaBridge::setJavaVM(nullptr);
 }
 
 namespace eng {

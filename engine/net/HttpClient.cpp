@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "engine/base/EngineContext.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
 #include "engine/net/CurlWorker.h"
@@ -56,8 +57,9 @@ struct HttpClient::Transfers {
 };
 
 HttpClient& HttpClient::instance() {
-    static HttpClient client;
-    return client;
+    return EngineContext::current().service<HttpClient>(
+        EngineService::HttpClient, [] { return new HttpClient; },
+        [](HttpClient& client) { client.reset(); }, [](HttpClient* client) { delete client; });
 }
 
 HttpClient::HttpClient()

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engine/base/EngineContext.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
@@ -12,8 +13,9 @@
 namespace eng {
 
 TextureCache& TextureCache::instance() {
-    static TextureCache cache;
-    return cache;
+    return EngineContext::current().service<TextureCache>(
+        EngineService::TextureCache, [] { return new TextureCache; },
+        [](TextureCache& cache) { cache.reset(); }, [](TextureCache* cache) { delete cache; });
 }
 
 // SDL keeps per-thread data (its error text) that only it can free for a thread it did not start.

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/EngineContext.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
 #include "engine/render/DrawList.h"
@@ -49,8 +50,9 @@ struct Director::Transition {
 };
 
 Director& Director::instance() {
-    static Director director;
-    return director;
+    return EngineContext::current().service<Director>(
+        EngineService::Director, [] { return new Director; },
+        [](Director& director) { director.reset(); }, [](Director* director) { delete director; });
 }
 
 Director* Director::existingInstance() {
@@ -62,8 +64,8 @@ Director::Director()
       actionManager_(std::make_unique<ActionManager>()),
       eventDispatcher_(std::make_unique<EventDispatcher>()),
       frameList_(std::make_unique<DrawList>()) {
-    // Make the statics used at shutdown outlive the director (destroyed in reverse order).
-    AutoreleasePool::instance();
+    // The release pool goes after the director (EngineContext's order); the main-thread queue
+    // and the log's sink are statics made before it, so they outlive it.
     pendingMainThreadTasks();
     setLogSink(setLogSink(nullptr));
     directorAlive = true;

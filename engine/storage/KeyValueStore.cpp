@@ -1,13 +1,15 @@
 #include "engine/storage/KeyValueStore.h"
 
+#include "engine/base/EngineContext.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 
 namespace eng {
 
 KeyValueStore& KeyValueStore::instance() {
-    static KeyValueStore store;
-    return store;
+    return EngineContext::current().service<KeyValueStore>(
+        EngineService::KeyValueStore, [] { return new KeyValueStore; },
+        [](KeyValueStore& store) { store.reset(); }, [](KeyValueStore* store) { delete store; });
 }
 
 KeyValueStore::~KeyValueStore() {

@@ -15,6 +15,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/TextureCache.h"
+#include "support/EngineReset.h"
 #include "support/EngineTestEnvironment.h"
 
 namespace content_testing {
@@ -46,10 +47,7 @@ protected:
 private:
     // A sound that failed once is logged only once per engine, and a listener or a request left
     // behind would call into a test that is gone.
-    static void resetServices() {
-        eng::AudioEngine::instance().reset();
-        eng::TextureCache::instance().reset();
-    }
+    static void resetServices() { testing_support::resetEngine({eng::EngineService::FileUtils}); }
 
     testing_support::EngineTestEnvironment environment_;
 };

@@ -19,6 +19,7 @@
 #include "social/FacebookInterface.h"
 #include "social/FacebookMgr.h"
 #include "state/GameManage.h"
+#include "support/EngineReset.h"
 
 namespace desktop {
 namespace {
@@ -45,7 +46,8 @@ protected:
     }
     void TearDown() override {
         // Picture downloads not answered yet are dropped, with the references they hold.
-        eng::HttpClient::instance().reset();
+        testing_support::resetEngine(
+            {eng::EngineService::FileUtils, eng::EngineService::KeyValueStore});
         eng::runMainThreadTasks();
         FacebookMgr::setInstance(nullptr);
         manager_ = nullptr;

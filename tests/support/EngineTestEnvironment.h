@@ -14,6 +14,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
+#include "support/EngineReset.h"
 
 namespace testing_support {
 
@@ -71,11 +72,11 @@ public:
     }
 
 private:
+    // The file settings are the fixture's own (saved and restored around the test), and the
+    // store may be a fixture's that opened it before entering.
     static void resetEngine() {
-        eng::Director::instance().reset();
-        eng::AutoreleasePool::instance().drain();
-        eng::TextureCache::instance().removeAllTextures();
-        eng::ArmatureDataManager::instance().clear();
+        testing_support::resetEngine(
+            {eng::EngineService::FileUtils, eng::EngineService::KeyValueStore});
     }
 
     std::string savedRoot_;

@@ -7,6 +7,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/View.h"
 #include "engine/scene/Director.h"
+#include "support/EngineReset.h"
 
 namespace enginetest {
 
@@ -15,12 +16,12 @@ inline constexpr float kFrame = 1.0f / 60.0f;
 class DirectorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        director().reset();
+        testing_support::resetEngine({eng::EngineService::FileUtils});
         eng::View* view = eng::View::create("test", eng::Size(720, 1280));
         view->setDesignResolutionSize(720, 1280, eng::ResolutionPolicy::FixedWidth);
         director().setOpenGLView(view);
     }
-    void TearDown() override { director().reset(); }
+    void TearDown() override { testing_support::resetEngine({eng::EngineService::FileUtils}); }
 
     static eng::Director& director() { return eng::Director::instance(); }
     static void frames(int n, float dt = kFrame) {

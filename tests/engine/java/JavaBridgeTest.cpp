@@ -5,6 +5,7 @@
 #include "engine/java/JavaBridge.h"
 #include "engine/java/JavaHostRegistry.h"
 #include "engine/storage/TestSupport.h"
+#include "support/EngineReset.h"
 
 using eng::JavaArg;
 using eng::JavaBridge;
@@ -20,13 +21,13 @@ class JavaBridgeHost : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(JavaBridge::hasJavaVM());
-        JavaHostRegistry::instance().clear();
+        testing_support::resetEngine();
         observer_ =
             JavaBridge::addCallObserver([this](const JavaCall& call) { seen_.push_back(call); });
     }
     void TearDown() override {
         JavaBridge::removeCallObserver(observer_);
-        JavaHostRegistry::instance().clear();
+        testing_support::resetEngine();
     }
     std::vector<JavaCall> seen_;
     int observer_ = 0;

@@ -16,6 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/sdl/SdlRenderer.h"
+#include "support/EngineReset.h"
 
 using namespace eng;
 using enginetest::TempImages;
@@ -42,8 +43,7 @@ protected:
         director().setRenderer(renderer.get());
     }
     void TearDown() override {
-        director().reset();
-        TextureCache::instance().removeAllTextures();
+        testing_support::resetEngine({EngineService::FileUtils});
         renderer.reset();
         DirectorTest::TearDown();
     }

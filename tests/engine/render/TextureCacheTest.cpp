@@ -18,6 +18,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "support/BackgroundWork.h"
+#include "support/EngineReset.h"
 
 using namespace eng;
 
@@ -30,7 +31,7 @@ protected:
         previousSink = setLogSink([this](const std::string& line) { logs.push_back(line); });
     }
     void TearDown() override {
-        TextureCache::instance().reset();
+        testing_support::resetEngine({EngineService::FileUtils});
         setLogSink(previousSink);
         DirectorTest::TearDown();
     }
@@ -142,8 +143,8 @@ TEST(ImageHeader, SizeIsReadFromTheHeaderOfEachFormat) {
     // JPEG: an APP0 segment, then a baseline frame of 1000 x 700 (height first).
     std::vector<uint8_t> jpeg = bytes({0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 0x00, 0x00, 0xFF, 0xC0,
                                        0x00, 0x11, 0x08, 0x02, 0xBC, 0x03, 0xE8, 0x03});
-    std::vector<uint8_t> gif = bytes({'G', 'I', 'F', '8', '9', 'a', 0x20, 0x03, 0x58, 0x02, 0, 0, 0,
-                                      ',', 0, 0, 0, 0, 0x20, 0x03, 0x58, 0x02, 0});
+    std::vector<uint8_t> gif = bytes({'G', 'I', 'F', '8', '9', 'a', 0x20, 0x03, 0x58, 0x02, 0, 0,
+                                      0,   ',', 0,   0,   0,   0,   0x20, 0x03, 0x58, 0x02, 0});
     std::vector<uint8_t> bmp(26, 0);
     bmp[0] = 'B', bmp[1] = 'M', bmp[14] = 40, bmp[18] = 0x10, bmp[19] = 0x27;  // 10000 wide
     bmp[22] = 0xF6, bmp[23] = 0xFF, bmp[24] = 0xFF, bmp[25] = 0xFF;            // -10: top-down

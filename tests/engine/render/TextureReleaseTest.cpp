@@ -16,6 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/sdl/SdlRenderer.h"
+#include "support/EngineReset.h"
 
 using namespace eng;
 using enginetest::TempImages;
@@ -32,7 +33,6 @@ class SceneChangeReleaseTest : public enginetest::DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        TextureCache::instance().reset();
         View* view = View::create("test", Size(180, 320));
         view->setDesignResolutionSize(720, 1280, ResolutionPolicy::FixedWidth);
         director().setOpenGLView(view);
@@ -44,8 +44,7 @@ protected:
         other = images.png("other.png", Image(16, 16, kGreen));
     }
     void TearDown() override {
-        director().reset();
-        TextureCache::instance().reset();
+        testing_support::resetEngine({EngineService::FileUtils});
         renderer.reset();
         DirectorTest::TearDown();
     }

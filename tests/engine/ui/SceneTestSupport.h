@@ -15,6 +15,7 @@
 #include "engine/image/Image.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
+#include "support/EngineReset.h"
 #include "support/EngineTestEnvironment.h"
 #include "support/Frames.h"
 
@@ -30,12 +31,11 @@ protected:
         std::filesystem::create_directories(root_ + "/gameui");
         std::filesystem::create_directories(root_ + "/ui_en");
         environment_.enter(root_, {"gameui", "ui_en"}, root_ + "/writable");
-        eng::TextureCache::instance().reset();
     }
 
     void TearDown() override {
-        // Requests still unanswered would call back into this test from the next one.
-        eng::TextureCache::instance().reset();
+        // Requests still unanswered would call back into this test from the next one (the
+        // environment's reset drops them).
         environment_.leave();
         std::error_code ec;
         std::filesystem::remove_all(root_, ec);

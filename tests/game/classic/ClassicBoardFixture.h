@@ -22,6 +22,7 @@
 #include "engine/scene/events/Touch.h"
 #include "engine/ui/Widget.h"
 #include "game/state/GameStateFixture.h"
+#include "support/EngineReset.h"
 #include "tests/support/ClassicBoardWorld.h"
 #include "tests/support/ClassicSavedGame.h"
 #include "tests/support/Frames.h"
@@ -48,7 +49,9 @@ protected:
     static void howToSeen() { eng::KeyValueStore::instance().setIntegerForKey("FirstChoose", 1); }
 
     void TearDown() override {
-        eng::Director::instance().reset();
+        // The store is the fixture's, closed by it.
+        testing_support::resetEngine(
+            {eng::EngineService::FileUtils, eng::EngineService::KeyValueStore});
         GameStateFixture::TearDown();
     }
 

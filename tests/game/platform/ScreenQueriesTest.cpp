@@ -7,6 +7,7 @@
 #include "engine/render/View.h"
 #include "engine/scene/Director.h"
 #include "platform/BriselPuzzleGlobalPlatform.h"
+#include "support/EngineReset.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ struct ScreenCase {
 
 class ScreenQueries : public ::testing::Test {
 protected:
-    void TearDown() override { eng::Director::instance().reset(); }
+    void TearDown() override { testing_support::resetEngine(); }
 };
 
 TEST_F(ScreenQueries, TallWhenTheFrameIsLongerThan208PercentOrTheWindowNarrowerThan620) {

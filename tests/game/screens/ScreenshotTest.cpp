@@ -12,6 +12,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "game/state/GameStateFixture.h"
+#include "support/EngineReset.h"
 #include "tests/support/ClassicBoardWorld.h"
 #include "tests/support/Frames.h"
 
@@ -32,7 +33,8 @@ protected:
         step();
     }
     void TearDown() override {
-        eng::Director::instance().reset();
+        testing_support::resetEngine(
+            {eng::EngineService::FileUtils, eng::EngineService::KeyValueStore});
         GameStateFixture::TearDown();
     }
 

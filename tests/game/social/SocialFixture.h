@@ -25,6 +25,7 @@
 #include "social/FacebookMgr.h"
 #include "social/FacebookPluginClass.h"
 #include "support/BackgroundWork.h"
+#include "support/EngineReset.h"
 
 // Records every call to the plug-in's methods; isLogin answers what it is told.
 class FacebookPluginHost {
@@ -96,7 +97,8 @@ protected:
     void TearDown() override {
         FacebookMgr::setInstance(nullptr);
         // Downloads not answered yet are dropped, with the references they hold.
-        eng::HttpClient::instance().reset();
+        testing_support::resetEngine(
+            {eng::EngineService::FileUtils, eng::EngineService::KeyValueStore});
         eng::runMainThreadTasks();
         manager_ = nullptr;
         eng::AutoreleasePool::instance().drain();

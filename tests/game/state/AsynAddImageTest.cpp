@@ -17,6 +17,7 @@
 #include "engine/scene/Sprite.h"
 #include "state/AsynAddImage.h"
 #include "support/BackgroundWork.h"
+#include "support/EngineReset.h"
 
 namespace {
 
@@ -29,8 +30,8 @@ protected:
         dir_ = pattern;
         drain();  // the launch's own preloading may still run in this process
         // Loads other tests left running (animation images) would share the cache's queue.
-        eng::ArmatureDataManager::instance().clear();
-        eng::TextureCache::instance().reset();
+        testing_support::resetEngine(
+            {eng::EngineService::FileUtils, eng::EngineService::KeyValueStore});
     }
 
     void TearDown() override {
