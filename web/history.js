@@ -6,6 +6,8 @@
 // store's writes have reached the browser's storage.
 (function () {
   'use strict';
+  // page.js sets these up unless the browser cannot run the game at all.
+  if (!window.briselPage || !window.brisel) return;
   var TEXTS = {
     en: {question: 'Leave Brisel Puzzle?', quit: 'Quit', stay: 'Play on'},
     zh: {question: '要离开方块拼拼乐吗？', quit: '退出', stay: '继续玩'},
@@ -39,17 +41,22 @@
       prompt.setAttribute('role', 'dialog');
       prompt.setAttribute('aria-modal', 'true');
       prompt.setAttribute('aria-labelledby', 'exit-question');
+      prompt.className = 'modal';
+      // The prompt covers the whole game, so that no touch reaches the board behind it.
+      var box = document.createElement('div');
+      box.className = 'modal-box';
+      prompt.appendChild(box);
       var question = document.createElement('p');
       question.id = 'exit-question';
       question.textContent = say.question;
-      prompt.appendChild(question);
+      box.appendChild(question);
       [['exit-stay', say.stay, closePrompt], ['exit-quit', say.quit, leave]].forEach(function (b) {
         var button = document.createElement('button');
         button.type = 'button';
         button.id = b[0];
         button.textContent = b[1];
         button.addEventListener('click', b[2]);
-        prompt.appendChild(button);
+        box.appendChild(button);
       });
       document.body.appendChild(prompt);
     }
@@ -65,7 +72,7 @@
       closePrompt();
       return;
     }
-    Module._brisel_key(BACK_KEY);
+    if (window.Module && Module._brisel_key) Module._brisel_key(BACK_KEY);
   });
 
   window.briselPage.showExit = showPrompt;

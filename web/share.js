@@ -3,6 +3,7 @@
 // downloaded and the text is shown to copy.
 (function () {
   'use strict';
+  if (!window.briselPage) return;  // the browser cannot run the game at all (page.js)
   var TEXTS = {
     en: {title: 'Share your score', copy: 'Copy', copied: 'Copied', close: 'Close',
          saved: 'The picture was saved to your downloads.'},
@@ -51,10 +52,11 @@
       panel.id = 'share-panel';
       panel.setAttribute('role', 'dialog');
       panel.setAttribute('aria-labelledby', 'share-title');
-      panel.innerHTML = '<p id="share-title"></p><p id="share-saved"></p>' +
-        '<textarea id="share-text" readonly rows="4"></textarea>' +
+      panel.className = 'modal';
+      panel.innerHTML = '<div class="modal-box"><p id="share-title"></p><p id="share-saved"></p>' +
+        '<textarea id="share-text" readonly rows="4" aria-labelledby="share-title"></textarea>' +
         '<button type="button" id="share-copy"></button>' +
-        '<button type="button" id="share-close"></button>';
+        '<button type="button" id="share-close"></button></div>';
       document.body.appendChild(panel);
       document.getElementById('share-title').textContent = say.title;
       document.getElementById('share-close').textContent = say.close;

@@ -45,6 +45,11 @@ test('back on the menu opens the exit prompt; Play on stays, Quit leaves', () =>
     assert.ok(game.log.some((l) => l.includes('platform: exit prompt')), game.describe());
     assert.equal(game.page.url(), gameUrl);
     assert.equal((await game.stateDump()).scene, 'menu');
+    // The prompt covers the game: a touch on the play button behind it starts nothing.
+    await game.press('btnPlay');
+    await game.waitFrames(60);
+    assert.equal((await game.stateDump()).scene, 'menu', 'a touch went through the prompt');
+    assert.equal(await promptShown(game), true);
 
     await game.page.click('#exit-stay');
     assert.equal(await promptShown(game), false);
