@@ -1,6 +1,7 @@
 // The page as an app a phone puts on its home screen: Chromium's own install check finds nothing
 // missing, and the manifest it reads names the game in the page's language, portrait and
-// standalone, in the menu's colours, with icons at the sizes launchers ask for.
+// standalone, in the menu's colours, with icons at the sizes launchers ask for; the page has what
+// browsers' audits ask of it.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { withBrowser, openGame } from './harness.mjs';
@@ -52,6 +53,22 @@ test('the install check passes and the manifest follows the language', () =>
       for (const wanted of ['192x192 any', '512x512 any', '512x512 maskable']) {
         assert.ok(sizes.includes(wanted), `${c.lang}: no ${wanted} icon in ${JSON.stringify(sizes)}`);
       }
+      // What browsers' own page audits ask first: a title, the language, a viewport that fits
+      // the phone, a description, icons for the home screen, and no errors said on the console.
+      const page = await game.page.evaluate(() => ({
+        title: document.title,
+        lang: document.documentElement.lang,
+        viewport: document.querySelector('meta[name="viewport"]')?.content ?? '',
+        description: document.querySelector('meta[name="description"]')?.content ?? '',
+        touchIcon: document.querySelector('link[rel="apple-touch-icon"]')?.href ?? '',
+      }));
+      assert.ok(page.title.length > 0, 'no title');
+      assert.equal(page.lang.slice(0, 2), c.lang);
+      assert.match(page.viewport, /width=device-width/);
+      assert.ok(page.description.length > 0, 'no description');
+      assert.ok(page.touchIcon.length > 0, 'no home-screen icon for browsers without manifests');
+      const said = game.log.filter((l) => l.startsWith('console.error') || l.startsWith('page error'));
+      assert.deepEqual(said, [], 'errors on the console');
       await cdp.detach();
       await game.page.close();
     }
