@@ -13,6 +13,8 @@ void brisel_page_open_link(const char* url);
 // Shares the picture at `path` (the file system's) with `text`: the browser's share sheet, or a
 // download of the picture.
 void brisel_page_share(const char* text, const char* path);
+// The menu's back key: the page's exit prompt, whose Quit leaves the page.
+void brisel_page_show_exit();
 // The game could not start: the page says so.
 void brisel_page_failed();
 }

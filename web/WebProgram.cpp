@@ -133,8 +133,8 @@ shell::PlatformActions pageActions(const PageSettings& settings) {
     actions.share = [picture](const std::string& text) {
         brisel_page_share(text.c_str(), picture.c_str());
     };
-    // A page has no leaderboards of a game service and cannot close its tab: the host's log
-    // line is all.
+    actions.showExitPrompt = [] { brisel_page_show_exit(); };
+    // A page has no leaderboards of a game service: the host's log line is all.
     return actions;
 }
 

@@ -128,25 +128,7 @@
     openLink: function (url) {
       window.open(url, '_blank', 'noopener');
     },
-    share: function (text, path) {
-      var bytes;
-      try { bytes = Module.FS.readFile(path); } catch (e) { bytes = null; }
-      var file = bytes && typeof File === 'function' ?
-        new File([bytes], 'brisel-puzzle.jpg', {type: 'image/jpeg'}) : null;
-      var data = file ? {text: text, files: [file]} : {text: text};
-      if (navigator.share && (!navigator.canShare || navigator.canShare(data))) {
-        navigator.share(data).catch(function (e) { console.log('share: ' + e); });
-        return;
-      }
-      if (!file) { console.log('share: no picture to share'); return; }
-      // No share sheet here: the picture is downloaded.
-      var link = document.createElement('a');
-      link.href = URL.createObjectURL(file);
-      link.download = file.name;
-      document.body.appendChild(link);
-      link.click();
-      setTimeout(function () { URL.revokeObjectURL(link.href); link.remove(); }, 0);
-    },
+    // share: share.js.
     failed: function () {
       showMessage(say.failed);
     },

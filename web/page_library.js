@@ -19,6 +19,10 @@ mergeInto(LibraryManager.library, {
     var page = typeof window !== 'undefined' && window.briselPage;
     if (page) page.share(UTF8ToString(text), UTF8ToString(path));
   },
+  brisel_page_show_exit: function() {
+    var page = typeof window !== 'undefined' && window.briselPage;
+    if (page && page.showExit) page.showExit();
+  },
   brisel_page_failed: function() {
     var page = typeof window !== 'undefined' && window.briselPage;
     if (page) page.failed();

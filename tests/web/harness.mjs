@@ -171,6 +171,8 @@ export async function openGame(browser, server, params = {}, options = {}) {
   });
   await page.evaluateOnNewDocument(watchAudioContexts);
   if (options.store) await seedStore(page, server, options.store);
+  // options.cameFrom: a page of the server's visited first, as where the player came from.
+  if (options.cameFrom) await page.goto(server.url + options.cameFrom, { waitUntil: 'load' });
   const game = new Game(page, log, failed);
   openedGames.push(game);
   await game.goto(server.url + '?' + new URLSearchParams({ lang: 'en', ...params }).toString());

@@ -18,6 +18,9 @@ GROUND_HEX = (40, 54, 72)
 BOARD_PANEL = (22, 27, 37)
 CLASSIC_BG = (39, 39, 41)  # the classic board's layer colour: the background fades into it
 HEX_BG = (32, 42, 54)  # the hexagonal board's layer colour
+# The menu's background: a glow above the middle fading into a dark edge.
+MENU_GLOW = (52, 70, 104)
+MENU_EDGE = (20, 26, 40)
 
 # The score pop-up: cool and outlined, so that it reads over the warm blocks and the dark board.
 POPUP_TOP = (255, 255, 255)

@@ -17,7 +17,7 @@ SECONDARY = ((92, 108, 142), (56, 66, 92))
 
 def menu_background():
     w, h = board.BG_W, board.BG_H
-    img = d.radial(w, h, w / 2, h * 0.4, h * 0.8, (52, 70, 104), (20, 26, 40), 1.2)
+    img = d.radial(w, h, w / 2, h * 0.4, h * 0.8, P.MENU_GLOW, P.MENU_EDGE, 1.2)
     rnd = random.Random(5)
     deco = d.new(w, h)
     blk = board.block((70, 70), P.BLOCK_TOP, P.BLOCK_BOTTOM, P.BLOCK_LIGHT, P.BLOCK_DARK)
