@@ -1,6 +1,7 @@
 // The page's figures for docs/performance.md, printed (never a test's verdict): the bytes a first
 // visit downloads as served gzip-compressed, the time from the start of the navigation to the
-// first menu frame, and an idle board's frames drawn per second.
+// first menu frame, and an idle board's ticks, frames drawn and main-thread time over 300 frames
+// of the page (a probe's animation-frame callbacks).
 //
 //   node tests/web/measure.mjs [runs]        (BRISEL_WEB_PAGE: the page folder)
 import { withBrowser, openGame } from './harness.mjs';
@@ -20,11 +21,25 @@ for (let i = 0; i < runs; ++i) {
     await game.press('btnPlay');
     await game.boardShown('classic');
     await game.waitFrames(60);
-    const before = await game.frames();
-    const t0 = await game.page.evaluate(() => performance.now());
-    await game.waitFrames(300);
-    const t1 = await game.page.evaluate(() => performance.now());
-    idle.push({ drawn: (await game.frames()) - before, seconds: (t1 - t0) / 1000 });
+    const m0 = await game.page.metrics();
+    const still = await game.page.evaluate(
+      () =>
+        new Promise((resolve) => {
+          const ticks = Module._brisel_ticks();
+          const drawn = window.brisel.frames();
+          const t0 = performance.now();
+          let seen = 0;
+          const step = () => {
+            if (++seen < 300) return void requestAnimationFrame(step);
+            resolve({ ticks: Module._brisel_ticks() - ticks, drawn: window.brisel.frames() - drawn,
+                      seconds: (performance.now() - t0) / 1000 });
+          };
+          requestAnimationFrame(step);
+        }),
+    );
+    const m1 = await game.page.metrics();
+    idle.push({ ...still, taskMs: (m1.TaskDuration - m0.TaskDuration) * 1000,
+                scriptMs: (m1.ScriptDuration - m0.ScriptDuration) * 1000 });
   });
 }
 const bytes = median(firstVisit.map((v) => v.bytes));
@@ -32,7 +47,8 @@ console.log(`first visit: ${bytes} bytes gzip (${(bytes / 1048576).toFixed(2)} M
             `${firstVisit[0].files} requests`);
 console.log(`first menu frame: median ${median(toMenu).toFixed(0)} ms after navigation start ` +
             `(${toMenu.map((t) => t.toFixed(0)).join(', ')})`);
-const i0 = idle[0];
-console.log(`idle classic board: ${median(idle.map((v) => v.drawn / v.seconds)).toFixed(2)} frames ` +
-            `drawn per second (${idle.map((v) => v.drawn).join(', ')} drawn in 300 ticks of ` +
-            `${i0.seconds.toFixed(1)} s)`);
+console.log(`idle classic board, 300 frames of the page: ticks ${idle.map((v) => v.ticks).join(', ')}; ` +
+            `frames drawn ${idle.map((v) => v.drawn).join(', ')}; main-thread tasks median ` +
+            `${median(idle.map((v) => v.taskMs)).toFixed(1)} ms (script ` +
+            `${median(idle.map((v) => v.scriptMs)).toFixed(1)} ms) in ` +
+            `${median(idle.map((v) => v.seconds)).toFixed(1)} s`);
