@@ -342,8 +342,17 @@ void tick(double now) {
         page->rested = 0;
     }
     page->pendingInput = false;
+    const double stepStarted = emscripten_get_now();
+    const std::uint64_t drawnBefore = page->renderer->framesDrawn();
+    const std::uint64_t inFullBefore = page->renderer->framesDrawnInFull();
     director.step(dt);
     showFrameIfDrawn();
+    if (page->tracing && page->renderer->framesDrawn() != drawnBefore) {
+        // The browser has no clock of the thread's own time: the step's and the canvas's time
+        // as the page sees it, in the trace's "frame-cpu" as the desktop writes its own.
+        page->trace->frameCpu(std::lround((emscripten_get_now() - stepStarted) * 1000.0), -1,
+                              page->renderer->framesDrawnInFull() != inFullBefore);
+    }
     traceSceneChange();
     ++page->ticks;
 }
