@@ -40,7 +40,79 @@ function sixLineClear() {
   };
 }
 
-const cases = [sixLineClear()];
+// Row 0 full but for (0, 9), columns 0 and 9 below it full, row 5 full, cross cells at (0, 0)
+// and (5, 0), the single cell waiting first: dropped on (0, 9) it completes row 0 and column 9,
+// sets off (0, 0), whose blast sets off (5, 0) and the new cross cell at (0, 9), and their blasts
+// run along row 5 and down column 9 (the gem benchmark's board).
+function chainedBlasts() {
+  const cells = new Array(108).fill(0);
+  for (let i = 0; i < 100; ++i) cells[i] = -1;
+  const put = (r, c, value) => { cells[10 * r + c] = value; };
+  for (let c = 1; c < 9; ++c) put(0, c, 3);
+  for (let r = 1; r < 10; ++r) {
+    put(r, 0, 5);
+    put(r, 9, 2);
+  }
+  for (let c = 1; c < 9; ++c) put(5, c, 6);
+  put(0, 0, 100);  // a cross cell
+  put(5, 0, 100);
+  cells[100] = 40;  // the score
+  [0, 0, 6, 0, 4, 1].forEach((v, i) => { cells[102 + i] = v; });
+  return {
+    name: 'gem, chained blasts',
+    start: 'gem',
+    records: { gemmatrixdata: cells, data: [0, 0, 0, 41, 0], FirstChoose: 1 },
+    input: '100 down 115 265.5\n108 move 610 837.5\n109 move 610 837.5\n112 up 610 837.5\n',
+    dropFrame: 112,
+    frames: 300,
+    check: (dump) => dump.board.score === 1930,
+  };
+}
+
+// The hexagonal board's cells and its lines of the check: rows, then the diagonals falling to
+// the left, then those rising to the left, as the board counts them.
+const hexMask = [[0, 0, 1, 1, 1, 1, 1, 0, 0], [0, 1, 1, 1, 1, 1, 1, 0, 0], [0, 1, 1, 1, 1, 1, 1, 1, 0],
+                 [1, 1, 1, 1, 1, 1, 1, 1, 0], [1, 1, 1, 1, 1, 1, 1, 1, 1], [1, 1, 1, 1, 1, 1, 1, 1, 0],
+                 [0, 1, 1, 1, 1, 1, 1, 1, 0], [0, 1, 1, 1, 1, 1, 1, 0, 0], [0, 0, 1, 1, 1, 1, 1, 0, 0]];
+const rowStart = [2, 1, 1, 0, 0, 0, 1, 1, 2];
+function hexLines() {
+  const isHex = (r, c) => r >= 0 && r < 9 && c >= 0 && c < 9 && hexMask[r][c] > 0;
+  const lines = [];
+  const add = (direction, index, r, c) => {
+    if (!isHex(r, c)) return;
+    const last = lines.at(-1);
+    if (!last || last.direction !== direction || last.index !== index) lines.push({ direction, index, cells: [] });
+    lines.at(-1).cells.push([r, c]);
+  };
+  for (let r = 0; r < 9; ++r) for (let c = 0; c < 9; ++c) add(0, r, r, c);
+  for (let i = 0; i < 9; ++i) for (let j = 0; j < 9; ++j) add(1, i, j, i + rowStart[j] + (j > 4 ? 4 - j : 0));
+  for (let i = 0; i < 9; ++i) for (let j = 8; j >= 0; --j) add(2, i, j, i + rowStart[j] + (j > 3 ? 0 : j - 4));
+  return lines;
+}
+
+// The three lines of nine through the middle full but for the middle cell, the single cell
+// waiting first: dropped on the middle it completes all three (the hexagonal benchmark's board).
+function threeLineClear() {
+  const m = new Array(195).fill(0);
+  for (let i = 0; i < 181; ++i) m[i] = -1;
+  for (const line of hexLines()) {
+    if (line.cells.length !== 9) continue;
+    for (const [r, c] of line.cells) if (!(r === 4 && c === 4)) m[100 + 9 * r + c] = 1;
+  }
+  m[182] = 40;  // the score
+  [2, 0, 3, 0, 5, 2].forEach((v, i) => { m[189 + i] = v; });
+  return {
+    name: 'hexagonal, three-line clear',
+    start: 'hex',
+    records: { matrixdata: m, data: [0, 0, 41, 0, 0], FirstChoose: 1 },
+    input: '100 down 120 250\n108 move 380.5 617.6\n109 move 380.5 617.6\n112 up 380.5 617.6\n',
+    dropFrame: 112,
+    frames: 240,
+    check: (dump) => dump.board.score === 1160,
+  };
+}
+
+const cases = [sixLineClear(), chainedBlasts(), threeLineClear()];
 
 // frame → microseconds of each frame-cpu event at or after `from`.
 function frameTimes(lines, from) {
