@@ -4,7 +4,20 @@
 // of the page (a probe's animation-frame callbacks).
 //
 //   node tests/web/measure.mjs [runs]        (BRISEL_WEB_PAGE: the page folder)
-import { withBrowser, openGame } from './harness.mjs';
+import path from 'node:path';
+import { withBrowser, openGame, phone, pageDir } from './harness.mjs';
+
+// The bare page (bench/web/, built beside the game's page): its first frame after navigation
+// start, in a browser of its own as the game's page has.
+const bareDir = process.env.BRISEL_BARE_PAGE ?? path.join(path.dirname(pageDir()), 'bare-page');
+function bareStart() {
+  return withBrowser(async ({ browser, server }) => {
+    const page = await browser.newPage();
+    await page.emulate({ viewport: phone, userAgent: 'Mozilla/5.0 (Linux; Android 13; Pixel 7) Mobile' });
+    await page.goto(server.url + 'bare/', { waitUntil: 'load' });
+    return page.evaluate(() => window.bare.ready);
+  }, { '/bare/': bareDir });
+}
 
 const runs = Number(process.argv[2] ?? 5);
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -12,7 +25,9 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const firstVisit = [];
 const toMenu = [];
 const idle = [];
+const toBare = [];
 for (let i = 0; i < runs; ++i) {
+  toBare.push(await bareStart());
   await withBrowser(async ({ browser, server }) => {
     const game = await openGame(browser, server);
     toMenu.push(await game.page.evaluate(() => window.brisel.ready.then(() => performance.now())));
@@ -47,6 +62,9 @@ console.log(`first visit: ${bytes} bytes gzip (${(bytes / 1048576).toFixed(2)} M
             `${firstVisit[0].files} requests`);
 console.log(`first menu frame: median ${median(toMenu).toFixed(0)} ms after navigation start ` +
             `(${toMenu.map((t) => t.toFixed(0)).join(', ')})`);
+console.log(`bare page's first frame (menu background): median ${median(toBare).toFixed(0)} ms ` +
+            `(${toBare.map((t) => t.toFixed(0)).join(', ')}); the game's / the bare page's ` +
+            `${(median(toMenu) / median(toBare)).toFixed(2)}`);
 console.log(`idle classic board, 300 frames of the page: ticks ${idle.map((v) => v.ticks).join(', ')}; ` +
             `frames drawn ${idle.map((v) => v.drawn).join(', ')}; main-thread tasks median ` +
             `${median(idle.map((v) => v.taskMs)).toFixed(1)} ms (script ` +

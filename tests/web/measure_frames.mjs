@@ -168,18 +168,24 @@ try {
     }
     // The busiest frame: the one whose median over the runs is the largest on the native 128-bit
     // path; every path's median of that frame.
+    // The drop frame holds the store's flush as well (the page's IndexedDB write begins there),
+    // so the busiest frame after it is told apart.
     const frameMedian = (runsOf, f) => median(runsOf.map((t) => t.get(f) ?? 0));
-    const frames = [...seen[128][0].keys()];
-    const busiest = frames.reduce((a, f) => (frameMedian(seen[128], f) > frameMedian(seen[128], a) ? f : a));
     const ms = (us) => (us / 1000).toFixed(2);
-    const of = (name) => seen[name].map((t) => ms(t.get(busiest) ?? 0)).join(', ');
-    const page = frameMedian(seen.page, busiest);
-    const n128 = frameMedian(seen[128], busiest);
-    const wide = frameMedian(seen.widest, busiest);
-    console.log(`${c.name}: busiest frame ${busiest} (${busiest - c.dropFrame} after the drop): ` +
-                `page ${ms(page)} ms (${of('page')}), native 128-bit ${ms(n128)} ms (${of(128)}), ` +
-                `native widest ${ms(wide)} ms (${of('widest')}); page / 128-bit ` +
-                `${(page / n128).toFixed(2)}, page / widest ${(page / wide).toFixed(2)}`);
+    const report = (label, frames) => {
+      const busiest = frames.reduce((a, f) => (frameMedian(seen[128], f) > frameMedian(seen[128], a) ? f : a));
+      const of = (name) => seen[name].map((t) => ms(t.get(busiest) ?? 0)).join(', ');
+      const page = frameMedian(seen.page, busiest);
+      const n128 = frameMedian(seen[128], busiest);
+      const wide = frameMedian(seen.widest, busiest);
+      console.log(`${c.name}, ${label}: frame ${busiest} (${busiest - c.dropFrame} after the drop): ` +
+                  `page ${ms(page)} ms (${of('page')}), native 128-bit ${ms(n128)} ms (${of(128)}), ` +
+                  `native widest ${ms(wide)} ms (${of('widest')}); page / 128-bit ` +
+                  `${(page / n128).toFixed(2)}, page / widest ${(page / wide).toFixed(2)}`);
+    };
+    const frames = [...seen[128][0].keys()];
+    report('busiest frame', frames);
+    report('busiest after the drop frame', frames.filter((f) => f > c.dropFrame));
   }
 } finally {
   await rm(dir, { recursive: true, force: true });
