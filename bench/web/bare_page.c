@@ -10,7 +10,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <emscripten.h>
-
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -20,15 +19,14 @@ EM_JS(void, bare_show_frame, (const unsigned char* pixels, int width, int height
     canvas.height = height;
     var rgba = new Uint8ClampedArray(width * height * 4);
     for (var y = 0; y < height; ++y) {
-        rgba.set(HEAPU8.subarray(pixels + y * pitch, pixels + y * pitch + width * 4), y * width * 4);
+        rgba.set(HEAPU8.subarray(pixels + y * pitch, pixels + y * pitch + width * 4),
+                 y * width * 4);
     }
-    canvas.getContext('2d', {alpha: false}).putImageData(new ImageData(rgba, width, height), 0, 0);
+    canvas.getContext('2d', {alpha : false}).putImageData(new ImageData(rgba, width, height), 0, 0);
     window.bareShown(performance.now());
 });
 
-EM_JS(void, bare_failed, (const char* what), {
-    window.bareFailed(UTF8ToString(what));
-});
+EM_JS(void, bare_failed, (const char* what), { window.bareFailed(UTF8ToString(what)); });
 
 static int fail(const char* what) {
     char line[512];
@@ -47,7 +45,8 @@ int main(int argc, char** argv) {
         width = 1080;
         height = 1920;
     }
-    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* frame =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!frame) return fail("no surface");
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(frame);
     if (!renderer) return fail("no software renderer");
