@@ -61,6 +61,7 @@ constexpr OptionSpec kOptions[] = {
     {"--trace-frame-cpu", Kind::Flag},
     {"--no-worker-threads", Kind::Flag},
     {"--draw-in-full", Kind::Flag},
+    {"--blend-width", Kind::Value},
 };
 
 const OptionSpec* findOption(const std::string& name) {
@@ -108,6 +109,23 @@ std::string apply(Options& o, const std::string& name, const std::string& value)
         o.workerThreads = false;
     } else if (name == "--draw-in-full") {
         o.drawInFull = true;
+    } else if (name == "--blend-width") {
+        using Lanes = eng::SoftBlend::Lanes;
+        if (value == "widest") {
+            o.blendLanes = Lanes::Widest;
+        } else if (value == "pixel") {
+            o.blendLanes = Lanes::OnePixel;
+        } else if (value == "128") {
+#if defined(__aarch64__) || defined(__ARM_NEON)
+            o.blendLanes = Lanes::Neon;
+#else
+            o.blendLanes = Lanes::Sse2;
+#endif
+        } else if (value == "256") {
+            o.blendLanes = Lanes::Avx2;
+        } else {
+            return bad("widest, pixel, 128 or 256");
+        }
     } else if (name == "--autoplay") {
         unsigned seed = 0;
         if (!parseWhole(value, seed)) return bad("a whole number from 0 to 4294967295");
@@ -243,6 +261,9 @@ std::string usageText(const std::string& program) {
            "                           at the start of each frame, as the browser page does\n"
            "  --draw-in-full           draw every frame in full, even when nothing moved (for\n"
            "                           measuring what drawing a screen costs)\n"
+           "  --blend-width W          the blends' instructions: widest (the default), pixel\n"
+           "                           (one at a time), 128 or 256 bits (for measuring; a\n"
+           "                           width the processor lacks leaves the widest)\n"
            "  --dump-state OUT         write the state at the end of the run as JSON\n"
            "  --screenshot PNG         save the last frame as a PNG image\n"
            "  --social-fixture DIR     play a logged-in social plug-in that answers each\n"

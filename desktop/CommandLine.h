@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/pixels/SoftBlend.h"
 #include "engine/sdl/RendererChoice.h"
 
 namespace desktop {
@@ -29,6 +30,8 @@ struct Options {
     bool traceFrameCpu = false;           // a "frame-cpu" event for each frame shown
     bool workerThreads = true;            // false: worker queues run on the main thread
     bool drawInFull = false;              // every frame drawn in full, even when nothing moved
+    // The blends' instructions: the widest the processor has, or one width (for measuring).
+    eng::SoftBlend::Lanes blendLanes = eng::SoftBlend::Lanes::Widest;
     std::optional<std::string> dumpStateFile;
     std::optional<std::string> screenshotFile;
     std::optional<BoardChoice> start;

@@ -11,8 +11,6 @@
 #include "app/AppDelegate.h"
 #include "app/BoardLauncher.h"
 #include "boards/Random.h"
-#include "shell/AudioTrace.h"
-#include "shell/Autoplay.h"
 #include "desktop/DataFolderClaim.h"
 #include "desktop/DataFolderLock.h"
 #include "desktop/DesktopJavaHost.h"
@@ -34,9 +32,6 @@
 #include "engine/base/MainThread.h"
 #include "engine/base/WorkerQueue.h"
 #include "engine/image/Image.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/events/EventDispatcher.h"
 #include "engine/java/JavaBridge.h"
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Director.h"
@@ -325,6 +320,7 @@ int Program::run() {
     applyFrameSize(window_->frameWidth(), window_->frameHeight());
     auto& director = eng::Director::instance();
     director.setRenderer(&window_->renderer());
+    window_->renderer().useBlendLanes(options().blendLanes);
 
     auto& files = eng::FileUtils::instance();
     files.setContentRoot(setup_.contentDir.empty() ? "." : setup_.contentDir);

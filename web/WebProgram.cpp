@@ -1,9 +1,12 @@
 #include "web/WebProgram.h"
 
 #include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/eventloop.h>
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -12,15 +15,15 @@
 #include "app/BoardLauncher.h"
 #include "boards/Random.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/scene/Director.h"
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
-#include "engine/render/View.h"
-#include "engine/scene/events/EventDispatcher.h"
-#include "engine/java/JavaBridge.h"
 #include "engine/image/Image.h"
+#include "engine/java/JavaBridge.h"
+#include "engine/render/View.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/events/EventDispatcher.h"
 #include "engine/sdl/SdlRenderer.h"
-#include "engine/base/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
 #include "shell/AudioTrace.h"
 #include "shell/FrameSize.h"
@@ -61,9 +64,45 @@ struct Page {
     std::uint64_t lastSceneChange = 0;
     bool sceneTraced = false;
     bool pendingInput = false;  // a touch or key came since the last step
+    // The browser's frame loop is stopped while nothing is due (see restUntilDue); a wake-up
+    // timer stands for the next timer of the game, if it has one.
+    bool sleeping = false;
+    long wakeTimer = 0;
+    int awakeUntilTick = 0;  // the automation waits for ticks until this one
 };
 
 Page* page = nullptr;
+
+// Less than this before the next timer and the loop runs on: a stop and a restart cost more
+// than the frames it would skip.
+constexpr double kShortestRest = 3 * kFixedStep;
+
+void wakeUp() {
+    if (!page || !page->sleeping) return;
+    page->sleeping = false;
+    if (page->wakeTimer != 0) emscripten_clear_timeout(page->wakeTimer);
+    page->wakeTimer = 0;
+    emscripten_resume_main_loop();
+}
+
+// Nothing moves and nothing is due for `due` seconds: the browser's frame loop stops, so an
+// idle page is not woken sixty times a second. Input, a result posted to the main thread, a
+// change of visibility or size, the automation, or the wake-up timer (a frame before the game's
+// next timer) starts it again; the step after takes the time passed.
+void restUntilDue(double due) {
+    if (page->sleeping || page->ticks < page->awakeUntilTick || !(due > kShortestRest)) return;
+    if (page->queue.nextFrame() >= 0) return;  // scripted input waits for its tick
+    page->sleeping = true;
+    emscripten_pause_main_loop();
+    if (std::isfinite(due)) {
+        page->wakeTimer = emscripten_set_timeout(
+            [](void*) {
+                page->wakeTimer = 0;
+                wakeUp();
+            },
+            (due - kFixedStep) * 1000.0, nullptr);
+    }
+}
 
 bool parseWhole(const std::string& text, long long& out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -114,6 +153,8 @@ void showFrameIfDrawn() {
 }
 
 void connectObservers() {
+    // A download's or a decoder's result wakes a resting loop to deliver it.
+    eng::setMainThreadWakeUp(wakeUp);
     eng::KeyValueStore::instance().setFlushListener([] {
         if (page->tracing) page->trace->storeFlush(shell::storedRecordsHex());
         brisel_page_persist();
@@ -264,6 +305,7 @@ void tick(double now) {
             director.timeUntilDue() > elapsed + page->rested) {
             page->rested += static_cast<float>(elapsed);
             ++page->ticks;
+            restUntilDue(director.timeUntilDue() - page->rested);
             return;
         }
         dt = std::clamp(static_cast<float>(elapsed) + page->rested, 0.0f,
@@ -271,8 +313,17 @@ void tick(double now) {
         page->rested = 0;
     }
     page->pendingInput = false;
+    const double stepStarted = emscripten_get_now();
+    const std::uint64_t drawnBefore = page->renderer->framesDrawn();
+    const std::uint64_t inFullBefore = page->renderer->framesDrawnInFull();
     director.step(dt);
     showFrameIfDrawn();
+    if (page->tracing && page->renderer->framesDrawn() != drawnBefore) {
+        // The browser has no clock of the thread's own time: the step's and the canvas's time
+        // as the page sees it, in the trace's "frame-cpu" as the desktop writes its own.
+        page->trace->frameCpu(std::lround((emscripten_get_now() - stepStarted) * 1000.0), -1,
+                              page->renderer->framesDrawnInFull() != inFullBefore);
+    }
     traceSceneChange();
     ++page->ticks;
 }
@@ -286,6 +337,7 @@ void touch(TouchPhase phase, float x, float y) {
     eng::Director::instance().getEventDispatcher().queueTouch(phases[static_cast<int>(phase)],
                                                               point);
     page->pendingInput = true;
+    wakeUp();
 }
 
 void key(int code) {
@@ -294,6 +346,7 @@ void key(int code) {
     dispatcher.queueKey(static_cast<eng::KeyCode>(code), true);
     dispatcher.queueKey(static_cast<eng::KeyCode>(code), false);
     page->pendingInput = true;
+    wakeUp();
 }
 
 void resize(int width, int height) {
@@ -304,6 +357,7 @@ void resize(int width, int height) {
     shell::applyFrameSize(width, height);
     page->renderer->invalidateFrame();
     page->pendingInput = true;
+    wakeUp();
 }
 
 void setVisible(bool visible) {
@@ -314,6 +368,7 @@ void setVisible(bool visible) {
         enterBackground();
     }
     page->pendingInput = true;
+    wakeUp();
 }
 
 std::string feedInput(const std::string& lines) {
@@ -321,7 +376,18 @@ std::string feedInput(const std::string& lines) {
     shell::InputScript script = shell::parseInputScript(lines, "input");
     if (!script.ok()) return script.error;
     page->queue.add(script.events);
+    wakeUp();
     return {};
+}
+
+void stayAwake(int ticks) {
+    if (!page) return;
+    page->awakeUntilTick = std::max(page->awakeUntilTick, page->ticks + std::max(0, ticks));
+    wakeUp();
+}
+
+bool resting() {
+    return page && page->sleeping;
 }
 
 std::string stateDumpText() {

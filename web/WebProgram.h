@@ -44,6 +44,11 @@ void setVisible(bool visible);
 // Parses input lines as the replay does and queues them; an error text, empty when good.
 std::string feedInput(const std::string& lines);
 
+// The automation waits for this many ticks: the frame loop runs through them even at rest.
+void stayAwake(int ticks);
+// True while the browser's frame loop is stopped because nothing is due.
+bool resting();
+
 // The state dump as the desktop writes it, as text.
 std::string stateDumpText();
 // The last frame drawn, opaque RGBA, as the desktop's screenshot reads it: its pixels stay

@@ -59,6 +59,14 @@ EMSCRIPTEN_KEEPALIVE int brisel_ticks() {
     return web::ticksRun();
 }
 
+EMSCRIPTEN_KEEPALIVE void brisel_stay_awake(int ticks) {
+    web::stayAwake(ticks);
+}
+
+EMSCRIPTEN_KEEPALIVE int brisel_resting() {
+    return web::resting() ? 1 : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE int brisel_frames_shown() {
     return web::framesShown();
 }

@@ -204,10 +204,14 @@
   window.brisel = {
     ready: ready,
     frames: function () { return shownFrames; },
+    ticks: function () { return started ? Module._brisel_ticks() : 0; },
+    resting: function () { return started && Module._brisel_resting() === 1; },
     waitFrames: function (count) {
       return new Promise(function (resolve) {
-        tickWaiters.push({at: (started ? Module._brisel_ticks() : 0) + Math.max(0, count | 0),
-                          resolve: resolve});
+        count = Math.max(0, count | 0);
+        // The loop rests while nothing is due; the ticks waited for run all the same.
+        if (started) Module._brisel_stay_awake(count);
+        tickWaiters.push({at: (started ? Module._brisel_ticks() : 0) + count, resolve: resolve});
       });
     },
     stateDump: function () {

@@ -388,6 +388,10 @@ bool SdlRenderer::followWindowSize() {
     return true;
 }
 
+void SdlRenderer::useBlendLanes(SoftBlend::Lanes lanes) {
+    impl_->soft.useLanes(lanes);
+}
+
 void SdlRenderer::invalidateFrame() {
     impl_->drawNext = true;
     impl_->snap.drop();

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/pixels/SoftBlend.h"
 #include "engine/render/Renderer.h"
 #include "engine/sdl/RendererChoice.h"
 
@@ -60,6 +61,10 @@ public:
     // Headless only: a new, cleared surface of that size (textures upload again on first draw).
     // False, with a log line, for a window or a size SDL cannot give; the old surface stays.
     bool resizeHeadless(int width, int height);
+
+    // The width of instructions our own surface's blends run on (SoftBlend::useLanes): the
+    // widest by default; one the processor lacks leaves the widest. For measuring.
+    void useBlendLanes(SoftBlend::Lanes lanes);
 
     SDL_Renderer* sdlRenderer() const;
     // Our own surface: headless, or the one a software window's frames are drawn on before they

@@ -111,6 +111,32 @@ TEST(CommandLine, RendererChoices) {
     }
 }
 
+TEST(CommandLine, BlendWidths) {
+    using Lanes = eng::SoftBlend::Lanes;
+#if defined(__aarch64__) || defined(__ARM_NEON)
+    const Lanes lanes128 = Lanes::Neon;
+#else
+    const Lanes lanes128 = Lanes::Sse2;
+#endif
+    struct Case {
+        const char* value;
+        Lanes lanes;
+    };
+    for (const Case& c : {Case{"widest", Lanes::Widest}, Case{"pixel", Lanes::OnePixel},
+                          Case{"128", lanes128}, Case{"256", Lanes::Avx2}}) {
+        // After another value, so that a choice left at its default is caught too.
+        ParseResult r =
+            parseCommandLine({"--blend-width", c.lanes == Lanes::OnePixel ? "256" : "pixel",
+                              "--blend-width", c.value});
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.options.blendLanes, c.lanes) << c.value;
+    }
+    EXPECT_EQ(parseCommandLine({}).options.blendLanes, Lanes::Widest);
+    ParseResult bad = parseCommandLine({"--blend-width", "64"});
+    EXPECT_FALSE(bad.ok());
+    EXPECT_NE(bad.error.find("--blend-width"), std::string::npos) << bad.error;
+}
+
 TEST(CommandLine, BoardChoices) {
     struct Case {
         const char* name;

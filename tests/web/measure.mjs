@@ -1,9 +1,23 @@
 // The page's figures for docs/performance.md, printed (never a test's verdict): the bytes a first
 // visit downloads as served gzip-compressed, the time from the start of the navigation to the
-// first menu frame, and an idle board's frames drawn per second.
+// first menu frame, and an idle board's ticks, frames drawn and main-thread time over 300 frames
+// of the page (a probe's animation-frame callbacks).
 //
 //   node tests/web/measure.mjs [runs]        (BRISEL_WEB_PAGE: the page folder)
-import { withBrowser, openGame } from './harness.mjs';
+import path from 'node:path';
+import { withBrowser, openGame, phone, pageDir } from './harness.mjs';
+
+// The bare page (bench/web/, built beside the game's page): its first frame after navigation
+// start, in a browser of its own as the game's page has.
+const bareDir = process.env.BRISEL_BARE_PAGE ?? path.join(path.dirname(pageDir()), 'bare-page');
+function bareStart() {
+  return withBrowser(async ({ browser, server }) => {
+    const page = await browser.newPage();
+    await page.emulate({ viewport: phone, userAgent: 'Mozilla/5.0 (Linux; Android 13; Pixel 7) Mobile' });
+    await page.goto(server.url + 'bare/', { waitUntil: 'load' });
+    return page.evaluate(() => window.bare.ready);
+  }, { '/bare/': bareDir });
+}
 
 const runs = Number(process.argv[2] ?? 5);
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -11,7 +25,9 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const firstVisit = [];
 const toMenu = [];
 const idle = [];
+const toBare = [];
 for (let i = 0; i < runs; ++i) {
+  toBare.push(await bareStart());
   await withBrowser(async ({ browser, server }) => {
     const game = await openGame(browser, server);
     toMenu.push(await game.page.evaluate(() => window.brisel.ready.then(() => performance.now())));
@@ -20,11 +36,25 @@ for (let i = 0; i < runs; ++i) {
     await game.press('btnPlay');
     await game.boardShown('classic');
     await game.waitFrames(60);
-    const before = await game.frames();
-    const t0 = await game.page.evaluate(() => performance.now());
-    await game.waitFrames(300);
-    const t1 = await game.page.evaluate(() => performance.now());
-    idle.push({ drawn: (await game.frames()) - before, seconds: (t1 - t0) / 1000 });
+    const m0 = await game.page.metrics();
+    const still = await game.page.evaluate(
+      () =>
+        new Promise((resolve) => {
+          const ticks = Module._brisel_ticks();
+          const drawn = window.brisel.frames();
+          const t0 = performance.now();
+          let seen = 0;
+          const step = () => {
+            if (++seen < 300) return void requestAnimationFrame(step);
+            resolve({ ticks: Module._brisel_ticks() - ticks, drawn: window.brisel.frames() - drawn,
+                      seconds: (performance.now() - t0) / 1000 });
+          };
+          requestAnimationFrame(step);
+        }),
+    );
+    const m1 = await game.page.metrics();
+    idle.push({ ...still, taskMs: (m1.TaskDuration - m0.TaskDuration) * 1000,
+                scriptMs: (m1.ScriptDuration - m0.ScriptDuration) * 1000 });
   });
 }
 const bytes = median(firstVisit.map((v) => v.bytes));
@@ -32,7 +62,11 @@ console.log(`first visit: ${bytes} bytes gzip (${(bytes / 1048576).toFixed(2)} M
             `${firstVisit[0].files} requests`);
 console.log(`first menu frame: median ${median(toMenu).toFixed(0)} ms after navigation start ` +
             `(${toMenu.map((t) => t.toFixed(0)).join(', ')})`);
-const i0 = idle[0];
-console.log(`idle classic board: ${median(idle.map((v) => v.drawn / v.seconds)).toFixed(2)} frames ` +
-            `drawn per second (${idle.map((v) => v.drawn).join(', ')} drawn in 300 ticks of ` +
-            `${i0.seconds.toFixed(1)} s)`);
+console.log(`bare page's first frame (menu background): median ${median(toBare).toFixed(0)} ms ` +
+            `(${toBare.map((t) => t.toFixed(0)).join(', ')}); the game's / the bare page's ` +
+            `${(median(toMenu) / median(toBare)).toFixed(2)}`);
+console.log(`idle classic board, 300 frames of the page: ticks ${idle.map((v) => v.ticks).join(', ')}; ` +
+            `frames drawn ${idle.map((v) => v.drawn).join(', ')}; main-thread tasks median ` +
+            `${median(idle.map((v) => v.taskMs)).toFixed(1)} ms (script ` +
+            `${median(idle.map((v) => v.scriptMs)).toFixed(1)} ms) in ` +
+            `${median(idle.map((v) => v.seconds)).toFixed(1)} s`);
