@@ -217,13 +217,14 @@ void Program::applyScripted(const InputEvent& e) {
     shell::applyScriptedInput(
         e, {.background = [this] { enterBackground(); },
             .foreground = [this] { enterForeground(); },
-            .resize = [this](int width, int height) {
-                // A window's new size comes back as its resize event, the player's path; a headless
-                // frame has no events to wait for.
-                if (window_->resize(width, height) && window_->headless()) {
-                    applyFrameSize(window_->frameWidth(), window_->frameHeight());
-                }
-            },
+            .resize =
+                [this](int width, int height) {
+                    // A window's new size comes back as its resize event, the player's path; a
+                    // headless frame has no events to wait for.
+                    if (window_->resize(width, height) && window_->headless()) {
+                        applyFrameSize(window_->frameWidth(), window_->frameHeight());
+                    }
+                },
             .quit = [this] { quit(); },
             .fullScreen = [this] { toggleFullScreen(); }});
 }

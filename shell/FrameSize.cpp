@@ -1,7 +1,7 @@
 #include "shell/FrameSize.h"
 
-#include "engine/scene/Director.h"
 #include "engine/render/View.h"
+#include "engine/scene/Director.h"
 
 namespace shell {
 

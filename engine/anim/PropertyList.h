@@ -16,8 +16,8 @@ struct PlistValue {
     enum class Kind { Real, Integer, String, Bool, Dict, Array };
 
     Kind kind = Kind::String;
-    double number = 0;  // Real, Integer and Bool (0 or 1)
-    std::string text;   // String (also the raw text of data and date)
+    double number = 0;                // Real, Integer and Bool (0 or 1)
+    std::string text;                 // String (also the raw text of data and date)
     std::vector<PlistEntry> entries;  // Dict, in file order
     std::vector<PlistValue> items;    // Array
 

@@ -18,13 +18,35 @@ namespace eng {
 inline constexpr const char* kMixerLibraryName = kOpenedLibraries.mixer;
 
 // The functions used, each a member named as the function without its Mix_ prefix.
-#define BRISEL_MIXER_FUNCTIONS(X)                                                              \
-    X(Init)                                                                                    \
-    X(Quit) X(OpenAudio) X(CloseAudio) X(QuerySpec) X(AllocateChannels) X(LoadWAV)             \
-        X(QuickLoad_RAW) X(FreeChunk) X(GetChunk) X(PlayChannel) X(HaltChannel) X(GroupOldest) \
-            X(SetPanning) X(Volume) X(Pause) X(Resume) X(LoadMUS) X(FreeMusic) X(PlayMusic)    \
-                X(HaltMusic) X(PauseMusic) X(ResumeMusic) X(PlayingMusic) X(PausedMusic)       \
-                    X(VolumeMusic)
+// clang-format off: one function a line (the formatter folds a list of calls unevenly).
+#define BRISEL_MIXER_FUNCTIONS(X) \
+    X(Init)                       \
+    X(Quit)                       \
+    X(OpenAudio)                  \
+    X(CloseAudio)                 \
+    X(QuerySpec)                  \
+    X(AllocateChannels)           \
+    X(LoadWAV)                    \
+    X(QuickLoad_RAW)              \
+    X(FreeChunk)                  \
+    X(GetChunk)                   \
+    X(PlayChannel)                \
+    X(HaltChannel)                \
+    X(GroupOldest)                \
+    X(SetPanning)                 \
+    X(Volume)                     \
+    X(Pause)                      \
+    X(Resume)                     \
+    X(LoadMUS)                    \
+    X(FreeMusic)                  \
+    X(PlayMusic)                  \
+    X(HaltMusic)                  \
+    X(PauseMusic)                 \
+    X(ResumeMusic)                \
+    X(PlayingMusic)               \
+    X(PausedMusic)                \
+    X(VolumeMusic)
+// clang-format on
 
 struct MixerApi {
 // `name` is a member's name, which cannot stand in parentheses.

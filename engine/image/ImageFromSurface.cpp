@@ -66,7 +66,8 @@ std::optional<Image> imageFromSurface(SDL_Surface* surface) {
             image = copyOf(surface, false);
         } else if (plain && format == SDL_PIXELFORMAT_RGB24) {
             image = copyOf(surface, true);
-        } else if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0)) {
+        } else if (SDL_Surface* rgba =
+                       SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0)) {
             image = copyOf(rgba, false);
             SDL_FreeSurface(rgba);
         }

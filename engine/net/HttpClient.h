@@ -1,9 +1,10 @@
 #pragma once
 // HTTP GET over libcurl (the browser's fetch on the web, HttpTransport.h). Transfers run on one
-// worker thread, a few at once while the others wait in a queue; each response is handed to the main thread and its call-back runs from
-// runMainThreadTasks(), in the order the transfers finished. Only http and https addresses are
-// fetched, redirects included, and a redirect from an https address goes to https only. A request
-// may limit the size of its answer (HttpRequest::setMaxBodyBytes).
+// worker thread, a few at once while the others wait in a queue; each response is handed to the
+// main thread and its call-back runs from runMainThreadTasks(), in the order the transfers
+// finished. Only http and https addresses are fetched, redirects included, and a redirect from an
+// https address goes to https only. A request may limit the size of its answer
+// (HttpRequest::setMaxBodyBytes).
 
 #include <chrono>
 #include <memory>

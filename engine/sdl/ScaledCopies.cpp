@@ -24,8 +24,8 @@ bool ScaledCopies::drawnAsCopy(Texture* texture, const PixelRect& source, int w,
     return entry && (entry->copy || entry->counted);
 }
 
-ScaledCopies::Entry* ScaledCopies::entryFor(Texture* texture, const PixelRect& source, int w,
-                                            int h, bool makeCopy) {
+ScaledCopies::Entry* ScaledCopies::entryFor(Texture* texture, const PixelRect& source, int w, int h,
+                                            bool makeCopy) {
     if (!texture || w <= 0 || h <= 0) return nullptr;
     const Key key{texture, source, w, h};
     if (auto old = entries_.find(key);

@@ -1,8 +1,9 @@
 #include "engine/ui/LayoutReader.h"
 
+#include <algorithm>
+
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
-#include <algorithm>
 #include "engine/json/JsonFields.h"
 
 namespace eng {

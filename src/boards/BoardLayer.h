@@ -15,13 +15,13 @@
 #include <utility>
 #include <vector>
 
-#include "boards/Random.h"
 #include "boards/BoardLayerBase.h"
 #include "boards/PieceTray.h"
+#include "boards/Random.h"
 #include "boards/rules/BoardCell.h"
-#include "engine/scene/actions/Actions.h"
-#include "engine/scene/Director.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/actions/Actions.h"
 #include "state/GameManage.h"
 
 template <class Model, class Piece, class Cell>

@@ -77,10 +77,9 @@ bool BriselPuzzleMainMenuLayer::init() {
             title->setPositionY(director.getWinSize().height / 2 + title->getPositionY() - 780.0f);
         }
     }
-    playButton_ = findScreenButton(root_, "btnPlay",
-                                   [this](eng::Ref* sender, eng::ui::TouchEventType type) {
-                                       enterBtnPlayGame(sender, type);
-                                   });
+    playButton_ = findScreenButton(
+        root_, "btnPlay",
+        [this](eng::Ref* sender, eng::ui::TouchEventType type) { enterBtnPlayGame(sender, type); });
     if (playButton_ != nullptr) {
         // The play button breathes.
         playButton_->runAction(eng::RepeatForever::create(

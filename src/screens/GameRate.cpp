@@ -39,7 +39,8 @@ bool GameRate::init() {
     addChild(root, kLayoutZ);
     const eng::Size size = root->getContentSize();
     // Centred, a little above the middle.
-    root->setPosition(visible.width / 2 - size.width / 2, visible.height / 2 - size.height / 2 + 39);
+    root->setPosition(visible.width / 2 - size.width / 2,
+                      visible.height / 2 - size.height / 2 + 39);
     root->setScale(0.8f);
     root->runAction(
         eng::Sequence::create({eng::EaseSineOut::create(eng::ScaleTo::create(0.2f, 1.0f)),

@@ -20,7 +20,8 @@ public:
 
 protected:
     // Both must outlive the overlay: the overlay is a child of the board screen.
-    OverlayLayer(GameManage& game, BoardScreen& board) : game_(game), board_(board), switches_(game) {}
+    OverlayLayer(GameManage& game, BoardScreen& board)
+        : game_(game), board_(board), switches_(game) {}
 
     // The mask and the touch blocker, then LoadLayout.
     void InitMenu();

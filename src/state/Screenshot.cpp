@@ -31,8 +31,8 @@ void GameManage::saveScreenshot(const std::string& fileName,
 
     auto& director = eng::Director::instance();
     const eng::Size win = director.getWinSize();
-    eng::RenderTexture* target = eng::RenderTexture::create(static_cast<int>(win.width),
-                                                            static_cast<int>(win.height));
+    eng::RenderTexture* target =
+        eng::RenderTexture::create(static_cast<int>(win.width), static_cast<int>(win.height));
     if (target == nullptr) return;
     target->begin(eng::Color4B(0, 0, 0, 0));
     if (eng::Scene* scene = director.getRunningScene()) target->visit(scene);

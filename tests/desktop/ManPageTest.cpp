@@ -65,7 +65,8 @@ TEST(ManPage, ReaderFindsAnOptionMissingFromEitherSide) {
         ".TP\n\\fB\\-\\-alpha\\fR \\fIx\\fR\nText naming \\-\\-gamma.\n.TP\n\\fB\\-\\-beta\\fR, "
         "\\fB\\-b\\fR\n");
     std::string help = "Usage: x\n  --alpha X        text naming --delta\n  --gamma  g\n";
-    EXPECT_EQ(optionsOnLines(page, ".TP", true), (std::set<std::string>{"--alpha", "--beta", "-b"}));
+    EXPECT_EQ(optionsOnLines(page, ".TP", true),
+              (std::set<std::string>{"--alpha", "--beta", "-b"}));
     EXPECT_EQ(optionsOnLines(help, "  -", false), (std::set<std::string>{"--alpha", "--gamma"}));
 }
 

@@ -63,6 +63,8 @@ inline std::string_view textOf(const uint8_t* data, size_t size) {
 }
 
 // What an input built and dropped goes when the frame would end.
-inline void endFrame() { eng::AutoreleasePool::instance().drain(); }
+inline void endFrame() {
+    eng::AutoreleasePool::instance().drain();
+}
 
 }  // namespace fuzzsupport

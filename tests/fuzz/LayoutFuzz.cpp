@@ -10,8 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::setUpEngine();
     {
-        eng::RefPtr<eng::Node> root(
-            eng::LayoutReader::loadFromText(std::string(fuzzsupport::textOf(data, size)), "fuzz.csb"));
+        eng::RefPtr<eng::Node> root(eng::LayoutReader::loadFromText(
+            std::string(fuzzsupport::textOf(data, size)), "fuzz.csb"));
         if (root) {
             eng::DrawList list;
             root->visit(list);

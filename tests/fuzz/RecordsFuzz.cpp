@@ -58,7 +58,8 @@ void playSquare(SquareBoard& board) {
         for (int k = 0; k < static_cast<int>(board.pieces().size()) && !placed; ++k) {
             const SquarePendingTile* shape = board.pieceShape(k);
             if (!shape) continue;
-            if (auto at = board.whereFits(*shape)) placed = board.place(k, at->row, at->col).has_value();
+            if (auto at = board.whereFits(*shape))
+                placed = board.place(k, at->row, at->col).has_value();
         }
         if (!placed) return;
     }
@@ -94,7 +95,8 @@ void playHex(HexBoard& board) {
         for (int k = 0; k < static_cast<int>(board.pieces().size()) && !placed; ++k) {
             const PendingTile* shape = board.pieceShape(k);
             if (!shape) continue;
-            if (auto at = board.whereFits(*shape)) placed = board.place(k, at->row, at->col).has_value();
+            if (auto at = board.whereFits(*shape))
+                placed = board.place(k, at->row, at->col).has_value();
         }
         if (!placed) return;
     }

@@ -53,14 +53,18 @@ std::vector<std::string> tour() {
     std::vector<std::string> lines;
     auto press = [&](int f, int x, int y) {
         lines.push_back(std::to_string(f) + " down " + std::to_string(x) + " " + std::to_string(y));
-        lines.push_back(std::to_string(f + 2) + " up " + std::to_string(x) + " " + std::to_string(y));
+        lines.push_back(std::to_string(f + 2) + " up " + std::to_string(x) + " " +
+                        std::to_string(y));
     };
     auto drag = [&](int f, double x0, double y0, double x1, double y1) {
-        lines.push_back(std::to_string(f) + " down " + std::to_string(x0) + " " + std::to_string(y0));
+        lines.push_back(std::to_string(f) + " down " + std::to_string(x0) + " " +
+                        std::to_string(y0));
         lines.push_back(std::to_string(f + 3) + " move " + std::to_string((x0 + x1) / 2) + " " +
                         std::to_string((y0 + y1) / 2));
-        lines.push_back(std::to_string(f + 6) + " move " + std::to_string(x1) + " " + std::to_string(y1));
-        lines.push_back(std::to_string(f + 8) + " up " + std::to_string(x1) + " " + std::to_string(y1));
+        lines.push_back(std::to_string(f + 6) + " move " + std::to_string(x1) + " " +
+                        std::to_string(y1));
+        lines.push_back(std::to_string(f + 8) + " up " + std::to_string(x1) + " " +
+                        std::to_string(y1));
     };
     // Menu: the classic mode, play.
     press(20, 156, 630);
@@ -170,12 +174,14 @@ TEST_F(ContentSweepTest, EveryFileRemovedHalvedOrRandomisedLeavesTheTourPlayable
     {
         scenario::ProgramRunner intact;
         scenario::ProgramRunner::copyStoreFiles(start.dataDir(), intact.dataDir());
-        scenario::RunResult r = intact.run({.frames = kTourFrames, .input = input, .args = {"--seed", "5"}});
+        scenario::RunResult r =
+            intact.run({.frames = kTourFrames, .input = input, .args = {"--seed", "5"}});
         ASSERT_TRUE(r.ok()) << r.describe();
-        EXPECT_EQ(r.sceneChanges(),
-                  (std::vector<std::string>{"menu", "classic", "menu", "gem", "menu", "hex", "menu"}));
+        EXPECT_EQ(r.sceneChanges(), (std::vector<std::string>{"menu", "classic", "menu", "gem",
+                                                              "menu", "hex", "menu"}));
         bool cleared = false;
-        for (const auto& e : r.traceEvents("sound")) cleared = cleared || e["file"] == "Explode1.mp3";
+        for (const auto& e : r.traceEvents("sound"))
+            cleared = cleared || e["file"] == "Explode1.mp3";
         EXPECT_TRUE(cleared) << "the classic placement cleared no row";
     }
 
@@ -185,7 +191,8 @@ TEST_F(ContentSweepTest, EveryFileRemovedHalvedOrRandomisedLeavesTheTourPlayable
     };
     std::vector<Case> cases;
     for (const std::string& file : files) {
-        for (Damage d : {Damage::Removed, Damage::Halved, Damage::Random}) cases.push_back({file, d});
+        for (Damage d : {Damage::Removed, Damage::Halved, Damage::Random})
+            cases.push_back({file, d});
     }
     const size_t all = cases.size();
     if (wanted != 0 && wanted < cases.size()) {
@@ -244,10 +251,10 @@ TEST_F(ContentSweepTest, EveryFileRemovedHalvedOrRandomisedLeavesTheTourPlayable
             for (Damage d : {Damage::Removed, Damage::Halved, Damage::Random}) {
                 auto it = row.find(d);
                 out << " | "
-                    << (it == row.end()                  ? "–"
-                        : !it->second->ranToEnd          ? "**failed**"
-                        : it->second->logged             ? "played, logged"
-                                                         : "played");
+                    << (it == row.end()         ? "–"
+                        : !it->second->ranToEnd ? "**failed**"
+                        : it->second->logged    ? "played, logged"
+                                                : "played");
             }
             out << " |\n";
         }

@@ -207,8 +207,8 @@ struct Ending {
 // Waits for the program to end; the time limit is only a guard against a hang, and a kill the
 // test asked for comes at its time. While a signal waits for its condition, the condition is
 // asked every few milliseconds.
-Ending awaitEnd(pid_t pid, std::chrono::steady_clock::time_point started,
-                const RunOptions& options, bool& signalSent) {
+Ending awaitEnd(pid_t pid, std::chrono::steady_clock::time_point started, const RunOptions& options,
+                bool& signalSent) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = started + options.timeLimit;
     const bool killDue = options.killAfter && started + *options.killAfter < deadline;

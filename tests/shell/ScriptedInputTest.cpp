@@ -13,16 +13,21 @@ namespace {
 
 struct Case {
     InputKind kind;
-    bool queuesInput;       // a touch or a key, for the director's event queue
+    bool queuesInput;         // a touch or a key, for the director's event queue
     const char* shellAction;  // otherwise the shell's action it asks for
 };
 
 const Case kCases[] = {
-    {InputKind::Down, true, ""},        {InputKind::Move, true, ""},
-    {InputKind::Up, true, ""},          {InputKind::Cancel, true, ""},
-    {InputKind::Key, true, ""},         {InputKind::Background, false, "background"},
-    {InputKind::Foreground, false, "foreground"}, {InputKind::Quit, false, "quit"},
-    {InputKind::FullScreen, false, "fullScreen"}, {InputKind::Resize, false, "resize 300x500"},
+    {InputKind::Down, true, ""},
+    {InputKind::Move, true, ""},
+    {InputKind::Up, true, ""},
+    {InputKind::Cancel, true, ""},
+    {InputKind::Key, true, ""},
+    {InputKind::Background, false, "background"},
+    {InputKind::Foreground, false, "foreground"},
+    {InputKind::Quit, false, "quit"},
+    {InputKind::FullScreen, false, "fullScreen"},
+    {InputKind::Resize, false, "resize 300x500"},
 };
 
 class ScriptedInput : public ::testing::Test {
@@ -41,14 +46,15 @@ TEST_F(ScriptedInput, EachEventGoesToTheQueueOrToItsOneShellAction) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(shell::inputKindName(c.kind));
         std::string called;
-        const shell::ShellActions actions{
-            .background = [&] { called += "background"; },
-            .foreground = [&] { called += "foreground"; },
-            .resize = [&](int w, int h) {
-                called += "resize " + std::to_string(w) + "x" + std::to_string(h);
-            },
-            .quit = [&] { called += "quit"; },
-            .fullScreen = [&] { called += "fullScreen"; }};
+        const shell::ShellActions actions{.background = [&] { called += "background"; },
+                                          .foreground = [&] { called += "foreground"; },
+                                          .resize =
+                                              [&](int w, int h) {
+                                                  called += "resize " + std::to_string(w) + "x" +
+                                                            std::to_string(h);
+                                              },
+                                          .quit = [&] { called += "quit"; },
+                                          .fullScreen = [&] { called += "fullScreen"; }};
         InputEvent e;
         e.kind = c.kind;
         e.width = 300;

@@ -4,7 +4,6 @@
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
-#include "shell/StateCollector.h"
 #include "engine/ui/Widget.h"
 #include "shell/StateCollector.h"
 

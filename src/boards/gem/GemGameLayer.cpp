@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "boards/Environment.h"
 #include "boards/BoardEffects.h"
+#include "boards/Environment.h"
 #include "boards/gem/GemGameElement.h"
 #include "boards/gem/GemPendingNode.h"
 #include "engine/anim/ParticleSystem.h"

@@ -3,8 +3,9 @@
 // filled by init()) and kept by the app for the life of the process. Unlike the
 // square boards' draw, it does not depend on the score: a group, then a shape of that group.
 
-#include "boards/Random.h"
 #include <vector>
+
+#include "boards/Random.h"
 #include "boards/hex/PendingTile.h"
 #include "boards/rules/ShapeCatalogue.h"
 

@@ -3,9 +3,10 @@
 // that opens the larger shapes (the last four groups) only as the running score grows. Boards
 // differ only in the score bands of the draw.
 
+#include <vector>
+
 #include "boards/Random.h"
 #include "boards/rules/ShapeCatalogue.h"
-#include <vector>
 #include "boards/square/SquarePendingTile.h"
 
 class SquareTileCatalogue : public ShapeCatalogue<SquarePendingTile> {

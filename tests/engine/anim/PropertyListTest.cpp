@@ -104,8 +104,9 @@ TEST(PropertyList, DamagedParticleFileIsReadOrRefusedWithAnExistingLine) {
     whole << in.rdbuf();
     const std::string original = whole.str();
     ASSERT_TRUE(parsePropertyList(original)) << "the particle file itself must read";
-    const std::string pieces[] = {"<", ">", "/", "&", ";", "\"", "=", "\n", "<dict>", "</dict>",
-                                  "<array>", "</key>", "<real>", "&#", "<!--", "]]>", "\xEF"};
+    const std::string pieces[] = {"<",      ">",  "/",      "&",       ";",       "\"",
+                                  "=",      "\n", "<dict>", "</dict>", "<array>", "</key>",
+                                  "<real>", "&#", "<!--",   "]]>",     "\xEF"};
     std::mt19937 random(7);
     int refused = 0;
     for (int round = 0; round < 3000; ++round) {
@@ -115,10 +116,18 @@ TEST(PropertyList, DamagedParticleFileIsReadOrRefusedWithAnExistingLine) {
             size_t at = random() % text.size();
             size_t len = std::min<size_t>(1 + random() % 40, text.size() - at);
             switch (random() % 4) {
-                case 0: text.erase(at, len); break;
-                case 1: text.insert(at, text.substr(at, len)); break;
-                case 2: text.insert(at, pieces[random() % std::size(pieces)]); break;
-                default: text.resize(at); break;
+                case 0:
+                    text.erase(at, len);
+                    break;
+                case 1:
+                    text.insert(at, text.substr(at, len));
+                    break;
+                case 2:
+                    text.insert(at, pieces[random() % std::size(pieces)]);
+                    break;
+                default:
+                    text.resize(at);
+                    break;
             }
         }
         std::string error;

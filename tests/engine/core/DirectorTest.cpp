@@ -157,10 +157,12 @@ TEST_F(FrameTest, MadeScenesEdgeCases) {
 
     // Dropped uncalled by a reset.
     bool called = false;
-    director().replaceSceneWithFade([&] {
-        called = true;
-        return Scene::create();
-    }, 0.2f);
+    director().replaceSceneWithFade(
+        [&] {
+            called = true;
+            return Scene::create();
+        },
+        0.2f);
     director().reset();
     frames(20);
     EXPECT_FALSE(called);
@@ -256,10 +258,12 @@ TEST_F(FrameTest, WorkAfterTheNextFrameRunsAtTheStartOfTheFrameAfterIt) {
     Scene* scene = Scene::create();
     director().runWithScene(scene);
     director().afterNextFrame([&] { order += "later;"; });
-    scene->scheduleOnce([&](float) {
-        order += "update;";
-        director().afterNextFrame([&] { order += "later from the frame;"; });
-    }, 0, "once");
+    scene->scheduleOnce(
+        [&](float) {
+            order += "update;";
+            director().afterNextFrame([&] { order += "later from the frame;"; });
+        },
+        0, "once");
     frames(1);
     EXPECT_EQ(order, "update;draw;");
     frames(1);

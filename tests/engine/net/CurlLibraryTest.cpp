@@ -71,8 +71,10 @@ TEST(CurlLibrary, WithoutTheLibraryEveryTransferFailsAndTheRunGoesOn) {
     const char* absent = name.c_str();
     std::vector<eng::HttpResult> results;
     {
-        eng::CurlWorker first([&](eng::HttpResult&& r) { results.push_back(std::move(r)); }, absent);
-        eng::CurlWorker second([&](eng::HttpResult&& r) { results.push_back(std::move(r)); }, absent);
+        eng::CurlWorker first([&](eng::HttpResult&& r) { results.push_back(std::move(r)); },
+                              absent);
+        eng::CurlWorker second([&](eng::HttpResult&& r) { results.push_back(std::move(r)); },
+                               absent);
         for (unsigned long long id : {7ull, 8ull}) {
             eng::HttpJob job;
             job.id = id;

@@ -170,7 +170,8 @@ TEST(ImageDecodeTest, JpegFilesDecodeAsSdlImageDecodesThem) {
     std::vector<std::uint8_t> cut = writeJpeg({.width = 64, .height = 64});
     cut.resize(cut.size() * 2 / 3);
     cases.push_back({"cut short", cut});
-    for (const char* background : {"loading/menu_bg.jpg", "data/YX_BG.jpg", "data/LBX_ground.jpg"}) {
+    for (const char* background :
+         {"loading/menu_bg.jpg", "data/YX_BG.jpg", "data/LBX_ground.jpg"}) {
         cases.push_back({background, bytesOf(std::string(BRISEL_CONTENT_DIR) + "/" + background)});
     }
     for (const Case& c : cases) {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/storage/FaultyDisk.h"
-#include "engine/storage/RollbackJournal.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/storage/RollbackJournal.h"
 #include "engine/storage/TestSupport.h"
 
 using eng::KeyValueStore;

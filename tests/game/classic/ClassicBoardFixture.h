@@ -9,10 +9,9 @@
 #include <initializer_list>
 #include <utility>
 
-#include "boards/Environment.h"
 #include "app/BoardLauncher.h"
 #include "boards/BoardCatalogues.h"
-#include "state/BoardScreen.h"
+#include "boards/Environment.h"
 #include "boards/Random.h"
 #include "boards/classic/BriselPuzzleGameLayer.h"
 #include "boards/classic/BriselPuzzlePendingTileManager.h"
@@ -22,6 +21,7 @@
 #include "engine/scene/events/Touch.h"
 #include "engine/ui/Widget.h"
 #include "game/state/GameStateFixture.h"
+#include "state/BoardScreen.h"
 #include "support/EngineReset.h"
 #include "tests/support/ClassicBoardWorld.h"
 #include "tests/support/ClassicSavedGame.h"

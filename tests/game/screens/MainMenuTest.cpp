@@ -143,9 +143,9 @@ TEST_F(ScreensMainMenu, ALoginAsksForFriendsProfileAndScoreUntilTheMenuIsGone) {
                         eng::describeJavaArg(call.args.at(1)) + " " +
                         eng::describeJavaArg(call.args.at(2)));
     }
-    EXPECT_EQ(asked, (std::vector<std::string>{"requestFriendInfo 8 /me/friends user_friends",
-                                               "requestMyInfo 7 /me/ ",
-                                               "requestMyScore 11 /me/scores "}));
+    EXPECT_EQ(asked,
+              (std::vector<std::string>{"requestFriendInfo 8 /me/friends user_friends",
+                                        "requestMyInfo 7 /me/ ", "requestMyScore 11 /me/scores "}));
 
     // On a board the menu is gone, and so is its registration.
     ASSERT_TRUE(press(menu(), "btnPlay"));

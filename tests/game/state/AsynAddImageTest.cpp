@@ -62,15 +62,17 @@ protected:
         auto& cache = eng::TextureCache::instance();
         // The first answer may come within the first frame (a warm worker): note where it starts.
         if (queue().isLoading()) progress.indices.push_back(queue().currentIndex());
-        testing_support::stepUntil([] { return !queue().isLoading(); }, [&] {
-            progress.mostOutstanding =
-                std::max(progress.mostOutstanding, cache.pendingAsyncCount());
-            eng::Director::instance().step(1.0f / 60.0f);  // a frame: deliveries, then the pool
-            if (queue().isLoading() &&
-                (progress.indices.empty() || progress.indices.back() != queue().currentIndex())) {
-                progress.indices.push_back(queue().currentIndex());
-            }
-        });
+        testing_support::stepUntil(
+            [] { return !queue().isLoading(); },
+            [&] {
+                progress.mostOutstanding =
+                    std::max(progress.mostOutstanding, cache.pendingAsyncCount());
+                eng::Director::instance().step(1.0f / 60.0f);  // a frame: deliveries, then the pool
+                if (queue().isLoading() && (progress.indices.empty() ||
+                                            progress.indices.back() != queue().currentIndex())) {
+                    progress.indices.push_back(queue().currentIndex());
+                }
+            });
         EXPECT_FALSE(queue().isLoading()) << "the queue never finished";
         return progress;
     }

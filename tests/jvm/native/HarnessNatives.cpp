@@ -103,8 +103,8 @@ JNIEXPORT jboolean JNICALL Java_org_brisel_harness_Native_hasJavaVM(JNIEnv*, jcl
 // The application object created and launched on a frame of width x height pixels, with the
 // content folder and a writable folder of the driver's; every log line is kept for the driver.
 JNIEXPORT jboolean JNICALL Java_org_brisel_harness_Native_launch(JNIEnv* env, jclass,
-                                                                jstring content, jstring data,
-                                                                jint width, jint height) {
+                                                                 jstring content, jstring data,
+                                                                 jint width, jint height) {
     eng::setLogSink([](const std::string& line) {
         std::fprintf(stderr, "%s\n", line.c_str());
         std::lock_guard<std::mutex> lock(gLogMutex);
@@ -116,7 +116,8 @@ JNIEXPORT jboolean JNICALL Java_org_brisel_harness_Native_launch(JNIEnv* env, jc
     if (!eng::KeyValueStore::instance().open(files.writablePath() + "UserDefault.sqlite")) {
         return JNI_FALSE;
     }
-    director().setOpenGLView(eng::View::create("jvm harness", eng::Size(float(width), float(height))));
+    director().setOpenGLView(
+        eng::View::create("jvm harness", eng::Size(float(width), float(height))));
     gGameThread = std::this_thread::get_id();
     gApp = std::make_unique<AppDelegate>();
     gApp->initGLContextAttrs();
@@ -227,7 +228,7 @@ JNIEXPORT jstring JNICALL Java_org_brisel_harness_Native_takeLogs(JNIEnv* env, j
 
 // Where the social client fetches the profile pictures from: the driver's own server.
 JNIEXPORT void JNICALL Java_org_brisel_harness_Native_setGraphEndpoint(JNIEnv* env, jclass,
-                                                                      jstring endpoint) {
+                                                                       jstring endpoint) {
     if (gApp) gApp->socialClient().setGraphEndpoint(eng::utf8FromJavaString(env, endpoint));
 }
 
