@@ -457,7 +457,9 @@ TEST_F(HexScreenTest, PlacementPopsUpItsFortyPoints) {
 TEST_F(HexScreenTest, OpeningTheBoardDecodesEveryComboSoundAndTheBannerAhead) {
     auto& audio = eng::AudioEngine::instance();
     audio.shutdown();  // what earlier tests of the process decoded
-    eng::TextureCache::instance().removeAllTextures();
+    // Their images too, and those still on the way: an earlier board opened in Chinese may have
+    // its banner's words decoding yet, which would land in the cache during this test.
+    eng::TextureCache::instance().reset();
     game().chineseText = false;  // as the launch was told
     ASSERT_NE(openBoard(), nullptr);
     ASSERT_TRUE(audio.waitForEffectPreloads(testing_support::kBackgroundWorkLimit));
