@@ -41,6 +41,7 @@
 #include "shell/AudioTrace.h"
 #include "shell/Autoplay.h"
 #include "shell/OutputFile.h"
+#include "shell/SceneTrace.h"
 #include "shell/ScriptedInput.h"
 #include "shell/StateCollector.h"
 #include "shell/TraceFields.h"
@@ -118,8 +119,7 @@ private:
     bool background_ = false;
     bool quitRequested_ = false;
     int framesRun_ = 0;
-    std::uint64_t lastSceneChange_ = 0;
-    bool sceneTraced_ = false;
+    shell::SceneTrace sceneTrace_;
     int nextMemorySample_ = 0;
     bool tornDown_ = false;
 };
@@ -291,11 +291,7 @@ void Program::traceMemory(int frame) {
 }
 
 void Program::traceSceneChange() {
-    const std::uint64_t changes = eng::Director::instance().getSceneChangeCount();
-    if (sceneTraced_ && changes == lastSceneChange_) return;
-    sceneTraced_ = true;
-    lastSceneChange_ = changes;
-    trace_.scene(shell::runningSceneName());
+    sceneTrace_.writeIfChanged(trace_);
 }
 
 int Program::run() {

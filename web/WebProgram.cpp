@@ -29,6 +29,7 @@
 #include "shell/FrameSize.h"
 #include "shell/InputScript.h"
 #include "shell/PlatformHost.h"
+#include "shell/SceneTrace.h"
 #include "shell/ScriptedInput.h"
 #include "shell/StateCollector.h"
 #include "shell/StateDump.h"
@@ -61,8 +62,7 @@ struct Page {
     std::uint64_t drawnBefore = 0;
     double lastTick = -1;
     float rested = 0;  // seconds passed without a step while nothing moved
-    std::uint64_t lastSceneChange = 0;
-    bool sceneTraced = false;
+    shell::SceneTrace sceneTrace;
     bool pendingInput = false;  // a touch or key came since the last step
     // The browser's frame loop is stopped while nothing is due (see restUntilDue); a wake-up
     // timer stands for the next timer of the game, if it has one.
@@ -110,11 +110,7 @@ bool parseWhole(const std::string& text, long long& out) {
 }
 
 void traceSceneChange() {
-    const std::uint64_t changes = eng::Director::instance().getSceneChangeCount();
-    if (page->sceneTraced && changes == page->lastSceneChange) return;
-    page->sceneTraced = true;
-    page->lastSceneChange = changes;
-    page->trace->scene(shell::runningSceneName());
+    page->sceneTrace.writeIfChanged(*page->trace);
 }
 
 void enterBackground() {
@@ -211,7 +207,8 @@ PageSettings readPageSettings(const std::vector<std::string>& args) {
             long long w = 0, h = 0;
             const size_t x = value.find('x');
             ok = x != std::string::npos && parseWhole(value.substr(0, x), w) &&
-                 parseWhole(value.substr(x + 1), h) && w >= 1 && h >= 1 && w <= 8192 && h <= 8192;
+                 parseWhole(value.substr(x + 1), h) && w >= 1 && h >= 1 &&
+                 w <= shell::kMaxFrameSide && h <= shell::kMaxFrameSide;
             if (ok) {
                 s.frameWidth = static_cast<int>(w);
                 s.frameHeight = static_cast<int>(h);
@@ -350,7 +347,9 @@ void key(int code) {
 }
 
 void resize(int width, int height) {
-    if (!page || width < 1 || height < 1 || width > 8192 || height > 8192) return;
+    if (!page || width < 1 || height < 1 || width > shell::kMaxFrameSide ||
+        height > shell::kMaxFrameSide)
+        return;
     if (width == page->renderer->getOutputWidth() && height == page->renderer->getOutputHeight())
         return;
     if (!page->renderer->resizeHeadless(width, height)) return;
