@@ -49,6 +49,7 @@ Texture* TextureCache::addImage(const std::string& file) {
     if (it != textures_.end()) return it->second.get();
     if (failed_.count(key)) return nullptr;
     std::string problem;
+    ++decodedByAddImage_;
     std::optional<Image> image = decodeImageFile(key, &problem);
     if (!image) {
         failed_.insert(key);
@@ -152,6 +153,7 @@ void TextureCache::reset() {
     worker_.discardPending();
     ++generation_;
     pendingAsync_ = 0;
+    decodedByAddImage_ = 0;
     textures_.clear();
     failed_.clear();
 }

@@ -41,12 +41,16 @@ public:
     std::size_t textureCount() const { return textures_.size(); }
     // Async requests not yet answered.
     int pendingAsyncCount() const { return pendingAsync_; }
+    // Images addImage has decoded itself, on the caller's thread, since the last reset: what a
+    // screen's build decoded on its frame (for tests and measuring).
+    int decodedByAddImage() const { return decodedByAddImage_; }
 
     // For tests: no textures, and the async requests not yet answered dropped (their callbacks
     // never run).
     void reset();
 
 private:
+    friend class ImagesAhead;  // decodes ahead on the worker and fills the cache
     TextureCache();
     struct Job {
         std::string file;  // as asked for, for the log line
@@ -65,6 +69,7 @@ private:
     // decode or log line (a sprite may ask every frame). reset() forgets them.
     std::unordered_set<std::string> failed_;
     int pendingAsync_ = 0;
+    int decodedByAddImage_ = 0;
     unsigned generation_ = 0;  // one more at every reset
 
     // Last, so it is joined before the textures go.

@@ -1,6 +1,9 @@
 #include "app/BoardLauncher.h"
 
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "boards/BoardCatalogues.h"
 #include "boards/Environment.h"
@@ -9,6 +12,7 @@
 #include "boards/gem/GemGameLayer.h"
 #include "boards/hex/GameLayer.h"
 #include "engine/base/Log.h"
+#include "engine/render/ImagesAhead.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "screens/BriselPuzzleMainMenuLayer.h"
@@ -19,15 +23,24 @@ namespace {
 constexpr float kSceneFadeSeconds = 0.36f;
 
 // Fades to the scene `make` builds. The scene is built at the middle of the fade, once the one it
-// replaces is gone, so that the images of the two screens are never held at once; with nothing
-// running it is built and shown at once.
-void showScene(std::function<eng::Scene*()> make) {
+// replaces is gone; the images it shows (`images`) are decoded on the worker meanwhile, while the
+// old screen darkens, so that its build decodes none of them on the frame it is built on. They
+// are held until the fade ends, so that what the screen opens as it comes in (the how-to page
+// over a first classic game) finds its own too. With nothing running the scene is built and
+// shown at once.
+void showScene(std::function<eng::Scene*()> make, const std::vector<std::string>& images) {
     auto& director = eng::Director::instance();
     if (director.getRunningScene() == nullptr) {
         director.runWithScene(make());  // nothing to fade from
-    } else {
-        director.replaceSceneWithFade(std::move(make), kSceneFadeSeconds);
+        return;
     }
+    std::shared_ptr<eng::ImagesAhead> ahead = eng::ImagesAhead::start(images);
+    director.replaceSceneWithFade(
+        [make = std::move(make), ahead] {
+            ahead->finish();
+            return make();
+        },
+        kSceneFadeSeconds);
 }
 }  // namespace
 
@@ -52,6 +65,19 @@ eng::Node* createBoardLayer(GameManage& game, BoardKind kind) {
             break;
     }
     return shown(game, BriselPuzzleGameLayer::create(game, catalogues.classic));
+}
+
+// The images the board's build shows.
+std::vector<std::string> boardImages(GameManage& game, BoardKind kind) {
+    switch (kind) {
+        case BoardKind::Hex:
+            return GameLayer::imagesAtBuild();
+        case BoardKind::Gem:
+            return GemGameLayer::imagesAtBuild();
+        case BoardKind::Classic:
+            break;
+    }
+    return BriselPuzzleGameLayer::imagesAtBuild(game);
 }
 
 // The board's scene; seeded here, so that the deal follows the seed whenever the scene is built.
@@ -79,7 +105,8 @@ bool startBoard(GameManage& game, int mode) {
         return false;
     }
     game.gameMode = mode;
-    showScene([&game, board] { return createBoardScene(game, *board); });
+    showScene([&game, board] { return createBoardScene(game, *board); },
+              boardImages(game, board->kind));
     return true;
 }
 eng::Scene* createFirstScene(GameManage& game) {
@@ -99,5 +126,6 @@ eng::Scene* createBlankFirstScene() {
 }
 
 void returnToMenu(GameManage& game) {
-    showScene([&game] { return createFirstScene(game); });
+    showScene([&game] { return createFirstScene(game); },
+              BriselPuzzleMainMenuLayer::imagesAtBuild(game.gameMode));
 }

@@ -7,6 +7,7 @@
 #include "engine/scene/actions/Actions.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/TextAtlas.h"
+#include "screens/OverlayLayer.h"
 
 std::vector<std::string> firstMoveSounds(std::vector<std::string> lineSounds) {
     for (const char* file :
@@ -30,6 +31,7 @@ HeldImages warmBoardEffectImages(const std::string& flash, bool chinese) {
                                     "mk_spark.png",
                                     "jues_rays.png",
                                     newBestBannerImage(chinese)};
+    images.emplace_back(OverlayLayer::kMaskImage);
     for (std::string& image : eng::LayoutReader::imageNames("pause.csb")) {
         images.push_back(std::move(image));
     }

@@ -33,9 +33,9 @@ using HeldImages = std::shared_ptr<std::vector<eng::RefPtr<eng::Texture>>>;
 
 // Asks the worker, as a board opens, for the images its first clear and first new best show
 // (the clear's bursts, whose flash is `flash`, the new-best banner's rays and its words, Chinese
-// or not as the launch's answer said) and the pause panel's: those frames, and the panel's
-// opening, then decode none of them. Each is held in the returned list, which the board keeps
-// and lets go of when it goes, as it would the images themselves.
+// or not as the launch's answer said) and the pause panel's with the overlays' dimming mask:
+// those frames, and the panel's opening, then decode none of them. Each is held in the returned
+// list, which the board keeps and lets go of when it goes, as it would the images themselves.
 HeldImages warmBoardEffectImages(const std::string& flash, bool chinese);
 
 // The new-best banner's words (its animation shows Animation1, the Chinese words, or

@@ -12,6 +12,7 @@
 #include "engine/scene/events/EventListenerTouchOneByOne.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
+#include "engine/ui/LayoutReader.h"
 #include "platform/BriselPuzzleGlobalPlatform.h"
 #include "screens/GameDesc.h"
 #include "screens/ScreenLayout.h"
@@ -50,6 +51,14 @@ std::string BriselPuzzleMainMenuLayer::captionImage(int board) {
 
 std::string BriselPuzzleMainMenuLayer::buttonImage(int board, bool selected) {
     return "modebutton0" + std::to_string(board) + (selected ? "_c.png" : "_n.png");
+}
+
+std::vector<std::string> BriselPuzzleMainMenuLayer::imagesAtBuild(int gameMode) {
+    std::vector<std::string> images = eng::LayoutReader::imageNames("start.csb");
+    const int chosen = gameMode + 1;
+    images.push_back(captionImage(chosen));
+    for (int i = 1; i <= 3; ++i) images.push_back(buttonImage(i, i == chosen));
+    return images;
 }
 
 bool BriselPuzzleMainMenuLayer::init() {

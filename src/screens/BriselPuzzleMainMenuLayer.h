@@ -5,6 +5,7 @@
 // state's gameMode, so it survives a visit to a board but not a new launch.
 
 #include <string>
+#include <vector>
 
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Layer.h"
@@ -43,13 +44,16 @@ public:
     void onFacebookEvent(int event) override;
     void loginRequestInfo();
 
-    // Image names of board i (1 classic, 2 gem, 3 hexagonal).
     // The effects volume the menu plays at, set whenever a menu is made; a launch straight into
     // a board, which makes no menu, sets it too.
     static void applyEffectsVolume();
 
+    // Image names of board i (1 classic, 2 gem, 3 hexagonal).
     static std::string captionImage(int board);
     static std::string buttonImage(int board, bool selected);
+    // Every image a menu built with that board mode chosen shows (its layout's, then the chosen
+    // board's caption and button skins), for decoding them ahead of the build.
+    static std::vector<std::string> imagesAtBuild(int gameMode);
 
 private:
     void showChosenBoard();

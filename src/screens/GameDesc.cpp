@@ -8,6 +8,7 @@
 #include "engine/scene/events/EventDispatcher.h"
 #include "engine/scene/events/EventListenerTouchOneByOne.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/LayoutReader.h"
 #include "screens/ScreenLayout.h"
 #include "state/GameManage.h"
 
@@ -23,6 +24,10 @@ GameDesc* GameDesc::create(GameManage& game) {
     }
     delete page;
     return nullptr;
+}
+
+std::vector<std::string> GameDesc::images() {
+    return eng::LayoutReader::imageNames("desc.csb");
 }
 
 bool GameDesc::init() {

@@ -22,14 +22,14 @@ void OverlayLayer::onEnter() {
 
 void OverlayLayer::InitMenu() {
     const eng::Size visible = eng::Director::instance().getVisibleSize();
-    mask_ = eng::Sprite::create("layermask.png");
+    mask_ = eng::Sprite::create(kMaskImage);
     if (mask_ != nullptr) {
         mask_->setScale(visible.height / 128.0f);
         mask_->setPosition(visible.width / 2, visible.height / 2);
         mask_->setVisible(false);
         addChild(mask_, kMaskZ);
     } else {
-        eng::log("%s: \"layermask.png\" is missing; the board is not dimmed", getName().c_str());
+        eng::log("%s: \"%s\" is missing; the board is not dimmed", getName().c_str(), kMaskImage);
     }
     // Buttons of the panel, drawn above, are asked first; every other touch ends here.
     auto* blocker = eng::EventListenerTouchOneByOne::create();

@@ -16,6 +16,9 @@ class Sprite;
 
 class OverlayLayer : public eng::Layer {
 public:
+    // The dimming mask's image.
+    static constexpr const char* kMaskImage = "layermask.png";
+
     void onEnter() override;
 
 protected:

@@ -31,10 +31,25 @@ BriselPuzzleGameLayer::~BriselPuzzleGameLayer() {
     if (gEnv->classicLayer == this) gEnv->classicLayer = nullptr;
 }
 
+namespace {
+// The how-to page has not been shown over a classic game yet.
+bool howToPageDue(GameManage& game) {
+    return game.store().getIntegerForKey("FirstChoose", 0) == 0;
+}
+}  // namespace
+
+std::vector<std::string> BriselPuzzleGameLayer::imagesAtBuild(GameManage& game) {
+    std::vector<std::string> images = imagesAtBuildOfEverySquareBoard();
+    if (howToPageDue(game)) {
+        for (std::string& image : GameDesc::images()) images.push_back(std::move(image));
+    }
+    return images;
+}
+
 void BriselPuzzleGameLayer::onEnterTransitionDidFinish() {
     SquareBoardLayer::onEnterTransitionDidFinish();
     auto& store = game().store();
-    if (store.getIntegerForKey("FirstChoose", 0) != 0) return;
+    if (!howToPageDue(game())) return;
     eng::Node* scene = getParent();
     GameDesc* page = GameDesc::create(game());
     if (scene == nullptr || page == nullptr) return;

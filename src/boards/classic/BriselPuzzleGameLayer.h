@@ -18,6 +18,8 @@ public:
 
     // First classic game of the installation: opens the how-to page once.
     void onEnterTransitionDidFinish() override;
+    // The images a classic board built now shows, the how-to page's too when it will open.
+    static std::vector<std::string> imagesAtBuild(GameManage& game);
 
 protected:
     std::unique_ptr<SquareBoard> newBoard(RandomSource& random) const override;

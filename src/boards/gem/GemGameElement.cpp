@@ -15,5 +15,5 @@ GemGameElement* GemGameElement::create(int row, int col) {
 }
 
 std::string GemGameElement::blockImage(int color) const {
-    return color == GemBoard::kCross ? "fangk_tx.png" : "fangk.png";
+    return color == GemBoard::kCross ? kCrossImage : "fangk.png";
 }

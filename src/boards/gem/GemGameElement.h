@@ -6,6 +6,8 @@
 class GemGameElement : public SquareGameElement {
 public:
     static GemGameElement* create(int row, int col);
+    // The block of a cross cell.
+    static constexpr const char* kCrossImage = "fangk_tx.png";
 
 protected:
     std::string blockImage(int color) const override;

@@ -26,6 +26,12 @@ constexpr int kFlyZ = 2000;
 
 }  // namespace
 
+std::vector<std::string> GemGameLayer::imagesAtBuild() {
+    std::vector<std::string> images = imagesAtBuildOfEverySquareBoard();
+    images.emplace_back(GemGameElement::kCrossImage);
+    return images;
+}
+
 GemGameLayer* GemGameLayer::create(GameManage& game, const GemPendingTileManager& shapes) {
     auto* layer = new (std::nothrow) GemGameLayer(game, shapes);
     if (layer != nullptr && layer->init()) {

@@ -17,6 +17,9 @@ public:
     GemGameLayer(GameManage& game, const GemPendingTileManager& shapes);
     ~GemGameLayer() override;
 
+    // The images a gem board's build shows: a square board's and the cross cell's.
+    static std::vector<std::string> imagesAtBuild();
+
     // A fresh game: blasts of the old one are dropped with it.
     void restart() override;
 

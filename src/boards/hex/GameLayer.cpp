@@ -17,6 +17,7 @@
 #include "engine/scene/events/EventListenerTouchOneByOne.h"
 #include "engine/scene/events/Touch.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/LayoutReader.h"
 #include "engine/ui/TextAtlas.h"
 #include "platform/BriselPuzzleGlobalPlatform.h"
 #include "screens/BriselOverLayer.h"
@@ -54,6 +55,14 @@ GameLayer::GameLayer(GameManage& game, const PendingTileManager& shapes)
 
 GameLayer::~GameLayer() {
     if (gEnv->hexLayer == this) gEnv->hexLayer = nullptr;
+}
+
+std::vector<std::string> GameLayer::imagesAtBuild() {
+    std::vector<std::string> images = eng::LayoutReader::imageNames("game.csb");
+    for (const char* image :
+         {"LBX_ground.jpg", "lbx_fangkground.png", "lbx_fangk.png", "shadow.png"})
+        images.emplace_back(image);
+    return images;
 }
 
 bool GameLayer::init() {

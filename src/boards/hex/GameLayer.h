@@ -29,6 +29,9 @@ public:
 
     bool init() override;
     void update(float dt) override;
+    // The images the board's build shows (its layout's, the background, the cells and the
+    // pieces), for decoding them ahead.
+    static std::vector<std::string> imagesAtBuild();
     // No line left to clear and the score shown has caught up with the score.
     bool isUpdateResting() const override;
 

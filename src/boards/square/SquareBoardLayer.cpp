@@ -12,6 +12,7 @@
 #include "engine/scene/events/EventListenerTouchOneByOne.h"
 #include "engine/scene/events/Touch.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/LayoutReader.h"
 #include "platform/BriselPuzzleGlobalPlatform.h"
 #include "state/GameManage.h"
 
@@ -24,6 +25,13 @@ SquareBoardLayer::SquareBoardLayer(GameManage& game, BoardKind kind, SquareBoard
     : BoardLayer(game, kind), settings_(settings) {}
 
 SquareBoardLayer::~SquareBoardLayer() = default;
+
+std::vector<std::string> SquareBoardLayer::imagesAtBuildOfEverySquareBoard() {
+    std::vector<std::string> images = eng::LayoutReader::imageNames("game.csb");
+    for (const char* image : {"YX_BG.jpg", "fangk_ground.png", "fangk.png"})
+        images.emplace_back(image);
+    return images;
+}
 
 bool SquareBoardLayer::init() {
     if (!LayerColor::init(eng::Color4B(39, 39, 41, 255))) return false;

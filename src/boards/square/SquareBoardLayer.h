@@ -35,6 +35,9 @@ public:
 
     bool init() override;
     void update(float dt) override;
+    // The images every square board's build shows (its layout's, the background, the cell
+    // grounds and the ordinary block), for decoding them ahead; each board adds its own.
+    static std::vector<std::string> imagesAtBuildOfEverySquareBoard();
     // The score shown has caught up with the score.
     bool isUpdateResting() const override;
 

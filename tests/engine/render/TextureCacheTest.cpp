@@ -13,6 +13,7 @@
 #include "engine/base/MainThread.h"
 #include "engine/core/DirectorFixture.h"
 #include "engine/image/ImageHeader.h"
+#include "engine/render/ImagesAhead.h"
 #include "engine/render/TempImages.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
@@ -251,6 +252,46 @@ TEST_F(TextureCacheTest, ResetDropsTheTexturesAndTheRequestsNotYetAnswered) {
     ASSERT_NE(later, nullptr);
     EXPECT_EQ(later->getWidth(), 8);
     EXPECT_EQ(answered, 0);
+}
+
+// Images decoded ahead for a screen about to be built: finish() puts them into the cache, decoded
+// once, and holds them; a broken file is remembered as failed with one log line; a hold let go
+// unfinished, or one from before a reset, leaves the cache as it is.
+TEST_F(TextureCacheTest, ImagesAheadAreInTheCacheAtTheBuildAndHeld) {
+    auto& cache = TextureCache::instance();
+    std::string a = images.png("a.png", Image(8, 8, Color4B::WHITE));
+    std::string b = images.png("b.png", Image(16, 4, Color4B::BLACK));
+    std::string broken = images.path("broken.png");
+    std::ofstream(broken) << "not an image at all";
+    ASSERT_NE(cache.addImage(b), nullptr);  // already there: shared, not decoded again
+    const int decodedBefore = cache.decodedByAddImage();
+
+    auto ahead = ImagesAhead::start({a, b, a, broken, images.path("missing.png")});
+    ahead->finish();
+    ASSERT_EQ(ahead->held().size(), 1u);  // b was in the cache already: nothing to hold
+    EXPECT_EQ(ahead->held()[0]->getWidth(), 8);
+    EXPECT_EQ(cache.addImage(a), ahead->held()[0].get());
+    EXPECT_EQ(cache.addImage(broken), nullptr);
+    EXPECT_EQ(cache.decodedByAddImage(), decodedBefore) << "the build decoded what was ahead";
+    int brokenLines = 0;
+    for (const auto& line : logs) brokenLines += line.find("broken.png") != std::string::npos;
+    EXPECT_EQ(brokenLines, 1);
+    frames(1);  // what was made this frame is let go of by its maker
+    cache.removeUnusedTextures();
+    EXPECT_NE(cache.getTextureForKey(a), nullptr) << "held until the hold goes";
+    ahead.reset();
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.getTextureForKey(a), nullptr);
+
+    // Let go before the build, or from before a reset: nothing reaches the cache.
+    std::string c = images.png("c.png", Image(2, 2, Color4B::WHITE));
+    ImagesAhead::start({c}).reset();
+    auto stale = ImagesAhead::start({c});
+    cache.reset();
+    stale->finish();
+    EXPECT_TRUE(stale->held().empty());
+    frames(3);
+    EXPECT_EQ(cache.getTextureForKey(c), nullptr);
 }
 
 }  // namespace

@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "app/AppDelegate.h"
 #include "app/BoardLauncher.h"
 #include "boards/Environment.h"
 #include "boards/Random.h"
 #include "boards/classic/BriselPuzzleGameLayer.h"
+#include "engine/base/MainThread.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/View.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/storage/KeyValueStore.h"
 #include "game/app/AppFixture.h"
 #include "screens/BriselPuzzleMainMenuLayer.h"
 
@@ -78,6 +83,51 @@ TEST_F(BoardLauncher, FixedSeedDealsTheSamePiecesOnEveryStart) {
     clearFixedRandomSeed();
     EXPECT_EQ(first.size(), 3u);
     EXPECT_EQ(first, second);
+}
+
+// The screen a fade goes to has its images decoded on the worker while the old one darkens: its
+// build, at the fade's middle, decodes none itself, and nor does what it opens as it comes in
+// (the how-to page over a player's first classic game). Each way there and back to the menu.
+TEST_F(BoardLauncher, AFadeDecodesTheNextScreensImagesAheadOfItsBuild) {
+    struct Case {
+        const char* board;
+        int mode;
+        bool firstClassicGame;
+    };
+    auto& cache = eng::TextureCache::instance();
+    // Until the images asked for in the background have come (the launch's, a board's effects),
+    // so that none of them arrives during the next case.
+    auto settle = [&] {
+        stepFrames(1);
+        for (int i = 0; i < 600 && cache.pendingAsyncCount() > 0; ++i) {
+            eng::waitForMainThreadTasks(1, std::chrono::seconds(10));
+            stepFrames(1);
+        }
+        ASSERT_EQ(cache.pendingAsyncCount(), 0);
+    };
+    for (const Case& c : {Case{"classic", kClassicBoard, true}, Case{"gem", kGemBoard, false},
+                          Case{"hex", kHexBoard, false}, Case{"classic", kClassicBoard, false}}) {
+        SCOPED_TRACE(c.board);
+        launch();
+        settle();
+        eng::KeyValueStore::instance().setIntegerForKey("FirstChoose", c.firstClassicGame ? 0 : 1);
+        const int decodedBefore = cache.decodedByAddImage();
+        ASSERT_TRUE(startBoard(game(), c.mode));
+        stepFrames(30);  // the 0.36 s fade is over
+        ASSERT_EQ(director().getRunningScene()->getName(), c.board);
+        if (c.firstClassicGame) {
+            EXPECT_NE(director().getRunningScene()->getChildByName("desc"), nullptr);
+        }
+        EXPECT_EQ(cache.decodedByAddImage(), decodedBefore) << "decoded by the board's build";
+
+        returnToMenu(game());
+        stepFrames(30);
+        ASSERT_EQ(director().getRunningScene()->getName(), "menu");
+        EXPECT_EQ(cache.decodedByAddImage(), decodedBefore) << "decoded by the menu's build";
+        settle();
+        director().reset();
+        eng::TextureCache::instance().removeAllTextures();  // the next case decodes anew
+    }
 }
 
 }  // namespace

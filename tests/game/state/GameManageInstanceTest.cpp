@@ -88,11 +88,13 @@ TEST_F(GameManageInstance, StartUpReadsSwitchesAndPreloadsImagesAndAnimations) {
 // opens and held while the board keeps the list; when it lets go, the texture cache's release of
 // unused images frees them.
 TEST_F(GameManageInstance, ABoardsEffectImagesAreDecodedAheadAndHeldWhileItLives) {
-    // The clear's bursts, the new best's banner, and the pause panel's images.
-    const std::vector<std::string> images{
-        "mk_sqflash.png",  "mk_glow.png",  "mk_ring.png",      "mk_shard.png",    "mk_spark.png",
-        "jues_rays.png",   "jues_en.png",  "panel_big.png",    "txt_paused.png",  "btn_resume.png",
-        "btn_restart.png", "btn_home.png", "yybuttoon_02.png", "yxbuttoon_02.png"};
+    // The clear's bursts, the new best's banner, and the pause panel's images with the mask that
+    // dims the board under it.
+    const std::vector<std::string> images{"mk_sqflash.png", "mk_glow.png",      "mk_ring.png",
+                                          "mk_shard.png",   "mk_spark.png",     "jues_rays.png",
+                                          "jues_en.png",    "layermask.png",    "panel_big.png",
+                                          "txt_paused.png", "btn_resume.png",   "btn_restart.png",
+                                          "btn_home.png",   "yybuttoon_02.png", "yxbuttoon_02.png"};
     eng::TextureCache::instance().removeAllTextures();  // what earlier tests here decoded
     HeldImages held = warmBoardEffectImages("mk_sqflash.png", false);
     ASSERT_TRUE(testing_support::stepUntil(
