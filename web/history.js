@@ -9,8 +9,10 @@
   // page.js sets these up unless the browser cannot run the game at all.
   if (!window.briselPage || !window.brisel) return;
   var TEXTS = {
-    en: {question: 'Leave Brisel Puzzle?', quit: 'Quit', stay: 'Play on'},
-    zh: {question: '要离开方块拼拼乐吗？', quit: '退出', stay: '继续玩'},
+    en: {question: 'Leave Brisel Puzzle?', quit: 'Quit', stay: 'Play on',
+         saved: 'Your game is saved. You can close this tab now.'},
+    zh: {question: '要离开方块拼拼乐吗？', quit: '退出', stay: '继续玩',
+         saved: '游戏已保存，现在可以关闭这个标签页。'},
   };
   var say = TEXTS[document.documentElement.lang.indexOf('zh') === 0 ? 'zh' : 'en'];
   var BACK_KEY = 6;
@@ -31,8 +33,30 @@
     if (leaving) return;
     leaving = true;
     closePrompt();
-    // Past our entry and the page's first one: wherever the player came from.
-    window.brisel.flushed().then(function () { history.go(-2); });
+    window.brisel.flushed().then(function () {
+      // Past our entry and the page's first one: wherever the player came from.
+      if (history.length > 2) {
+        history.go(-2);
+        return;
+      }
+      // The page opened the tab: there is nowhere to go back to, and a page may close only a
+      // window it opened itself. Rather than a Quit that seems to do nothing, say so.
+      window.close();
+      if (!window.closed) showSaved();
+    });
+  }
+  function showSaved() {
+    var note = document.createElement('div');
+    note.id = 'exit-saved';
+    note.setAttribute('role', 'status');
+    note.className = 'modal';
+    var box = document.createElement('div');
+    box.className = 'modal-box';
+    var text = document.createElement('p');
+    text.textContent = say.saved;
+    box.appendChild(text);
+    note.appendChild(box);
+    document.body.appendChild(note);
   }
   function showPrompt() {
     if (!prompt) {

@@ -3,7 +3,7 @@
 // overlay it goes to the menu; in the middle of a game it never leaves the page.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { withBrowser, openGame } from './harness.mjs';
+import { withBrowser, openGame, Game, hangTimeoutMs } from './harness.mjs';
 import { makeStore, classicRecord, nativeProgram } from './store.mjs';
 
 const native = nativeProgram();
@@ -64,6 +64,29 @@ test('back on the menu opens the exit prompt; Play on stays, Quit leaves', () =>
     assert.ok(await promptWithin(game, 60), 'no exit prompt');
     await Promise.all([game.page.waitForNavigation(), game.page.click('#exit-quit')]);
     assert.equal(game.page.url(), server.url + cameFrom);
+  }));
+
+// A tab opened straight on the game (as from a link or the home screen), not by a script: its
+// history holds nothing before the page, and the browser lets no script close it.
+test('Quit on a page that opened its tab says the game is saved instead of doing nothing', () =>
+  withBrowser(async ({ browser, server }) => {
+    const url = server.url + '?' + new URLSearchParams({ lang: 'en', seed: '34' }).toString();
+    const session = await browser.target().createCDPSession();
+    await session.send('Target.createTarget', { url });
+    const page = await (await browser.waitForTarget((t) => t.url() === url)).page();
+    page.setDefaultTimeout(hangTimeoutMs);
+    const log = [];
+    page.on('console', (m) => log.push(`console.${m.type()}: ${m.text()}`));
+    const game = new Game(page, log, new Promise(() => {}));
+    await game.waitReady();
+    await armed(game);
+    assert.equal(await page.evaluate(() => history.length), 2, 'the page is not the first');
+    await back(game);
+    assert.ok(await promptWithin(game, 60), 'no exit prompt');
+    await page.click('#exit-quit');
+    const note = await page.waitForSelector('#exit-saved');
+    assert.match(await note.evaluate((n) => n.textContent), /saved/);
+    assert.equal(page.url(), url);
   }));
 
 test('back in the middle of a game keeps the page and the game', () =>
