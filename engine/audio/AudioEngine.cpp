@@ -155,6 +155,7 @@ void AudioEngine::reset() {
     effectsVolume_ = 1.0f;
     nextEffectId_ = 1;
     reported_.clear();
+    decodedAtPlay_ = 0;
 }
 
 void AudioEngine::report(const AudioEvent& event) {
@@ -348,12 +349,29 @@ int AudioEngine::playEffect(const std::string& file, bool loop, float pitch, flo
     return event.id;
 }
 
+void AudioEngine::awaitPreload(const std::string& path) {
+    if (!decoder_ || !decoder_->hasThread() || decoding_.count(path) == 0) return;
+    {
+        // A decoding always ends; the limit only keeps a stuck worker from hanging the game.
+        std::unique_lock<std::mutex> lock(decodedMutex_);
+        decodedOne_.wait_for(lock, std::chrono::seconds(10), [&] {
+            return std::any_of(decoded_.begin(), decoded_.end(),
+                               [&](const Decoded& d) { return d.path == path; });
+        });
+    }
+    collectDecoded();
+}
+
 bool AudioEngine::startEffect(const std::string& file, AudioEvent& event, int id) {
     collectDecoded();  // one decoded since the frame began is taken, not decoded again
     Mix_Chunk* chunk = nullptr;
     std::string path = resolve(file, "sound");
     std::string problem;
-    if (!path.empty()) chunk = sounds_->get(path, event.pitch, problem);
+    if (!path.empty()) {
+        awaitPreload(path);
+        if (!sounds_->has(path)) ++decodedAtPlay_;
+        chunk = sounds_->get(path, event.pitch, problem);
+    }
     if (!path.empty() && !chunk) reportOnce(path, "cannot decode sound " + path + ": " + problem);
     if (!chunk) return false;
     const bool loop = event.loop;

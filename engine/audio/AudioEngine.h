@@ -47,7 +47,10 @@ public:
     void preloadEffect(const std::string& file);
     // Decodes the effects on a worker thread, so that the frame that first plays one (a board's
     // first drop, its first clear) does not decode it. Each joins the cache when the main thread
-    // next plays or asks for an effect after its decoding ends; one played before that is
+    // next plays or asks for an effect after its decoding ends. One played before that waits for
+    // the worker's decoding of it rather than decoding it a second time (in a window the worker
+    // is long done by a board's first drop; a headless run, whose frames come as fast as they
+    // are drawn, waits, so it plays the same on any machine); without a worker thread it is
     // decoded then, as without this. While the device's opening is deferred, the list waits for
     // the opening.
     void preloadEffectsAsync(const std::vector<std::string>& files);
@@ -56,6 +59,9 @@ public:
     bool waitForEffectPreloads(std::chrono::milliseconds limit);
     // Whether the effect is decoded and kept (a preload that ended counts).
     bool isEffectLoaded(const std::string& file);
+    // Effects decoded on the main thread as they were played, since the last reset (for tests
+    // and measuring).
+    int effectsDecodedAtPlay() const { return decodedAtPlay_; }
     void unloadEffect(const std::string& file);
     void stopEffect(int id);
     void pauseAllEffects();
@@ -100,6 +106,8 @@ private:
     bool startEffect(const std::string& file, AudioEvent& event, int id);
     // Puts what the worker decoded into the cache (main thread).
     void collectDecoded();
+    // Waits for the worker's decoding of `path`, when its thread has it in hand, and collects it.
+    void awaitPreload(const std::string& path);
 
     struct Playing {
         int id;
@@ -149,6 +157,7 @@ private:
     std::vector<Decoded> decoded_;
     std::set<std::string> decoding_;  // paths handed to the worker, not yet collected
     std::unique_ptr<WorkerQueue> decoder_;
+    int decodedAtPlay_ = 0;
 };
 
 }  // namespace eng

@@ -393,6 +393,21 @@ TEST_F(AudioEngineTest, EffectsPreloadedOnAWorkerAreReadyForTheirFirstPlay) {
     ASSERT_TRUE(audio().waitForEffectPreloads(60s));
     EXPECT_TRUE(audio().isEffectLoaded("ramp.wav"));
 
+    // Played while the worker still decodes it (the last of a dozen): the play waits for that
+    // decoding instead of decoding the file a second time on the main thread.
+    std::vector<std::string> queued;
+    for (int i = 0; i < 12; ++i) {
+        queued.push_back("long" + std::to_string(i) + ".wav");
+        testing_support::writeWav(dir_.file(queued.back()),
+                                  testing_support::rampSamples(rate_ * 2, channels_), rate_,
+                                  channels_);
+    }
+    const int decodedAtPlay = audio().effectsDecodedAtPlay();
+    audio().preloadEffectsAsync(queued);
+    EXPECT_GT(audio().playEffect(queued.back()), 0);
+    EXPECT_EQ(audio().effectsDecodedAtPlay(), decodedAtPlay) << "decoded again to be played";
+    EXPECT_TRUE(audio().isEffectLoaded(queued.back()));
+
     // Closed while the worker may still be decoding: what it made is freed with the cache.
     audio().preloadEffectsAsync({"beep.wav"});
     audio().shutdown();
