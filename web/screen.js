@@ -10,9 +10,13 @@
 // (the menu's colour) in the bands beside it. Rotating the phone then shows the same layout, only
 // larger or smaller.
 //
-// window.briselScreen.place(canvas) sizes and places the canvas and answers its frame [width,
-// height] in device pixels; watch(callback) calls back whenever the window or the safe area
-// changes.
+// The tall-screen test asks about the whole screen, insets included, as a phone's full screen
+// (its frame without the insets would make a notched 19.5:9 phone an ordinary one, and cut the
+// boards' sides); the design is then worked out on the frame inside the safe area.
+//
+// window.briselScreen.place(canvas) sizes and places the canvas and answers {frame, screen}, each
+// [width, height] in device pixels; watch(callback) calls back whenever the window or the safe
+// area changes.
 (function () {
   'use strict';
 
@@ -33,11 +37,10 @@
     return Math.min(w, h) / Math.max(w, h);
   }
 
-  // The canvas's rectangle in CSS pixels and its frame in device pixels: whole device pixels,
-  // so that one frame pixel is one screen pixel and the picture lands on the pixel grid.
-  function layout() {
+  // The canvas's rectangle in `area` (CSS pixels) and its frame in device pixels: whole device
+  // pixels, so that one frame pixel is one screen pixel and the picture lands on the pixel grid.
+  function layout(area) {
     var ratio = window.devicePixelRatio || 1;
-    var area = safeArea();
     var width = Math.max(1, area.width);
     var height = Math.max(1, area.height);
     if (width > height) width = Math.min(width, height * uprightShape());
@@ -55,13 +58,16 @@
   }
 
   function place(canvas) {
-    var spot = layout();
+    var spot = layout(safeArea());
     var style = canvas.style;
     style.left = spot.left + 'px';
     style.top = spot.top + 'px';
     style.width = spot.width + 'px';
     style.height = spot.height + 'px';
-    return spot.frame;
+    // The same game on the whole window, insets and all: the screen the tall-screen test asks
+    // about, so a tall phone with a notch is still a tall phone.
+    var whole = layout({left: 0, top: 0, width: window.innerWidth, height: window.innerHeight});
+    return {frame: spot.frame, screen: whole.frame};
   }
 
   function watch(callback) {

@@ -360,7 +360,12 @@ export class Game {
     const piece = before.board.pieces.findIndex((p) => !p.dimmed);
     if (piece < 0) throw new Error(`no piece to drag on ${scene}: ${JSON.stringify(before.board)}`);
     const from = rectCentre(before.board.pieces[piece].touchRect);
-    const middle = boardMiddle[scene];
+    // The board stands centred in the visible area, which is 720 × 1280 only on a 16:9 screen.
+    const [visW, visH] = (await this.screen()).visible;
+    const middle = {
+      x: boardMiddle[scene].x + (visW - design.width) / 2,
+      y: boardMiddle[scene].y + (visH - design.height) / 2,
+    };
     for (const [dx, dy] of [[0, 0], [-70, 0], [0, 70], [70, -70], [-140, 140]]) {
       await this.drag(from, { x: middle.x + dx, y: middle.y + dy });
       await this.until('the piece let go', (d) => d.board !== null && d.board.selected === null, 120);

@@ -244,6 +244,11 @@ test('the game stays inside the safe area, from the browser\'s insets or the pag
         (c.viewport.height - c.inset.top - c.inset.bottom) * c.viewport.deviceScaleFactor,
         what(`frame ${after.frame} (before the insets ${before.frame})`),
       );
+      // A notched 19.5:9 phone is still a tall phone: the whole width is shown inside its safe
+      // area, whose own shape (1.93) would make it an ordinary screen with its sides cut.
+      assert.equal(after.tall, true, what('tall-screen answer'));
+      assert.equal(after.policy, 'fixedWidth', what('policy'));
+      near(after.visible[0], 720, what('visible width'));
       await assertSafe(game, c.viewport, c.inset, what);
       await tapNextMode(game, what);
       await game.page.close();
