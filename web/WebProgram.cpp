@@ -111,19 +111,6 @@ bool parseWhole(const std::string& text, long long& out) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
-// "WxH" within the frame's bounds.
-bool parseSize(const std::string& text, int& width, int& height) {
-    long long w = 0, h = 0;
-    const size_t x = text.find('x');
-    if (x == std::string::npos || !parseWhole(text.substr(0, x), w) ||
-        !parseWhole(text.substr(x + 1), h) || w < 1 || h < 1 || w > shell::kMaxFrameSide ||
-        h > shell::kMaxFrameSide)
-        return false;
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
-    return true;
-}
-
 void traceSceneChange() {
     page->sceneTrace.writeIfChanged(*page->trace);
 }
@@ -219,9 +206,15 @@ PageSettings readPageSettings(const std::vector<std::string>& args) {
         } else if (name == "--content") {
             s.contentDir = value;
         } else if (name == "--frame") {
-            ok = parseSize(value, s.frameWidth, s.frameHeight);
-        } else if (name == "--screen") {
-            ok = parseSize(value, s.screenWidth, s.screenHeight);
+            long long w = 0, h = 0;
+            const size_t x = value.find('x');
+            ok = x != std::string::npos && parseWhole(value.substr(0, x), w) &&
+                 parseWhole(value.substr(x + 1), h) && w >= 1 && h >= 1 &&
+                 w <= shell::kMaxFrameSide && h <= shell::kMaxFrameSide;
+            if (ok) {
+                s.frameWidth = static_cast<int>(w);
+                s.frameHeight = static_cast<int>(h);
+            }
         } else {
             ok = false;
         }
@@ -267,7 +260,6 @@ bool start(const PageSettings& settings) {
         return false;
     }
     shell::applyFrameSize(settings.frameWidth, settings.frameHeight);
-    if (settings.screenWidth > 0) setScreen(settings.screenWidth, settings.screenHeight);
     auto& director = eng::Director::instance();
     director.setRenderer(page->renderer.get());
 
@@ -369,14 +361,6 @@ void resize(int width, int height) {
     wakeUp();
 }
 
-void setScreen(int width, int height) {
-    if (!page || width < 1 || height < 1 || width > shell::kMaxFrameSide ||
-        height > shell::kMaxFrameSide)
-        return;
-    if (eng::View* view = eng::Director::instance().getOpenGLView())
-        view->setScreenSize(eng::Size(static_cast<float>(width), static_cast<float>(height)));
-}
-
 void setVisible(bool visible) {
     if (!page) return;
     if (visible) {
@@ -424,8 +408,6 @@ std::string screenText() {
     nlohmann::ordered_json out;
     out["frame"] = {frame.width, frame.height};
     out["layoutFrame"] = {laidOut.width, laidOut.height};
-    const eng::Size& screen = view->getLayoutScreenSize();
-    out["layoutScreen"] = {screen.width, screen.height};
     out["tall"] = BriselPuzzleGlobalPlatform::isIphoneX();
     out["policy"] = view->getResolutionPolicy() == eng::ResolutionPolicy::FixedWidth
                         ? "fixedWidth"

@@ -21,10 +21,6 @@ struct PageSettings {
     std::string contentDir;
     int frameWidth = 360;  // device pixels
     int frameHeight = 640;
-    // The whole screen the frame stands on (the frame is the safe area's part of it); 0: the
-    // frame.
-    int screenWidth = 0;
-    int screenHeight = 0;
     // Automation (a seed or input lines): every tick is one step of exactly 1/60 s, and the
     // game steps even while nothing moves, so a run repeats frame for frame as headless does.
     bool fixedSteps = false;
@@ -44,8 +40,6 @@ enum class TouchPhase { Began = 0, Moved = 1, Ended = 2, Cancelled = 3 };
 void touch(TouchPhase phase, float x, float y);
 void key(int code);
 void resize(int width, int height);
-// The whole screen around the frame, device pixels; the tall-screen test asks about it.
-void setScreen(int width, int height);
 void setVisible(bool visible);
 // Parses input lines as the replay does and queues them; an error text, empty when good.
 std::string feedInput(const std::string& lines);

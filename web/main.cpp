@@ -35,10 +35,6 @@ EMSCRIPTEN_KEEPALIVE void brisel_resize(int width, int height) {
     web::resize(width, height);
 }
 
-EMSCRIPTEN_KEEPALIVE void brisel_set_screen(int width, int height) {
-    web::setScreen(width, height);
-}
-
 EMSCRIPTEN_KEEPALIVE void brisel_visible(int visible) {
     web::setVisible(visible != 0);
 }

@@ -54,14 +54,11 @@
   }
 
   // --- The frame: the canvas's size in device pixels (screen.js places it), or the one asked
-  // for (then the whole screen too), and the screen it stands on. ---
+  // for. ---
   var forced = /^(\d{1,4})x(\d{1,4})$/.exec(params.get('frame') || '');
-  var screenSize = null;
   function frameSize() {
     var placed = window.briselScreen.place(canvas);
-    if (forced) placed.frame = placed.screen = [Number(forced[1]), Number(forced[2])];
-    screenSize = placed.screen;
-    return placed.frame;
+    return forced ? [Number(forced[1]), Number(forced[2])] : placed;
   }
 
   var context = canvas.getContext('2d', {alpha: false});
@@ -187,9 +184,7 @@
 
   function relayout() {
     var size = frameSize();
-    if (!started) return;
-    Module._brisel_set_screen(screenSize[0], screenSize[1]);
-    Module._brisel_resize(size[0], size[1]);
+    if (started) Module._brisel_resize(size[0], size[1]);
   }
   window.briselScreen.watch(relayout);
   document.addEventListener('visibilitychange', function () {
@@ -296,7 +291,7 @@
 
   var arguments_ = ['--data-dir', '/data/', '--content', '/content', '--lang', lang];
   var size = frameSize();
-  arguments_.push('--frame', size[0] + 'x' + size[1], '--screen', screenSize[0] + 'x' + screenSize[1]);
+  arguments_.push('--frame', size[0] + 'x' + size[1]);
   if (/^\d+$/.test(params.get('seed') || '')) arguments_.push('--seed', params.get('seed'));
   var start = params.get('start');
   if (start === 'classic' || start === 'gem' || start === 'hex') arguments_.push('--start', start);

@@ -1,22 +1,21 @@
-// Where the game stands on the page's screen. The canvas is placed inside the safe area (clear of
-// notches, rounded corners and the home indicator: the insets the browser reports through
-// env(safe-area-inset-*), read here through the CSS variables --safe-top/right/bottom/left that
-// index.html sets from them), and its frame is counted in the screen's device pixels, so the
-// game's tall-screen test answers from the same pixels as on a phone.
+// Where the game stands on the page's screen. The game is the one a phone shows on its whole
+// screen held upright: the canvas takes that screen's shape, as large as fits inside the safe
+// area (clear of notches, rounded corners and the home indicator: the insets the browser reports
+// through env(safe-area-inset-*), read here through the CSS variables --safe-top/right/bottom/left
+// that index.html sets from them), centred, with the page's background (the menu's colours) in
+// the bands beside it. Its frame is counted in the screen's device pixels. So the game's
+// tall-screen test answers from the whole screen's shape, as on a phone: a notched 19.5:9 phone
+// is still a tall phone, and a frame of the safe area's own, shorter shape would have been an
+// ordinary one with the boards' sides cut off.
 //
-// A portrait window: the canvas fills the safe area. A landscape window: the game stays the
-// portrait game, never stretched: the canvas takes the shape of the screen held upright (its
-// short side over its long side), as tall as the safe area, centred, with the page's background
-// (the menu's colour) in the bands beside it. Rotating the phone then shows the same layout, only
-// larger or smaller.
+// The whole screen: the page's window, insets included, in a portrait window; in a landscape
+// window the portrait game stays portrait, never stretched: the shape of the screen held upright
+// (its short side over its long side). Rotating the phone then shows the same layout, only larger
+// or smaller.
 //
-// The tall-screen test asks about the whole screen, insets included, as a phone's full screen
-// (its frame without the insets would make a notched 19.5:9 phone an ordinary one, and cut the
-// boards' sides); the design is then worked out on the frame inside the safe area.
-//
-// window.briselScreen.place(canvas) sizes and places the canvas and answers {frame, screen}, each
-// [width, height] in device pixels; watch(callback) calls back whenever the window or the safe
-// area changes.
+// window.briselScreen.place(canvas) sizes and places the canvas and answers its frame [width,
+// height] in device pixels; watch(callback) calls back whenever the window or the safe area
+// changes.
 (function () {
   'use strict';
 
@@ -37,13 +36,22 @@
     return Math.min(w, h) / Math.max(w, h);
   }
 
-  // The canvas's rectangle in `area` (CSS pixels) and its frame in device pixels: whole device
-  // pixels, so that one frame pixel is one screen pixel and the picture lands on the pixel grid.
+  // Width over height of the game: the whole window's in portrait, the upright screen's in
+  // landscape.
+  function gameShape() {
+    var w = window.innerWidth, h = window.innerHeight;
+    if (!(w > 0 && h > 0)) return DESIGN_SHAPE;
+    return w > h ? uprightShape() : w / h;
+  }
+
+  // The canvas's rectangle (CSS pixels) and its frame (device pixels): the game's shape as large
+  // as `area` holds it, centred, in whole device pixels, so that one frame pixel is one screen
+  // pixel and the picture lands on the pixel grid.
   function layout(area) {
     var ratio = window.devicePixelRatio || 1;
-    var width = Math.max(1, area.width);
-    var height = Math.max(1, area.height);
-    if (width > height) width = Math.min(width, height * uprightShape());
+    var shape = gameShape();
+    var width = Math.max(1, Math.min(area.width, area.height * shape));
+    var height = Math.max(1, Math.min(area.height, area.width / shape));
     var frameWidth = Math.max(1, Math.round(width * ratio));
     var frameHeight = Math.max(1, Math.round(height * ratio));
     var left = area.left + (area.width - frameWidth / ratio) / 2;
@@ -64,10 +72,7 @@
     style.top = spot.top + 'px';
     style.width = spot.width + 'px';
     style.height = spot.height + 'px';
-    // The same game on the whole window, insets and all: the screen the tall-screen test asks
-    // about, so a tall phone with a notch is still a tall phone.
-    var whole = layout({left: 0, top: 0, width: window.innerWidth, height: window.innerHeight});
-    return {frame: spot.frame, screen: whole.frame};
+    return spot.frame;
   }
 
   function watch(callback) {

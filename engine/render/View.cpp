@@ -52,16 +52,6 @@ void View::setFrameSizeKeepingDesign(const Size& pixels) {
     fitDesignToFrame();
 }
 
-void View::setScreenSize(const Size& pixels) {
-    if (!validSize(pixels)) {
-        log("View::setScreenSize: %gx%g is not usable; ignored", pixels.width, pixels.height);
-        return;
-    }
-    screen_ = pixels;
-    // Screens laid out already keep the screen their design was worked out on.
-    if (!hasDesign_) layoutScreen_ = screen_;
-}
-
 void View::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     if (!validSize(Size(width, height))) {
         log("View::setDesignResolutionSize: %gx%g is not usable; ignored", width, height);
@@ -75,7 +65,6 @@ void View::setDesignResolutionSize(float width, float height, ResolutionPolicy p
 
 void View::recompute() {
     layoutFrame_ = frameSize_;
-    layoutScreen_ = validSize(screen_) ? screen_ : frameSize_;
     viewport_ = Rect(Vec2::ZERO, frameSize_);
     if (!hasDesign_) {
         designSize_ = frameSize_;

@@ -51,13 +51,6 @@ public:
     // The frame the design size was worked out for: the frame itself until a resize keeps the
     // design.
     const Size& getLayoutFrameSize() const { return layoutFrame_; }
-    // The whole screen the frame stands on, device pixels: larger than the frame where the frame
-    // keeps clear of a notch's or a rounded corner's band (a web page inside the safe area). The
-    // frame itself until a shell says otherwise. Unusable sizes are refused with a log line.
-    void setScreenSize(const Size& pixels);
-    // The screen the design size was worked out on, as getLayoutFrameSize is its frame: what a
-    // new screen's shape asks about. Before a design is set, the screen now.
-    const Size& getLayoutScreenSize() const { return layoutScreen_; }
     // Frame pixels (origin top left, y down) the design rectangle is drawn into: the whole
     // frame, except after a resize that kept the design size in a frame of another shape.
     const Rect& getViewport() const { return viewport_; }
@@ -80,8 +73,6 @@ private:
     std::string name_;
     Size frameSize_;
     Size layoutFrame_;
-    Size screen_;  // zero: the frame
-    Size layoutScreen_;
     Rect viewport_;
     Size requestedDesign_;
     Size designSize_;

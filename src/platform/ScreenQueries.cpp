@@ -8,10 +8,9 @@
 bool BriselPuzzleGlobalPlatform::isIphoneX() {
     auto& director = eng::Director::instance();
     if (eng::View* view = director.getOpenGLView()) {
-        // The screen the design size was worked out on: the whole screen where the frame keeps
-        // clear of a notch (a tall phone stays a tall phone), and after a resize that kept the
-        // screens' design size, a screen built later still adapts to that space.
-        eng::Size frame = view->getLayoutScreenSize();
+        // The frame the design size was worked out for: after a resize that kept the screens'
+        // design size, a screen built later still adapts to that space.
+        eng::Size frame = view->getLayoutFrameSize();
         // A frame with no width yet has no aspect to speak of; fall through to the width test.
         if (frame.width > 0) {
             float ratio = static_cast<float>(frame.height) / static_cast<float>(frame.width);

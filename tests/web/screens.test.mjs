@@ -167,6 +167,19 @@ test('a landscape window shows the portrait game centred between bands, and touc
 const insets = { top: 47, right: 0, bottom: 34, left: 0 };
 const sideInsets = { top: 0, right: 47, bottom: 21, left: 47 };
 
+// The canvas a screen with these insets should get: the whole screen's upright shape, as large
+// as the safe area holds it.
+function fitted(viewport, inset) {
+  const long = Math.max(viewport.width, viewport.height);
+  const shape = Math.min(viewport.width, viewport.height) / long;
+  const areaWidth = viewport.width - inset.left - inset.right;
+  const areaHeight = viewport.height - inset.top - inset.bottom;
+  const width = Math.min(areaWidth, areaHeight * shape);
+  const height = Math.min(areaHeight, areaWidth / shape);
+  const ratio = viewport.deviceScaleFactor;
+  return { width, height, frame: [Math.round(width * ratio), Math.round(height * ratio)] };
+}
+
 function assertInside(rect, area, what) {
   const [x, y, w, h] = rect;
   assert.ok(
@@ -220,6 +233,7 @@ test('the game stays inside the safe area, from the browser\'s insets or the pag
         },
       });
       const before = await game.screen();
+      const expected = fitted(c.viewport, c.inset);
       if (!c.early) {
         if (c.how === 'browser') {
           await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: c.inset });
@@ -230,22 +244,22 @@ test('the game stays inside the safe area, from the browser\'s insets or the pag
             }
           }, c.inset);
         }
-        const ratio = c.viewport.deviceScaleFactor;
-        const expectedHeight = (c.viewport.height - c.inset.top - c.inset.bottom) * ratio;
         for (let i = 0; i < 120; ++i) {
-          if ((await game.screen()).frame[1] === expectedHeight) break;
+          if (String((await game.screen()).frame) === String(expected.frame)) break;
           await game.waitFrames(1);
         }
         await game.waitFrames(2);
       }
       const after = await game.screen();
-      assert.equal(
-        after.frame[1],
-        (c.viewport.height - c.inset.top - c.inset.bottom) * c.viewport.deviceScaleFactor,
-        what(`frame ${after.frame} (before the insets ${before.frame})`),
-      );
+      assert.deepEqual(after.frame, expected.frame, what(`frame (before the insets ${before.frame})`));
+      const [left, top, width, height] = after.canvas;
+      near(width, expected.width, what('canvas width'), 0.5);
+      near(height, expected.height, what('canvas height'), 0.5);
+      near(left + width / 2, (c.inset.left + c.viewport.width - c.inset.right) / 2, what('canvas centre x'), 0.5);
+      near(top + height / 2, (c.inset.top + c.viewport.height - c.inset.bottom) / 2, what('canvas centre y'), 0.5);
       // A notched 19.5:9 phone is still a tall phone: the whole width is shown inside its safe
-      // area, whose own shape (1.93) would make it an ordinary screen with its sides cut.
+      // area, whose own shape (1.93 in portrait) would make it an ordinary screen with its sides
+      // cut.
       assert.equal(after.tall, true, what('tall-screen answer'));
       assert.equal(after.policy, 'fixedWidth', what('policy'));
       near(after.visible[0], 720, what('visible width'));

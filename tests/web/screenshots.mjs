@@ -42,9 +42,10 @@ async function picture(game, file) {
   console.log(path.join(out, file));
 }
 
-await withBrowser(async ({ browser, server }) => {
-  for (const shape of shapes) {
-    for (const lang of ['en', 'zh']) {
+// A browser of its own for each screen and language: each board picture is a first game's.
+for (const shape of shapes) {
+  for (const lang of ['en', 'zh']) {
+    await withBrowser(async ({ browser, server }) => {
       const screens = shape.menuOnly ? ['menu'] : ['menu', 'classic'];
       for (const screen of screens) {
         const params = { lang, seed: '11', ...(screen === 'menu' ? {} : { start: screen }) };
@@ -63,6 +64,6 @@ await withBrowser(async ({ browser, server }) => {
         await picture(game, `web-${screen}-${shape.name}-${lang}.png`);
         await game.page.close();
       }
-    }
+    });
   }
-});
+}

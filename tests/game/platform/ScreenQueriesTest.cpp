@@ -66,26 +66,4 @@ TEST_F(ScreenQueries, AResizeThatKeepsTheDesignKeepsTheAnswer) {
     EXPECT_TRUE(BriselPuzzleGlobalPlatform::isIphoneX());
 }
 
-// A frame kept clear of a notch's and a home indicator's bands is asked about as the whole
-// screen it stands on: a tall phone stays tall, and the design worked out on the frame shows the
-// whole width. A screen told after the design stays out of the answer until it is worked out again.
-TEST_F(ScreenQueries, AFrameInsideTheSafeAreaIsAskedAboutAsItsWholeScreen) {
-    auto& director = eng::Director::instance();
-    director.reset();
-    director.setOpenGLView(eng::View::create("test", {1179, 2277}));  // 1.93: ordinary alone
-    eng::View* view = director.getOpenGLView();
-    ASSERT_FALSE(BriselPuzzleGlobalPlatform::isIphoneX());
-    view->setScreenSize({1179, 2556});  // the whole 19.5:9 screen
-    EXPECT_TRUE(BriselPuzzleGlobalPlatform::isIphoneX());
-    view->setDesignResolutionSize(720, 1280, eng::ResolutionPolicy::FixedWidth);
-    EXPECT_TRUE(BriselPuzzleGlobalPlatform::isIphoneX());
-    EXPECT_EQ(view->getVisibleSize().width, 720);
-
-    view->setScreenSize({1179, 2277});  // the design stays as it was worked out
-    EXPECT_TRUE(BriselPuzzleGlobalPlatform::isIphoneX());
-    view->setScreenSize({0, 2277});    // refused
-    view->setFrameSize({1179, 2277});  // worked out again, on the screen told last
-    EXPECT_FALSE(BriselPuzzleGlobalPlatform::isIphoneX());
-}
-
 }  // namespace
