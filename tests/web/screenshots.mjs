@@ -1,8 +1,8 @@
-// Pictures of the page on phone screens for docs/screenshots/: the menu and the classic board at
-// three screen shapes (a 16:9 phone, a 19.5:9 phone with a notch's insets, a 4:3 tablet) and the
-// menu in a landscape window, in English and Chinese, as the browser shows the page (the bands
-// and the safe area included), one CSS pixel a picture pixel. Run by hand after building the
-// page (scripts/web --build-only):
+// Pictures of the page on phone screens for docs/screenshots/: the menu, the classic board and its
+// pause overlay at three screen shapes (a 16:9 phone, a 19.5:9 phone with a notch's insets, a 4:3
+// tablet) and the menu in a landscape window, in English and Chinese, as the browser shows the
+// page (the bands and the safe area included), one CSS pixel a picture pixel. Run by hand after
+// building the page (scripts/web --build-only):
 //
 //   node tests/web/screenshots.mjs [OUTPUT-FOLDER]      (docs/screenshots by default)
 import { writeFile, mkdir } from 'node:fs/promises';
@@ -62,6 +62,12 @@ for (const shape of shapes) {
           await game.placeAPiece(screen);
         }
         await picture(game, `web-${screen}-${shape.name}-${lang}.png`);
+        if (screen !== 'menu') {
+          // The pause overlay over the same board: the board's own words are few.
+          await game.press('btnprev');
+          await game.until('paused', (d) => d.overlays.includes('pause'), 120);
+          await picture(game, `web-pause-${shape.name}-${lang}.png`);
+        }
         await game.page.close();
       }
     });
