@@ -33,7 +33,7 @@ const shapes = [
   { name: '4:3 tablet', width: 768, height: 1024, ratio: 2, launchTall: false, tall: false },
 ];
 
-test('each screen shape gets the tall-screen answer of its pixels, and the menu and boards follow it', () =>
+test('each screen shape gets the tall-screen answer of its pixels; the menu and boards follow', () =>
   withBrowser(async ({ browser, server }) => {
     const titleY = layoutTitleY();
     let reference = null; // the score labels of the first shape, an ordinary screen
@@ -42,7 +42,8 @@ test('each screen shape gets the tall-screen answer of its pixels, and the menu 
       const what = (x) => `${shape.name}: ${x}`;
       const game = await openGame(browser, server, {}, { viewport: { ...viewport, ...touchPhone } });
       const screen = await game.screen();
-      assert.deepEqual(screen.frame, [shape.width * shape.ratio, shape.height * shape.ratio], what('frame'));
+      const frame = [shape.width * shape.ratio, shape.height * shape.ratio];
+      assert.deepEqual(screen.frame, frame, what('frame'));
       assert.equal(screen.policy, shape.launchTall ? 'fixedWidth' : 'fixedHeight', what('policy'));
       assert.equal(screen.tall, shape.tall, what('tall-screen answer'));
       const [visW, visH] = screen.visible;
@@ -96,7 +97,7 @@ function assertBandsLikeMenu(png, frame, canvas, what) {
     for (let c = 0; c < 3; ++c) {
       assert.ok(
         Math.abs(band[c] - edge[c]) <= 14,
-        `${what}: the band at ${fraction} of the height is ${band} where the menu's edge is ${[...edge]}`,
+        `${what}: the band at ${fraction} of the height is ${band}, the menu's edge ${[...edge]}`,
       );
     }
   }
@@ -148,13 +149,16 @@ test('a landscape window shows the portrait game centred between bands, and touc
       near(canvas[3], landscape.height, what('canvas height'), 0.5);
       near(canvas[2] / canvas[3], landscape.height / landscape.width, what('canvas shape'), 0.01);
       near(canvas[0] + canvas[2] / 2, landscape.width / 2, what('canvas centre'), 0.5);
-      assert.deepEqual(screen.frame, [Math.round(canvas[2] * 2), landscape.height * 2], what('frame'));
+      const frame = [Math.round(canvas[2] * 2), landscape.height * 2];
+      assert.deepEqual(screen.frame, frame, what('frame'));
       // The design fits the frame whole, neither stretched nor cut: one scale on both axes.
       const [vx, vy, vw, vh] = screen.viewport;
-      assert.ok(vx >= 0 && vy >= 0 && vx + vw <= screen.frame[0] + 0.5 && vy + vh <= screen.frame[1] + 0.5,
-        what(`the design is drawn outside the frame: ${screen.viewport}`));
+      assert.ok(
+        vx >= 0 && vy >= 0 && vx + vw <= frame[0] + 0.5 && vy + vh <= frame[1] + 0.5,
+        what(`the design is drawn outside the frame: ${screen.viewport}`),
+      );
       near(vw / vh, screen.visible[0] / screen.visible[1], what('drawn shape'), 0.01);
-      assert.equal(screen.policy, 'fixedWidth', what('a 19.5:9 phone held sideways is still a tall phone'));
+      assert.equal(screen.policy, 'fixedWidth', what('a 19.5:9 phone held sideways is still tall'));
 
       await game.waitFrames(2);
       assertBandsLikeMenu(await pagePicture(game), await game.frameRGBA(), canvas, what('bands'));
@@ -183,7 +187,10 @@ function fitted(viewport, inset) {
 function assertInside(rect, area, what) {
   const [x, y, w, h] = rect;
   assert.ok(
-    x >= area.left - 0.5 && y >= area.top - 0.5 && x + w <= area.right + 0.5 && y + h <= area.bottom + 0.5,
+    x >= area.left - 0.5 &&
+      y >= area.top - 0.5 &&
+      x + w <= area.right + 0.5 &&
+      y + h <= area.bottom + 0.5,
     `${what}: [${rect}] is not inside the safe area ${JSON.stringify(area)}`,
   );
 }
@@ -214,13 +221,13 @@ test('the game stays inside the safe area, from the browser\'s insets or the pag
     const cases = [
       // The browser's env(safe-area-inset-*), emulated through the DevTools protocol, there
       // before the game starts.
-      { name: 'insets of a notch at start', viewport: portrait, inset: insets, how: 'browser', early: true },
+      { name: 'notch at start', viewport: portrait, inset: insets, how: 'browser', early: true },
       // Insets that come once the game runs (the phone turned, a bar shown): the frame follows.
-      { name: 'insets of a notch later', viewport: portrait, inset: insets, how: 'browser', early: false },
-      { name: 'insets beside a landscape notch', viewport: landscape, inset: sideInsets, how: 'browser', early: false },
+      { name: 'notch later', viewport: portrait, inset: insets, how: 'browser', early: false },
+      { name: 'notch beside', viewport: landscape, inset: sideInsets, how: 'browser', early: false },
       // The page's CSS variables that carry the insets, set by hand, for a browser whose
       // emulation does not report env() at all.
-      { name: 'the page\'s inset variables', viewport: portrait, inset: insets, how: 'variables', early: false },
+      { name: 'variables', viewport: portrait, inset: insets, how: 'variables', early: false },
     ];
     for (const c of cases) {
       const what = (x) => `${c.name}: ${x}`;
@@ -251,12 +258,15 @@ test('the game stays inside the safe area, from the browser\'s insets or the pag
         await game.waitFrames(2);
       }
       const after = await game.screen();
-      assert.deepEqual(after.frame, expected.frame, what(`frame (before the insets ${before.frame})`));
+      const was = `before the insets: ${before.frame}`;
+      assert.deepEqual(after.frame, expected.frame, what(`frame (${was})`));
       const [left, top, width, height] = after.canvas;
       near(width, expected.width, what('canvas width'), 0.5);
       near(height, expected.height, what('canvas height'), 0.5);
-      near(left + width / 2, (c.inset.left + c.viewport.width - c.inset.right) / 2, what('canvas centre x'), 0.5);
-      near(top + height / 2, (c.inset.top + c.viewport.height - c.inset.bottom) / 2, what('canvas centre y'), 0.5);
+      const middleX = (c.inset.left + c.viewport.width - c.inset.right) / 2;
+      const middleY = (c.inset.top + c.viewport.height - c.inset.bottom) / 2;
+      near(left + width / 2, middleX, what('canvas centre x'), 0.5);
+      near(top + height / 2, middleY, what('canvas centre y'), 0.5);
       // A notched 19.5:9 phone is still a tall phone: the whole width is shown inside its safe
       // area, whose own shape (1.93 in portrait) would make it an ordinary screen with its sides
       // cut.
