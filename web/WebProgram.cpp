@@ -9,6 +9,7 @@
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "app/AppDelegate.h"
@@ -25,6 +26,7 @@
 #include "engine/scene/events/EventDispatcher.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/storage/KeyValueStore.h"
+#include "platform/BriselPuzzleGlobalPlatform.h"
 #include "shell/AudioTrace.h"
 #include "shell/FrameSize.h"
 #include "shell/InputScript.h"
@@ -392,6 +394,28 @@ bool resting() {
 std::string stateDumpText() {
     if (!page) return "null";
     return shell::toJson(shell::collectState(page->ticks, page->app->gameState())).dump();
+}
+
+std::string screenText() {
+    if (!page) return "null";
+    auto& director = eng::Director::instance();
+    const eng::View* view = director.getOpenGLView();
+    if (!view) return "null";
+    const eng::Size& frame = view->getFrameSize();
+    const eng::Size& laidOut = view->getLayoutFrameSize();
+    const eng::Size visible = director.getVisibleSize();
+    const eng::Rect& viewport = view->getViewport();
+    nlohmann::ordered_json out;
+    out["frame"] = {frame.width, frame.height};
+    out["layoutFrame"] = {laidOut.width, laidOut.height};
+    out["tall"] = BriselPuzzleGlobalPlatform::isIphoneX();
+    out["policy"] = view->getResolutionPolicy() == eng::ResolutionPolicy::FixedWidth
+                        ? "fixedWidth"
+                        : "fixedHeight";
+    out["visible"] = {visible.width, visible.height};
+    out["viewport"] = {viewport.origin.x, viewport.origin.y, viewport.size.width,
+                       viewport.size.height};
+    return out.dump();
 }
 
 const unsigned char* readFrame(int& width, int& height) {

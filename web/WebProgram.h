@@ -51,6 +51,10 @@ bool resting();
 
 // The state dump as the desktop writes it, as text.
 std::string stateDumpText();
+// The screen as the game sees it, as JSON text: the frame (device pixels), the frame the
+// screens were laid out for, the tall-screen answer, the design policy, the visible size (design
+// units) and the viewport the design is drawn into (frame pixels, y down).
+std::string screenText();
 // The last frame drawn, opaque RGBA, as the desktop's screenshot reads it: its pixels stay
 // valid until the next call; width and height 0 before the first frame.
 const unsigned char* readFrame(int& width, int& height);

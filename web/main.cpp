@@ -50,6 +50,11 @@ EMSCRIPTEN_KEEPALIVE const char* brisel_state_dump() {
     return keep(answer, web::stateDumpText());
 }
 
+EMSCRIPTEN_KEEPALIVE const char* brisel_screen() {
+    static std::string answer;
+    return keep(answer, web::screenText());
+}
+
 // The last frame's pixels; its size goes into the two ints at `size`.
 EMSCRIPTEN_KEEPALIVE const unsigned char* brisel_read_frame(int* size) {
     return web::readFrame(size[0], size[1]);

@@ -53,13 +53,12 @@
     return;
   }
 
-  // --- The frame: the canvas's size in device pixels, or the one asked for. ---
+  // --- The frame: the canvas's size in device pixels (screen.js places it), or the one asked
+  // for. ---
   var forced = /^(\d{1,4})x(\d{1,4})$/.exec(params.get('frame') || '');
   function frameSize() {
-    if (forced) return [Number(forced[1]), Number(forced[2])];
-    var ratio = window.devicePixelRatio || 1;
-    var rect = canvas.getBoundingClientRect();
-    return [Math.max(1, Math.round(rect.width * ratio)), Math.max(1, Math.round(rect.height * ratio))];
+    var placed = window.briselScreen.place(canvas);
+    return forced ? [Number(forced[1]), Number(forced[2])] : placed;
   }
 
   var context = canvas.getContext('2d', {alpha: false});
@@ -184,12 +183,10 @@
   });
 
   function relayout() {
-    if (!started) return;
     var size = frameSize();
-    Module._brisel_resize(size[0], size[1]);
+    if (started) Module._brisel_resize(size[0], size[1]);
   }
-  window.addEventListener('resize', relayout);
-  window.addEventListener('orientationchange', relayout);
+  window.briselScreen.watch(relayout);
   document.addEventListener('visibilitychange', function () {
     if (started) Module._brisel_visible(document.visibilityState === 'visible' ? 1 : 0);
   });
@@ -216,6 +213,12 @@
     },
     stateDump: function () {
       return JSON.parse(Module.UTF8ToString(Module._brisel_state_dump()));
+    },
+    screen: function () {
+      var answer = JSON.parse(Module.UTF8ToString(Module._brisel_screen()));
+      var r = canvas.getBoundingClientRect();
+      answer.canvas = [r.left, r.top, r.width, r.height];
+      return answer;
     },
     trace: function () {
       var text;

@@ -147,8 +147,11 @@ async function seedStore(page, server, bytes) {
 }
 
 // options.store: the bytes of a store file the page finds as if it had saved it before.
+// options.viewport: another screen than `phone` (puppeteer's viewport fields).
+// options.beforeOpening(page): called with the new tab before it opens anything.
 export async function openGame(browser, server, params = {}, options = {}) {
   const page = await browser.newPage();
+  if (options.beforeOpening) await options.beforeOpening(page);
   page.setDefaultTimeout(hangTimeoutMs);
   const log = [];
   page.on('console', (m) => log.push(`console.${m.type()}: ${m.text()}`));
@@ -164,7 +167,7 @@ export async function openGame(browser, server, params = {}, options = {}) {
   });
   page.on('requestfailed', (r) => log.push(`request failed: ${r.url()} ${r.failure()?.errorText}`));
   await page.emulate({
-    viewport: phone,
+    viewport: options.viewport ?? phone,
     userAgent:
       'Mozilla/5.0 (Linux; Android 13; Pixel 7) AppleWebKit/537.36 (KHTML, like Gecko) ' +
       'Chrome/120.0 Mobile Safari/537.36',
@@ -270,18 +273,21 @@ export class Game {
     });
   }
 
-  // Where a design point is on the screen: the frame shows the design with the game's rules
-  // (the whole width on tall or narrow frames, the whole height otherwise, centred).
+  // The screen as the game sees it (brisel.screen()): its frame, the tall-screen answer, the
+  // visible size and where in the frame the design is drawn.
+  screen() {
+    return this.page.evaluate(() => window.brisel.screen());
+  }
+
+  // Where a design point (world units, origin bottom left) is on the page, in CSS pixels: through
+  // the viewport the game draws into, so it holds after a resize kept the design too.
   async toCss(p) {
     const g = await this.geometry();
-    const fixedWidth = g.frameHeight / g.frameWidth > 2.08 || g.frameWidth < 620;
-    const scale = fixedWidth ? g.frameWidth / design.width : g.frameHeight / design.height;
-    const visibleWidth = g.frameWidth / scale;
-    const visibleHeight = g.frameHeight / scale;
-    const originX = (design.width - visibleWidth) / 2;
-    const originY = (design.height - visibleHeight) / 2;
-    const frameX = (p.x - originX) * scale;
-    const frameY = (visibleHeight - (p.y - originY)) * scale;
+    const s = await this.screen();
+    const [vx, vy, vw, vh] = s.viewport;
+    const scale = vw / s.visible[0];
+    const frameX = vx + p.x * scale;
+    const frameY = vy + vh - p.y * scale;
     return {
       x: g.left + (frameX * g.cssWidth) / g.frameWidth,
       y: g.top + (frameY * g.cssHeight) / g.frameHeight,
@@ -354,7 +360,12 @@ export class Game {
     const piece = before.board.pieces.findIndex((p) => !p.dimmed);
     if (piece < 0) throw new Error(`no piece to drag on ${scene}: ${JSON.stringify(before.board)}`);
     const from = rectCentre(before.board.pieces[piece].touchRect);
-    const middle = boardMiddle[scene];
+    // The board stands centred in the visible area, which is 720 × 1280 only on a 16:9 screen.
+    const [visW, visH] = (await this.screen()).visible;
+    const middle = {
+      x: boardMiddle[scene].x + (visW - design.width) / 2,
+      y: boardMiddle[scene].y + (visH - design.height) / 2,
+    };
     for (const [dx, dy] of [[0, 0], [-70, 0], [0, 70], [70, -70], [-140, 140]]) {
       await this.drag(from, { x: middle.x + dx, y: middle.y + dy });
       await this.until('the piece let go', (d) => d.board !== null && d.board.selected === null, 120);
