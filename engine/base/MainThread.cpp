@@ -43,9 +43,18 @@ void setMainThreadWakeUp(std::function<void()> wakeUp) {
     wakeUpHook() = std::move(wakeUp);
 }
 
+void wakeMainThread() {
+    std::function<void()> wake;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex());
+        wake = wakeUpHook();
+    }
+    if (wake) wake();
+}
+
 int runMainThreadTasks() {
     // Work of the queues without a thread runs first, so its results are delivered below.
-    runInlineWorkerJobs();
+    runInlineWorkerJobsOfAFrame();
     std::deque<std::function<void()>> batch;
     {
         std::lock_guard<std::mutex> lock(queueMutex());

@@ -14,9 +14,12 @@ void postToMainThread(std::function<void()> task);
 // Called (on the posting thread) after every post, so that a main loop sleeping until its next
 // event wakes to run the task. Must be thread-safe; empty for none.
 void setMainThreadWakeUp(std::function<void()> wakeUp);
+// Calls that wake-up: for work the next frame must do that was not posted here (a job of a
+// worker queue without a thread).
+void wakeMainThread();
 
-// Runs the jobs of the worker queues without a thread (WorkerQueue.h), then the tasks posted
-// before this call, in order (tasks posted while running wait for the
+// Runs a frame's share of the jobs of the worker queues without a thread (WorkerQueue.h), then
+// the tasks posted before this call, in order (tasks posted while running wait for the
 // next call). Main thread only. Returns how many ran.
 int runMainThreadTasks();
 

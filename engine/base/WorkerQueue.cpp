@@ -35,7 +35,8 @@ void setWorkerThreads(bool threads) {
     threadsChosen() = threads;
 }
 
-int runInlineWorkerJobs() {
+namespace {
+int runInlineQueues(std::size_t mostPerQueue) {
     int ran = 0;
     // A job may build or end a queue (a cache made on first use): walk a copy, and skip the
     // queues gone meanwhile.
@@ -43,16 +44,40 @@ int runInlineWorkerJobs() {
     for (WorkerQueue* queue : queues) {
         const auto& live = inlineQueues();
         if (std::find(live.begin(), live.end(), queue) == live.end()) continue;
-        ran += queue->runWaitingInline();
+        ran += queue->runWaitingInline(mostPerQueue);
     }
     return ran;
 }
+}  // namespace
 
-int WorkerQueue::runWaitingInline() {
+int runInlineWorkerJobs() {
+    return runInlineQueues(static_cast<std::size_t>(-1));
+}
+
+int runInlineWorkerJobsOfAFrame() {
+    return runInlineQueues(1);
+}
+
+bool inlineWorkerJobsWaiting() {
+    for (WorkerQueue* queue : inlineQueues()) {
+        std::lock_guard<std::mutex> lock(queue->mutex_);
+        if (!queue->jobs_.empty()) return true;
+    }
+    return false;
+}
+
+int WorkerQueue::runWaitingInline(std::size_t most) {
     std::deque<std::function<void()>> batch;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        batch.swap(jobs_);
+        if (most >= jobs_.size()) {
+            batch.swap(jobs_);
+        } else {
+            for (std::size_t i = 0; i < most; ++i) {
+                batch.push_back(std::move(jobs_.front()));
+                jobs_.pop_front();
+            }
+        }
     }
     int ran = 0;
     for (auto& job : batch) {
@@ -95,8 +120,12 @@ WorkerQueue::~WorkerQueue() {
 
 void WorkerQueue::post(std::function<void()> job) {
     if (!threaded_) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!stopping_) jobs_.push_back(std::move(job));
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (stopping_) return;
+            jobs_.push_back(std::move(job));
+        }
+        wakeMainThread();  // a main loop asleep runs it at its next frame
         return;
     }
     {

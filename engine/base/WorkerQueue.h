@@ -4,12 +4,16 @@
 // and joins. Jobs usually hand their results back with postToMainThread.
 //
 // Where threads cannot be had (a browser page served without cross-origin isolation), the queues
-// run their jobs on the main thread instead: runMainThreadTasks() first runs every job posted to
-// any queue before it, so a result still arrives at the start of the next frame, as it would
-// from a fast worker. The choice is made once, before the first queue is built: the build's
-// default (BRISEL_WORKER_THREADS), or setWorkerThreads.
+// run their jobs on the main thread instead: runMainThreadTasks(), at the start of each frame,
+// first runs the oldest job waiting on each queue, so a burst of work (a board's dozens of image
+// and sound decodes) is spread over the frames that follow instead of stalling one, and each
+// result arrives at the start of a frame, as it would from a worker. Jobs still waiting make the
+// director due (Director::timeUntilDue), and a post wakes a main loop that sleeps. The choice is
+// made once, before the first queue is built: the build's default (BRISEL_WORKER_THREADS), or
+// setWorkerThreads.
 
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -23,8 +27,12 @@ void setWorkerThreads(bool threads);
 
 // Runs the jobs waiting on the queues that have no thread, those posted before the call, in
 // posting order per queue; jobs they post wait for the next call. Nothing when every queue has
-// its thread. Main thread only. Returns how many ran.
+// its thread. Main thread only. Returns how many ran. For a wait on their results.
 int runInlineWorkerJobs();
+// A frame's share of them: the oldest job waiting on each queue without a thread.
+int runInlineWorkerJobsOfAFrame();
+// Whether a queue without a thread has a job waiting. Main thread only.
+bool inlineWorkerJobsWaiting();
 
 class WorkerQueue {
 public:
@@ -44,10 +52,13 @@ public:
 
     bool hasThread() const { return threaded_; }
 
+    // Without a thread: runs up to `most` of the jobs posted before the call, on this thread
+    // (the main one). For runInlineWorkerJobs and runInlineWorkerJobsOfAFrame.
+    int runWaitingInline(std::size_t most);
+
 private:
-    friend int runInlineWorkerJobs();
+    friend bool inlineWorkerJobsWaiting();
     void run();
-    int runWaitingInline();
 
     std::function<void()> onWorkerExit_;
     const bool threaded_;

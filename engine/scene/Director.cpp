@@ -7,6 +7,7 @@
 #include "engine/base/EngineContext.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
+#include "engine/base/WorkerQueue.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
@@ -200,7 +201,7 @@ void Director::afterNextFrame(std::function<void()> task) {
 }
 
 double Director::timeUntilDue() const {
-    if (pendingMainThreadTasks() > 0) return 0;
+    if (pendingMainThreadTasks() > 0 || inlineWorkerJobsWaiting()) return 0;
     if (ended_) return std::numeric_limits<double>::infinity();
     if (!animating_) return std::numeric_limits<double>::infinity();
     if (pending_ || transition_ || eventDispatcher_->hasQueuedInput()) return 0;

@@ -139,9 +139,15 @@ struct WithoutWorkerThreads : ::testing::Test {
     ~WithoutWorkerThreads() override { eng::setWorkerThreads(true); }
 };
 
-TEST_F(WithoutWorkerThreads, JobsRunOnTheMainThreadAtTheNextFrameAndTheirResultsArriveThen) {
+// Each frame runs the oldest job of each queue, so that a burst of decodes is spread over the
+// frames after it; a result arrives in the frame of its job. Jobs waiting make a frame due and
+// a post wakes a main loop that sleeps.
+TEST_F(WithoutWorkerThreads, EachFrameRunsTheOldestJobOfEachQueueAndItsResultArrivesThen) {
     WorkerQueue queue;
+    WorkerQueue other;
     ASSERT_FALSE(queue.hasThread());
+    int wakeUps = 0;
+    eng::setMainThreadWakeUp([&] { ++wakeUps; });
     std::vector<std::string> seen;
     const auto self = std::this_thread::get_id();
     for (int i = 0; i < 3; ++i) {
@@ -149,14 +155,20 @@ TEST_F(WithoutWorkerThreads, JobsRunOnTheMainThreadAtTheNextFrameAndTheirResults
             seen.push_back("job " + std::to_string(i) +
                            (std::this_thread::get_id() == self ? "" : " elsewhere"));
             eng::postToMainThread([&seen, i] { seen.push_back("result " + std::to_string(i)); });
-            if (i == 2) eng::postToMainThread([] {});
         });
     }
+    other.post([&seen] { seen.push_back("other"); });
     EXPECT_TRUE(seen.empty()) << "a post runs nothing by itself";
+    EXPECT_EQ(wakeUps, 4);
+    EXPECT_TRUE(eng::inlineWorkerJobsWaiting());
     eng::runMainThreadTasks();
-    const std::vector<std::string> frame = {"job 0",    "job 1",    "job 2",
-                                            "result 0", "result 1", "result 2"};
-    EXPECT_EQ(seen, frame);
+    EXPECT_EQ(seen, (std::vector<std::string>{"job 0", "other", "result 0"}));
+    eng::runMainThreadTasks();
+    eng::runMainThreadTasks();
+    EXPECT_EQ(seen, (std::vector<std::string>{"job 0", "other", "result 0", "job 1", "result 1",
+                                              "job 2", "result 2"}));
+    EXPECT_FALSE(eng::inlineWorkerJobsWaiting());
+    eng::setMainThreadWakeUp(nullptr);
 
     // A job posted by a job waits for the next frame, so that none can keep a frame going.
     seen.clear();
