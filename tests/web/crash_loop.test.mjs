@@ -1,24 +1,26 @@
-// The browser process killed (SIGKILL) again and again at seeded moments of play, each time
-// started again on the same profile: every reopened classic game is one whose save the page had
-// reported persisted (brisel.flushed()), with its best scores, and never an older one once a newer
-// save was reported. The moments are counted in moves and frames, never by the clock.
-// BRISEL_WEB_KILLS sets how many kills (6 by default), BRISEL_WEB_KILL_SEED their seed.
+// The browser process killed (SIGKILL) again and again during play, each time started again on
+// the same profile. The page's own random player plays (autoplay=SEED: placements, the pause
+// panel, the background and back, leaving to the menu, other boards, verdicts), so the game
+// saves wherever a phone would make it save (a verdict, which a random player seldom reaches in a
+// few hundred frames, has a test of its own below). The page writes the store's records into its trace
+// at every flush; each kill comes right after the game is halted, at a seeded moment counted in
+// frames or flushes, never by the clock. The next visit must find in its store exactly the
+// records of one flush of the visit before: the last one the page had reported persisted
+// (brisel.flushed()), or a newer one whose write the kill caught under way; never an older one,
+// never a mixture, and the best scores with it. The last visit resumes the saved classic game.
+// BRISEL_WEB_KILLS sets how many kills (20 by default), BRISEL_WEB_KILL_SEED their seed.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { once } from 'node:events';
 import { mkdtemp, rm } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import {
-  launchBrowser,
-  startServer,
-  openGame,
-  boardMiddle,
-  rectCentre,
-  filledCells,
-} from './harness.mjs';
+import { launchBrowser, startServer, openGame } from './harness.mjs';
+import { makeStore, classicRecord, nativeProgram, stuckBoard } from './store.mjs';
 
-const kills = Number(process.env.BRISEL_WEB_KILLS ?? 6);
+const native = nativeProgram();
+
+const kills = Number(process.env.BRISEL_WEB_KILLS ?? 20);
 const killSeed = Number(process.env.BRISEL_WEB_KILL_SEED ?? 1);
 
 // A small seeded generator (mulberry32), so a failing run repeats with the same moments.
@@ -29,69 +31,59 @@ function seeded(seed) {
     let t = a;
     t = Math.imul(t ^ (t >>> 15), t | 1);
     t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return (((t ^ (t >>> 14)) >>> 0) % n);
+    return ((t ^ (t >>> 14)) >>> 0) % n;
   };
 }
 
-// What a reopened game must match: the board, its score and every best score.
-function gameOf(dump) {
-  return {
-    cells: dump.board?.cells ?? null,
-    score: dump.board?.score ?? null,
-    best: dump.best,
-  };
+// The store's records as one text, to compare whole.
+const recordsText = (records) => JSON.stringify(records ?? {});
+
+// The records' little-endian 32-bit numbers, as the state dump shows them.
+function intsOf(hex) {
+  const bytes = Buffer.from(hex, 'hex');
+  const out = [];
+  for (let i = 0; i + 4 <= bytes.length; i += 4) out.push(bytes.readInt32LE(i));
+  return out;
 }
 
-function describeGame(g) {
-  const filled = g.cells ? g.cells.flat().filter((v) => v >= 0).length : 'no';
-  return `score ${g.score}, ${filled} cells filled, best ${JSON.stringify(g.best)}`;
+function describeRecords(records) {
+  if (!records || !records.matrixdata) return 'no saved game';
+  const data = records.data ? intsOf(records.data) : [];
+  return `classic game score ${intsOf(records.matrixdata)[181]}, classic best ${data[1]}`;
 }
 
-// A seeded player's move: a waiting piece dragged onto a cell of the board, the cells with the
-// most room around them first (ties in a seeded order), other cells and pieces in turn until the
-// board takes one; the dump after it. The finger 70 units beside the middle drop puts the piece's
-// first cell one cell beside the middle cell (4, 4).
-async function placeSomewhere(game, random) {
-  const before = await game.stateDump();
-  const cells = before.board.cells;
-  const filledBefore = filledCells(cells);
-  const empty = (r, c) => r >= 0 && r < 10 && c >= 0 && c < 10 && !(cells[r][c] >= 0);
-  const room = (r, c) => {
-    let n = 0;
-    for (let i = -2; i <= 2; ++i) for (let j = -2; j <= 2; ++j) n += empty(r + i, c + j) ? 1 : 0;
-    return n;
-  };
-  const pieces = before.board.pieces.map((p, i) => i).filter((i) => !before.board.pieces[i].dimmed);
-  const spots = [];
-  for (let dx = -4; dx <= 5; ++dx) {
-    for (let dy = -4; dy <= 5; ++dy) {
-      // Which way the rows run does not matter for the order: both readings count.
-      const score = Math.max(empty(4 + dy, 4 + dx) ? room(4 + dy, 4 + dx) : 0,
-                             empty(4 - dy, 4 + dx) ? room(4 - dy, 4 + dx) : 0);
-      spots.push({ dx: dx * 70, dy: dy * 70, score, tie: random(1000) });
-    }
+// The records of every flush of the visit, in order, from the page's trace.
+async function flushedRecords(game) {
+  const lines = await game.trace();
+  return lines
+    .map((line) => JSON.parse(line))
+    .filter((e) => e.event === 'store-flush')
+    .map((e) => e.records ?? {});
+}
+
+const storedAtStart = (game) => game.page.evaluate(() => window.brisel.storedAtStart());
+const halt = (game, flush = 0) => game.page.evaluate((n) => window.brisel.halt(n), flush);
+
+// Which flush of the visit before the records found are (`expected`: the records of flushes
+// 0 to `to`, 0 being what that visit found at its start, `from` the last one reported
+// persisted): the newest from `from` on that they equal, or -1.
+function flushFound(expected, found) {
+  const text = recordsText(found);
+  for (let i = expected.to; i >= expected.from; --i) {
+    if (recordsText(expected.records[i]) === text) return i;
   }
-  spots.sort((a, b) => b.score - a.score || a.tie - b.tie);
-  const middle = boardMiddle.classic;
-  for (const { dx, dy } of spots) {
-    for (const piece of pieces) {
-      await game.drag(rectCentre(before.board.pieces[piece].touchRect), { x: middle.x + dx, y: middle.y + dy });
-      await game.until('the piece let go', (d) => d.board !== null && d.board.selected === null, 120);
-      await game.waitFrames(20);
-      const after = await game.stateDump();
-      if (after.board.gameOver || filledCells(after.board.cells) !== filledBefore || after.board.score > before.board.score) {
-        return after;
-      }
-    }
-  }
-  throw new Error(
-    `the board took none of its pieces at any cell (overlays ${JSON.stringify(before.overlays)})\n${game.describe()}`,
+  return -1;
+}
+
+function describeMismatch(expected, found) {
+  const text = recordsText(found);
+  return (
+    `the store holds ${describeRecords(found)}, not the last flush reported persisted ` +
+    `(flush ${expected.from}: ${describeRecords(expected.records[expected.from])})` +
+    (expected.to > expected.from ? ` nor a newer one under way (up to flush ${expected.to})` : '') +
+    (expected.records.some((r) => recordsText(r) === text) ? '; it is an older flush' : '')
   );
 }
-
-// Where the kill comes: after the moves' saves were reported persisted, just after a move whose
-// save may still be under way, or after the pause panel opened (the game saves when paused).
-const moments = ['settled', 'inFlight', 'paused'];
 
 async function killBrowser(browser) {
   const child = browser.process();
@@ -100,85 +92,103 @@ async function killBrowser(browser) {
   await exited;
 }
 
+// Where the kill comes. `frames`: after a seeded number of frames, whatever the page is doing.
+// `writing`: in the step that asks for the visit's n-th flush, its write just begun. `reported`:
+// once the n-th flush was reported persisted (it and every one before it). `hidden`: after some
+// frames another tab comes to the front, so the page goes to the background as a phone's browser
+// sends it there, and the kill comes once its saves were reported, the page still hidden.
+const moments = ['frames', 'writing', 'reported', 'hidden'];
+// Against a player that does not save: the kill comes after this many frames whatever the moment.
+const framesAtMost = 900;
+
+async function haltAt(game, moment, random) {
+  if (moment === 'frames') {
+    await game.waitFrames(20 + random(220));
+    return halt(game);
+  }
+  const n = 1 + random(3);
+  if (moment === 'writing') {
+    return game.page.evaluate(
+      (flush, most) => {
+        const { brisel } = window;
+        return Promise.race([brisel.halt(flush), brisel.waitFrames(most).then(() => brisel.halt(0))]);
+      },
+      n,
+      framesAtMost,
+    );
+  }
+  if (moment === 'hidden') {
+    await game.waitFrames(20 + random(220));
+    const hidden = game.page.evaluate(
+      () =>
+        new Promise((resolve) => {
+          if (document.visibilityState === 'hidden') resolve();
+          else document.addEventListener('visibilitychange', () => resolve(), { once: true });
+        }),
+    );
+    const other = await game.page.browser().newPage();
+    await other.bringToFront();
+    await hidden;
+    // A hidden page is not stepped: the board it shows now is the one it went to the background
+    // with, and its saves are what the background asked for.
+    const board = (await game.stateDump()).board !== null;
+    await game.flushed();
+    return { ...(await halt(game)), board };
+  }
+  for (let waited = 0; waited < framesAtMost; waited += 10) {
+    if ((await game.flushed()) >= n) break;
+    await game.waitFrames(10);
+  }
+  return halt(game);
+}
+
 test(`${kills} kills of the browser during play lose no reported save`, async () => {
   const profile = await mkdtemp(path.join(os.tmpdir(), 'brisel-web-crash-profile-'));
   const server = await startServer();
   const random = seeded(killSeed);
-  let confirmed = null; // the game when the last save was reported persisted
-  let pending = null; // a newer game whose save the kill may have caught under way
+  let expected = null; // what the next visit may find (flushFound)
   let made = 0;
-  let flushes = 0; // saves reported persisted in the current run
-  let reported = 0; // in all runs
-  let moves = 0;
-  const seenMoments = { settled: 0, inFlight: 0, paused: 0, gameOver: 0 };
+  let writing = 0; // kills that came while a reported flush was not yet persisted
+  let newer = 0; // visits that found a flush newer than the last one reported
+  let flushes = 0;
+  const seen = { frames: 0, writing: 0, reported: 0, hidden: 0 };
   let last = null;
+  const check = (found, when) => {
+    if (!expected) return;
+    const k = flushFound(expected, found);
+    assert.ok(k >= 0, `${when}: ${describeMismatch(expected, found)}`);
+    if (k > expected.from) ++newer;
+  };
   try {
     for (let round = 0; round < kills; ++round) {
       const { browser, close } = await launchBrowser(profile);
       try {
-        const game = await openGame(browser, server, { seed: String(killSeed * 1000 + round), start: 'classic' });
+        const game = await openGame(browser, server, {
+          autoplay: String(killSeed * 1000 + round),
+          start: 'classic',
+          trace: '1',
+        });
         last = game;
-        const opened = await game.until('on the board', (d) => d.scene === 'classic' && d.board !== null, 600);
-        if (confirmed) {
-          const got = gameOf(opened);
-          const matches = (want) => want && JSON.stringify(got) === JSON.stringify(want);
-          assert.ok(
-            matches(confirmed) || matches(pending),
-            `kill ${round}: the reopened game (${describeGame(got)}) is neither the last one reported ` +
-              `saved (${describeGame(confirmed)})` +
-              (pending ? ` nor the newer one under way (${describeGame(pending)})` : ''),
-          );
-          if (matches(pending)) confirmed = pending;
-        }
-        pending = null;
-        let dump = await game.boardShown('classic');
-        if (dump.overlays.includes('pause')) {
-          // A game saved while paused comes back paused.
-          await game.press('btnPlay');
-          dump = await game.until('resumed', (d) => d.overlays.length === 0, 120);
-        }
-        if (dump.board.gameOver) {
-          // A finished game (its verdict saved before the kill) starts again.
-          await game.until('the game-over overlay', (d) => d.overlays.includes('over'), 900);
-          await game.press('btnReplay');
-          dump = await game.until('a new game', (d) => d.board && !d.board.gameOver && d.overlays.length === 0, 600);
-          await game.waitFrames(40);
-        }
-        flushes = await game.flushed();
-        confirmed = gameOf(await game.stateDump());
+        const found = await storedAtStart(game);
+        check(found, `visit ${round} after kill ${round}`);
 
         const moment = moments[random(moments.length)];
-        const count = 1 + random(3);
-        for (let i = 0; i < count; ++i) {
-          const after = await placeSomewhere(game, random);
-          ++moves;
-          if (after.board.gameOver) break;
-          if (moment === 'inFlight' && i === count - 1) break;
-          const before = flushes;
-          flushes = await game.flushed();
-          assert.ok(flushes > before, `no save of move ${moves} reported persisted (${flushes})`);
-          confirmed = gameOf(await game.stateDump());
+        ++seen[moment];
+        const halted = await haltAt(game, moment, random);
+        const records = [found, ...(await flushedRecords(game))];
+        assert.equal(records.length - 1, halted.asked, 'a flush the page was asked to keep is not in the trace');
+        assert.ok(halted.persisted <= halted.asked);
+        if (halted.persisted < halted.asked) ++writing;
+        if (moment === 'hidden') {
+          // The page heard it was hidden and the game went to the background, saving the board.
+          const trace = (await game.trace()).map((line) => JSON.parse(line));
+          const background = trace.findLastIndex((e) => e.event === 'lifecycle' && e.state === 'background');
+          assert.ok(background >= 0, 'the hidden page did not send the game to the background');
+          const lastFlush = trace.findLastIndex((e) => e.event === 'store-flush');
+          if (halted.board) assert.ok(lastFlush > background, 'going to the background saved nothing');
         }
-        dump = await game.stateDump();
-        if (dump.board.gameOver) {
-          // The verdict saves the best score; the kill comes once that save is reported.
-          await game.until('the game-over overlay', (d) => d.overlays.includes('over'), 900);
-          flushes = await game.flushed();
-          confirmed = gameOf(await game.stateDump());
-          ++seenMoments.gameOver;
-        } else if (moment === 'inFlight') {
-          pending = gameOf(dump);
-          ++seenMoments.inFlight;
-        } else if (moment === 'paused') {
-          await game.press('btnprev');
-          await game.until('paused', (d) => d.overlays.includes('pause'), 120);
-          flushes = await game.flushed();
-          confirmed = gameOf(await game.stateDump());
-          ++seenMoments.paused;
-        } else {
-          ++seenMoments.settled;
-        }
-        reported += flushes;
+        flushes += halted.asked;
+        expected = { from: halted.persisted, to: halted.asked, records };
         await killBrowser(browser);
         ++made;
       } catch (e) {
@@ -188,26 +198,82 @@ test(`${kills} kills of the browser during play lose no reported save`, async ()
         await close();
       }
     }
-    // The last kill's game comes back too.
+    // The last kill's records come back, and the classic board resumes the game they hold.
     const { browser, close } = await launchBrowser(profile);
     try {
       const game = await openGame(browser, server, { seed: '1', start: 'classic' });
-      const opened = await game.until('on the board', (d) => d.scene === 'classic' && d.board !== null, 600);
-      const got = JSON.stringify(gameOf(opened));
-      assert.ok(
-        got === JSON.stringify(confirmed) || (pending && got === JSON.stringify(pending)),
-        `after the last kill the game is ${describeGame(gameOf(opened))}, not ${describeGame(confirmed)}`,
-      );
+      const found = await storedAtStart(game);
+      check(found, `the visit after the last kill`);
+      const shown = await game.until('on the board', (d) => d.scene === 'classic' && d.board !== null, 600);
+      if (found.matrixdata) {
+        assert.deepEqual(shown.records.matrixdata, intsOf(found.matrixdata));
+        assert.equal(shown.board.score, intsOf(found.matrixdata)[181], 'the saved classic game did not resume');
+      }
+      if (found.data) assert.equal(shown.best.classic, intsOf(found.data)[1], 'the classic best is not the saved one');
     } finally {
       await close();
     }
   } finally {
     console.log(
-      `crash loop: ${made} kills of the browser, ${moves} moves, ${reported} saves reported ` +
-        `persisted before the kills; kills ${JSON.stringify(seenMoments)}`,
+      `crash loop: ${made} kills of the browser, ${writing} of them with a flush still being written ` +
+        `(${newer} next visits found that newer flush); ${flushes} flushes; moments ${JSON.stringify(seen)}`,
     );
     await server.close();
     await rm(profile, { recursive: true, force: true });
   }
   assert.equal(made, kills);
+});
+
+// A saved classic game that no piece fits ends as soon as the board resumes it; the verdict saves
+// the best score and erases the finished game. A kill once those saves were reported: the next
+// visit has the new best score and starts a new game, never the finished one again.
+const needsNative = { skip: !native && 'BRISEL_NATIVE_PROGRAM not set' };
+test('a kill after the verdict was saved keeps the best score and drops the finished game', needsNative, async () => {
+  const profile = await mkdtemp(path.join(os.tmpdir(), 'brisel-web-crash-verdict-'));
+  const server = await startServer();
+  const score = 700;
+  try {
+    const store = await makeStore(native, {
+      matrixdata: classicRecord(stuckBoard(), [[8, 0], [6, 0], [1, 1]], score),
+      data: [0, 500, 0, 0, 0],
+      FirstChoose: 1,
+    });
+    let expected;
+    {
+      const { browser, close } = await launchBrowser(profile);
+      try {
+        const params = { seed: '3', start: 'classic', trace: '1' };
+        const game = await openGame(browser, server, params, { store });
+        const found = await storedAtStart(game);
+        assert.equal(intsOf(found.matrixdata)[181], score, 'the seeded game is not the one found');
+        await game.until('the verdict', (d) => d.board?.gameOver === true, 600);
+        await game.flushed();
+        const halted = await halt(game);
+        const records = [found, ...(await flushedRecords(game))];
+        const reported = records[halted.persisted];
+        const saved = describeRecords(reported);
+        assert.equal(intsOf(reported.data)[1], score, `the verdict's best score was not saved: ${saved}`);
+        assert.equal(intsOf(reported.matrixdata)[181], 0, `the finished game was not erased: ${saved}`);
+        expected = { from: halted.persisted, to: halted.asked, records };
+        await killBrowser(browser);
+      } finally {
+        await close();
+      }
+    }
+    const { browser, close } = await launchBrowser(profile);
+    try {
+      const game = await openGame(browser, server, { seed: '4', start: 'classic' });
+      const found = await storedAtStart(game);
+      assert.ok(flushFound(expected, found) >= 0, `after the kill ${describeMismatch(expected, found)}`);
+      const shown = await game.boardShown('classic');
+      assert.equal(shown.board.gameOver, false, 'the finished game came back');
+      assert.equal(shown.board.score, 0);
+      assert.equal(shown.best.classic, score);
+    } finally {
+      await close();
+    }
+  } finally {
+    await server.close();
+    await rm(profile, { recursive: true, force: true });
+  }
 });
