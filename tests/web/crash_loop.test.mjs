@@ -53,13 +53,20 @@ function describeRecords(records) {
 }
 
 // The records of every flush of the visit, in order, from the page's trace.
-async function flushedRecords(game) {
-  const lines = await game.trace();
-  return lines
-    .map((line) => JSON.parse(line))
-    .filter((e) => e.event === 'store-flush')
-    .map((e) => e.records ?? {});
+function flushedRecords(trace) {
+  return trace.filter((e) => e.event === 'store-flush').map((e) => e.records ?? {});
 }
+
+// What the page's player did in the visit: the line it logs when the game is halted.
+function played(trace) {
+  for (const e of trace) {
+    const m = e.event === 'log' && /^autoplay: \d+ boards opened, (\d+) drags, (\d+) taken/.exec(e.text);
+    if (m) return { drags: Number(m[1]), taken: Number(m[2]) };
+  }
+  return null;
+}
+
+const traceOf = async (game) => (await game.trace()).map((line) => JSON.parse(line));
 
 const storedAtStart = (game) => game.page.evaluate(() => window.brisel.storedAtStart());
 const halt = (game, flush = 0) => game.page.evaluate((n) => window.brisel.halt(n), flush);
@@ -103,7 +110,7 @@ const framesAtMost = 900;
 
 async function haltAt(game, moment, random) {
   if (moment === 'frames') {
-    await game.waitFrames(20 + random(220));
+    await game.waitFrames(40 + random(200));
     return halt(game);
   }
   const n = 1 + random(3);
@@ -118,7 +125,7 @@ async function haltAt(game, moment, random) {
     );
   }
   if (moment === 'hidden') {
-    await game.waitFrames(20 + random(220));
+    await game.waitFrames(40 + random(200));
     const hidden = game.page.evaluate(
       () =>
         new Promise((resolve) => {
@@ -151,6 +158,8 @@ test(`${kills} kills of the browser during play lose no reported save`, async ()
   let writing = 0; // kills that came while a reported flush was not yet persisted
   let newer = 0; // visits that found a flush newer than the last one reported
   let flushes = 0;
+  let drags = 0; // the page's player's, and the drops the board took
+  let taken = 0;
   const seen = { frames: 0, writing: 0, reported: 0, hidden: 0 };
   let last = null;
   const check = (found, when) => {
@@ -175,13 +184,17 @@ test(`${kills} kills of the browser during play lose no reported save`, async ()
         const moment = moments[random(moments.length)];
         ++seen[moment];
         const halted = await haltAt(game, moment, random);
-        const records = [found, ...(await flushedRecords(game))];
+        const trace = await traceOf(game);
+        const records = [found, ...flushedRecords(trace)];
+        const player = played(trace);
+        assert.ok(player, 'the page has no random player');
+        drags += player.drags;
+        taken += player.taken;
         assert.equal(records.length - 1, halted.asked, 'a flush the page was asked to keep is not in the trace');
         assert.ok(halted.persisted <= halted.asked);
         if (halted.persisted < halted.asked) ++writing;
         if (moment === 'hidden') {
           // The page heard it was hidden and the game went to the background, saving the board.
-          const trace = (await game.trace()).map((line) => JSON.parse(line));
           const background = trace.findLastIndex((e) => e.event === 'lifecycle' && e.state === 'background');
           assert.ok(background >= 0, 'the hidden page did not send the game to the background');
           const lastFlush = trace.findLastIndex((e) => e.event === 'store-flush');
@@ -216,12 +229,14 @@ test(`${kills} kills of the browser during play lose no reported save`, async ()
   } finally {
     console.log(
       `crash loop: ${made} kills of the browser, ${writing} of them with a flush still being written ` +
-        `(${newer} next visits found that newer flush); ${flushes} flushes; moments ${JSON.stringify(seen)}`,
+        `(${newer} next visits found that newer flush); ${flushes} flushes, ${drags} drags, ${taken} taken; ` +
+        `moments ${JSON.stringify(seen)}`,
     );
     await server.close();
     await rm(profile, { recursive: true, force: true });
   }
   assert.equal(made, kills);
+  assert.ok(taken > 0, `the page's player placed nothing in ${drags} drags`);
 });
 
 // A saved classic game that no piece fits ends as soon as the board resumes it; the verdict saves
@@ -249,7 +264,7 @@ test('a kill after the verdict was saved keeps the best score and drops the fini
         await game.until('the verdict', (d) => d.board?.gameOver === true, 600);
         await game.flushed();
         const halted = await halt(game);
-        const records = [found, ...(await flushedRecords(game))];
+        const records = [found, ...flushedRecords(await traceOf(game))];
         const reported = records[halted.persisted];
         const saved = describeRecords(reported);
         assert.equal(intsOf(reported.data)[1], score, `the verdict's best score was not saved: ${saved}`);
