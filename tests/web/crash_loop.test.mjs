@@ -1,9 +1,9 @@
 // The browser process killed (SIGKILL) again and again during play, each time started again on
 // the same profile. The page's own random player plays (autoplay=SEED: placements, the pause
-// panel, the background and back, leaving to the menu, other boards, verdicts), so the game
-// saves wherever a phone would make it save (a verdict, which a random player seldom reaches in a
-// few hundred frames, has a test of its own below). The page writes the store's records into its trace
-// at every flush; each kill comes right after the game is halted, at a seeded moment counted in
+// panel, the background and back, leaving to the menu, other boards), so the game saves wherever
+// a phone would make it save; a verdict, which a random player seldom reaches in a few hundred
+// frames, has a test of its own below. The page writes the store's records into its trace at
+// every flush; each kill comes right after the game is halted, at a seeded moment counted in
 // frames or flushes, never by the clock. The next visit must find in its store exactly the
 // records of one flush of the visit before: the last one the page had reported persisted
 // (brisel.flushed()), or a newer one whose write the kill caught under way; never an older one,
