@@ -28,6 +28,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "platform/BriselPuzzleGlobalPlatform.h"
 #include "shell/AudioTrace.h"
+#include "shell/Autoplay.h"
 #include "shell/FrameSize.h"
 #include "shell/InputScript.h"
 #include "shell/PlatformHost.h"
@@ -58,6 +59,9 @@ struct Page {
     std::unique_ptr<eng::SdlRenderer> renderer;
     std::unique_ptr<shell::PlatformHost> host;
     std::unique_ptr<AppDelegate> app;
+    std::unique_ptr<shell::Autoplay> autoplay;
+    bool halted = false;
+    nlohmann::ordered_json storedAtStart = nlohmann::ordered_json::object();
     bool background = false;
     int ticks = 0;  // main-loop ticks, the automation's frames
     int shown = 0;  // frames put on the canvas
@@ -186,9 +190,9 @@ PageSettings readPageSettings(const std::vector<std::string>& args) {
         const std::string& value = args[i + 1];
         long long number = 0;
         bool ok = true;
-        if (name == "--seed") {
+        if (name == "--seed" || name == "--autoplay") {
             ok = parseWhole(value, number) && number >= 0 && number <= 4294967295LL;
-            if (ok) s.seed = static_cast<unsigned>(number);
+            if (ok) (name == "--seed" ? s.seed : s.autoplay) = static_cast<unsigned>(number);
         } else if (name == "--lang") {
             ok = value == "en" || value == "zh";
             if (ok) s.chinese = value == "zh";
@@ -220,6 +224,8 @@ PageSettings readPageSettings(const std::vector<std::string>& args) {
         }
         if (!ok) eng::log("page: '%s %s' is not understood; left out", name.c_str(), value.c_str());
     }
+    // As on the desktop: the same random player with the same seed plays the same game.
+    if (s.autoplay && !s.seed) s.seed = s.autoplay;
     s.fixedSteps = s.seed.has_value() || !s.inputFile.empty();
     return s;
 }
@@ -274,6 +280,7 @@ bool start(const PageSettings& settings) {
     // to play is kept until then. The browser lets it sound only after a touch (page.js).
     eng::AudioEngine::instance().deferOpening();
 
+    for (auto& [key, hex] : shell::storedRecordsHex()) page->storedAtStart[key] = hex;
     page->app = std::make_unique<AppDelegate>();
     page->app->initGLContextAttrs();
     if (settings.startBoard) page->app->setOpensOnMenu(false);
@@ -283,16 +290,21 @@ bool start(const PageSettings& settings) {
         eng::log("page: the board %d is not available", *settings.startBoard);
         return false;
     }
+    if (settings.autoplay) page->autoplay = std::make_unique<shell::Autoplay>(*settings.autoplay);
     return true;
 }
 
 void tick(double now) {
-    if (!page) return;
+    if (!page || page->halted) return;
     auto& director = eng::Director::instance();
     const int frame = page->ticks;
     page->trace->setFrame(frame);
     if (frame > 0) eng::AudioEngine::instance().openDeferred();
     for (const shell::InputEvent& e : page->queue.take(frame)) applyScripted(e);
+    if (page->autoplay) {
+        auto look = [frame] { return shell::collectState(frame, page->app->gameState()); };
+        for (const shell::InputEvent& e : page->autoplay->eventsFor(frame, look)) applyScripted(e);
+    }
 
     float dt = kFixedStep;
     if (!page->settings.fixedSteps) {
@@ -389,6 +401,20 @@ void stayAwake(int ticks) {
 
 bool resting() {
     return page && page->sleeping;
+}
+
+void halt() {
+    if (!page || page->halted) return;
+    page->halted = true;
+    if (page->autoplay) eng::log("%s", page->autoplay->summary().c_str());
+    if (page->wakeTimer != 0) emscripten_clear_timeout(page->wakeTimer);
+    page->wakeTimer = 0;
+    page->sleeping = false;
+    emscripten_pause_main_loop();
+}
+
+std::string storedAtStartText() {
+    return page ? page->storedAtStart.dump() : "null";
 }
 
 std::string stateDumpText() {

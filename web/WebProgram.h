@@ -13,6 +13,7 @@ namespace web {
 
 struct PageSettings {
     std::optional<unsigned> seed;
+    std::optional<unsigned> autoplay;  // the seed of the random player, when it plays
     bool chinese = false;
     std::optional<int> startBoard;  // the board's mode (0 classic, 1 gem, 2 hex)
     std::string inputFile;          // input lines fetched by the page; empty: none
@@ -21,8 +22,9 @@ struct PageSettings {
     std::string contentDir;
     int frameWidth = 360;  // device pixels
     int frameHeight = 640;
-    // Automation (a seed or input lines): every tick is one step of exactly 1/60 s, and the
-    // game steps even while nothing moves, so a run repeats frame for frame as headless does.
+    // Automation (a seed, the random player or input lines): every tick is one step of exactly 1/60
+    // s, and the game steps even while nothing moves, so a run repeats frame for frame as headless
+    // does.
     bool fixedSteps = false;
 };
 
@@ -48,7 +50,14 @@ std::string feedInput(const std::string& lines);
 void stayAwake(int ticks);
 // True while the browser's frame loop is stopped because nothing is due.
 bool resting();
+// Stops the game for good: no step after this one, whatever comes (the frame loop ends). The
+// page's writes under way go on, so a kill of the browser after it finds the store as a kill at
+// this step would.
+void halt();
 
+// The store's records as the game found them when the page started, before anything was played
+// or saved: {"key": "bytes in hex", ...} as the trace's store-flush lines carry them.
+std::string storedAtStartText();
 // The state dump as the desktop writes it, as text.
 std::string stateDumpText();
 // The screen as the game sees it, as JSON text: the frame (device pixels), the frame the

@@ -45,6 +45,11 @@ EMSCRIPTEN_KEEPALIVE const char* brisel_input(const char* lines) {
     return keep(answer, web::feedInput(lines ? lines : ""));
 }
 
+EMSCRIPTEN_KEEPALIVE const char* brisel_stored_at_start() {
+    static std::string answer;
+    return keep(answer, web::storedAtStartText());
+}
+
 EMSCRIPTEN_KEEPALIVE const char* brisel_state_dump() {
     static std::string answer;
     return keep(answer, web::stateDumpText());
@@ -70,6 +75,10 @@ EMSCRIPTEN_KEEPALIVE void brisel_stay_awake(int ticks) {
 
 EMSCRIPTEN_KEEPALIVE int brisel_resting() {
     return web::resting() ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void brisel_halt() {
+    web::halt();
 }
 
 EMSCRIPTEN_KEEPALIVE int brisel_frames_shown() {

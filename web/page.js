@@ -123,6 +123,7 @@
     persist: function () {
       ++flushesAsked;
       persist();
+      haltIfDue();
     },
     openLink: function (url) {
       window.open(url, '_blank', 'noopener');
@@ -197,6 +198,14 @@
 
   // --- Automation (docs/automation.md, "In the browser"). ---
   var tickWaiters = [];
+  // brisel.halt: the game stops in the step that asks for this flush (null: not asked).
+  var haltAtFlush = null, halted = null;
+  function haltIfDue() {
+    if (haltAtFlush === null || flushesAsked < haltAtFlush) return;
+    haltAtFlush = null;
+    Module._brisel_halt();
+    halted();
+  }
   var TRACE = '/automation/trace.jsonl';
   window.brisel = {
     ready: ready,
@@ -244,6 +253,19 @@
       var error = Module.UTF8ToString(Module._brisel_input(text));
       Module._free(text);
       if (error) throw new Error(error);
+    },
+    halt: function (flushes) {
+      return new Promise(function (resolve) {
+        halted = resolve;
+        haltAtFlush = Math.max(0, flushes | 0);
+        if (started) haltIfDue();
+      }).then(function () {
+        // Resolved once the step that stopped the game is over, with what it asked.
+        return {asked: flushesAsked, persisted: flushesPersisted};
+      });
+    },
+    storedAtStart: function () {
+      return JSON.parse(Module.UTF8ToString(Module._brisel_stored_at_start()));
     },
     flushed: function () {
       return new Promise(function (resolve) {
@@ -293,6 +315,7 @@
   var size = frameSize();
   arguments_.push('--frame', size[0] + 'x' + size[1]);
   if (/^\d+$/.test(params.get('seed') || '')) arguments_.push('--seed', params.get('seed'));
+  if (/^\d+$/.test(params.get('autoplay') || '')) arguments_.push('--autoplay', params.get('autoplay'));
   var start = params.get('start');
   if (start === 'classic' || start === 'gem' || start === 'hex') arguments_.push('--start', start);
   if (params.get('trace') === '1') arguments_.push('--trace', TRACE);

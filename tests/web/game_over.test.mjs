@@ -3,16 +3,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { withBrowser, openGame, widgetOf } from './harness.mjs';
-import { makeStore, classicRecord, nativeProgram } from './store.mjs';
+import { makeStore, classicRecord, nativeProgram, stuckBoard } from './store.mjs';
 
 const native = nativeProgram();
-
-// Every cell but (0, 0) filled: the 3 × 3 square, the 2 × 2 square and two in a column fit nowhere.
-function stuckBoard() {
-  const filled = [];
-  for (let r = 0; r < 10; ++r) for (let c = 0; c < 10; ++c) if (r || c) filled.push([r, c]);
-  return filled;
-}
 
 test('a game over shows its overlay, the score counting up', { skip: !native && 'BRISEL_NATIVE_PROGRAM not set' }, () =>
   withBrowser(async ({ browser, server }) => {

@@ -44,9 +44,10 @@ export async function findChromium() {
   throw new Error('no chromium on PATH and no $CHROMIUM (Debian package chromium)');
 }
 
-// A browser with a profile of its own, so every test starts from empty storage.
-export async function launchBrowser() {
-  const profile = await mkdtemp(path.join(os.tmpdir(), 'brisel-web-profile-'));
+// A browser with a profile of its own, so every test starts from empty storage; or, given a
+// profile folder, a browser on that one, which the caller keeps and removes.
+export async function launchBrowser(sharedProfile = null) {
+  const profile = sharedProfile ?? (await mkdtemp(path.join(os.tmpdir(), 'brisel-web-profile-')));
   const args = [
     '--disable-gpu',
     '--disable-quic',
@@ -71,7 +72,7 @@ export async function launchBrowser() {
     browser,
     async close() {
       await browser.close().catch(() => {});
-      await rm(profile, { recursive: true, force: true });
+      if (!sharedProfile) await rm(profile, { recursive: true, force: true });
     },
   };
 }

@@ -62,3 +62,10 @@ export function classicRecord(filled, pieces, score) {
   });
   return m;
 }
+
+// Every cell but (0, 0) filled: the 3 × 3 square, the 2 × 2 square and two in a column fit nowhere.
+export function stuckBoard() {
+  const filled = [];
+  for (let r = 0; r < 10; ++r) for (let c = 0; c < 10; ++c) if (r || c) filled.push([r, c]);
+  return filled;
+}
