@@ -1,34 +1,11 @@
 #include "desktop/CommandLine.h"
 
-#include <charconv>
-#include <limits>
-
 #include "shell/InputScript.h"
+#include "shell/OptionValues.h"
 
 namespace desktop {
 
 namespace {
-
-template <typename T>
-bool parseWhole(const std::string& text, T& out) {
-    if (text.empty() || text[0] == '+' || text[0] == '-') return false;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
-}
-
-constexpr int kMaxSide = shell::kMaxFrameSide;
-
-bool parseSize(const std::string& text, int& width, int& height) {
-    size_t x = text.find_first_of("xX");
-    if (x == std::string::npos) return false;
-    int w = 0;
-    int h = 0;
-    if (!parseWhole(text.substr(0, x), w) || !parseWhole(text.substr(x + 1), h)) return false;
-    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) return false;
-    width = w;
-    height = h;
-    return true;
-}
 
 enum class Kind { Flag, Value };
 
@@ -83,26 +60,26 @@ std::string apply(Options& o, const std::string& name, const std::string& value)
     } else if (name == "--version") {
         o.version = true;
     } else if (name == "--frames") {
-        int frames = 0;
-        if (!parseWhole(value, frames)) return bad("a whole number of frames, 0 or more");
-        o.frames = frames;
+        std::optional<int> frames = shell::readCount(value);
+        if (!frames) return bad("a whole number of frames, 0 or more");
+        o.frames = *frames;
     } else if (name == "--size") {
-        if (!parseSize(value, o.width, o.height)) {
-            return bad("WIDTHxHEIGHT in device pixels, each 1 to 8192, e.g. 540x960");
-        }
+        std::optional<shell::FrameSizeValue> size = shell::readFrameSize(value);
+        if (!size) return bad("WIDTHxHEIGHT in device pixels, each 1 to 8192, e.g. 540x960");
+        o.width = size->width;
+        o.height = size->height;
         o.sizeGiven = true;
     } else if (name == "--lang") {
-        if (value != "en" && value != "zh") return bad("en or zh");
+        if (!shell::readChinese(value)) return bad("en or zh");
         o.lang = value;
     } else if (name == "--seed") {
-        unsigned seed = 0;
-        if (!parseWhole(value, seed)) return bad("a whole number from 0 to 4294967295");
-        o.seed = seed;
+        std::optional<unsigned> seed = shell::readSeed(value);
+        if (!seed) return bad("a whole number from 0 to 4294967295");
+        o.seed = *seed;
     } else if (name == "--trace-memory") {
-        int every = 0;
-        if (!parseWhole(value, every) || every < 1)
-            return bad("a whole number of frames, 1 or more");
-        o.traceMemoryEvery = every;
+        std::optional<int> every = shell::readCount(value);
+        if (!every || *every < 1) return bad("a whole number of frames, 1 or more");
+        o.traceMemoryEvery = *every;
     } else if (name == "--trace-frame-cpu") {
         o.traceFrameCpu = true;
     } else if (name == "--no-worker-threads") {
@@ -127,19 +104,13 @@ std::string apply(Options& o, const std::string& name, const std::string& value)
             return bad("widest, pixel, 128 or 256");
         }
     } else if (name == "--autoplay") {
-        unsigned seed = 0;
-        if (!parseWhole(value, seed)) return bad("a whole number from 0 to 4294967295");
-        o.autoplay = seed;
+        std::optional<unsigned> seed = shell::readSeed(value);
+        if (!seed) return bad("a whole number from 0 to 4294967295");
+        o.autoplay = *seed;
     } else if (name == "--start") {
-        if (value == "classic") {
-            o.start = BoardChoice::Classic;
-        } else if (value == "gem") {
-            o.start = BoardChoice::Gem;
-        } else if (value == "hex") {
-            o.start = BoardChoice::Hex;
-        } else {
-            return bad("classic, gem or hex");
-        }
+        std::optional<int> board = shell::readBoardName(value);
+        if (!board) return bad("classic, gem or hex");
+        o.start = static_cast<BoardChoice>(*board);
     } else if (name == "--renderer") {
         if (value == "auto") {
             o.renderer = eng::RendererPreference::Auto;

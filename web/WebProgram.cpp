@@ -5,7 +5,6 @@
 #include <emscripten/eventloop.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -31,6 +30,7 @@
 #include "shell/Autoplay.h"
 #include "shell/FrameSize.h"
 #include "shell/InputScript.h"
+#include "shell/OptionValues.h"
 #include "shell/PlatformHost.h"
 #include "shell/SceneTrace.h"
 #include "shell/ScriptedInput.h"
@@ -110,11 +110,6 @@ void restUntilDue(double due) {
     }
 }
 
-bool parseWhole(const std::string& text, long long& out) {
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
-}
-
 void traceSceneChange() {
     page->sceneTrace.writeIfChanged(*page->trace);
 }
@@ -188,19 +183,19 @@ PageSettings readPageSettings(const std::vector<std::string>& args) {
     for (size_t i = 0; i + 1 < args.size(); i += 2) {
         const std::string& name = args[i];
         const std::string& value = args[i + 1];
-        long long number = 0;
         bool ok = true;
         if (name == "--seed" || name == "--autoplay") {
-            ok = parseWhole(value, number) && number >= 0 && number <= 4294967295LL;
-            if (ok) (name == "--seed" ? s.seed : s.autoplay) = static_cast<unsigned>(number);
+            std::optional<unsigned> seed = shell::readSeed(value);
+            ok = seed.has_value();
+            if (ok) (name == "--seed" ? s.seed : s.autoplay) = *seed;
         } else if (name == "--lang") {
-            ok = value == "en" || value == "zh";
-            if (ok) s.chinese = value == "zh";
+            std::optional<bool> chinese = shell::readChinese(value);
+            ok = chinese.has_value();
+            if (ok) s.chinese = *chinese;
         } else if (name == "--start") {
-            const char* boards[] = {"classic", "gem", "hex"};
-            auto found = std::find(std::begin(boards), std::end(boards), value);
-            ok = found != std::end(boards);
-            if (ok) s.startBoard = static_cast<int>(found - std::begin(boards));
+            std::optional<int> board = shell::readBoardName(value);
+            ok = board.has_value();
+            if (ok) s.startBoard = *board;
         } else if (name == "--input") {
             s.inputFile = value;
         } else if (name == "--trace") {
@@ -210,14 +205,11 @@ PageSettings readPageSettings(const std::vector<std::string>& args) {
         } else if (name == "--content") {
             s.contentDir = value;
         } else if (name == "--frame") {
-            long long w = 0, h = 0;
-            const size_t x = value.find('x');
-            ok = x != std::string::npos && parseWhole(value.substr(0, x), w) &&
-                 parseWhole(value.substr(x + 1), h) && w >= 1 && h >= 1 &&
-                 w <= shell::kMaxFrameSide && h <= shell::kMaxFrameSide;
+            std::optional<shell::FrameSizeValue> frame = shell::readFrameSize(value);
+            ok = frame.has_value();
             if (ok) {
-                s.frameWidth = static_cast<int>(w);
-                s.frameHeight = static_cast<int>(h);
+                s.frameWidth = frame->width;
+                s.frameHeight = frame->height;
             }
         } else {
             ok = false;
