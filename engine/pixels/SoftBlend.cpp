@@ -89,10 +89,17 @@ SoftBlend::Lanes widestLanes() {
 const SoftBlend::Lanes kWidestLanes = widestLanes();
 
 // A whole row through the lanes asked for (the widest the processor has, unless a test picks
-// others); the same pixels come out of every one.
+// others); the same pixels come out of every one. Kept inline in the copies' row loops (a call
+// a row is a few per cent of a frame's small copies), as it was before blendRowWith() called it
+// too.
+#if defined(__GNUC__) || defined(__clang__)
+#define BRISEL_ROW_INLINE __attribute__((always_inline)) inline
+#else
+#define BRISEL_ROW_INLINE inline
+#endif
 template <BlendOp op>
-void blendWholeRow(const std::uint8_t* s, std::uint8_t* d, std::size_t n, const Color4B& m,
-                   SoftBlend::Lanes lanes) {
+BRISEL_ROW_INLINE void blendWholeRow(const std::uint8_t* s, std::uint8_t* d, std::size_t n,
+                                     const Color4B& m, SoftBlend::Lanes lanes) {
     switch (lanes == SoftBlend::Lanes::Widest ? kWidestLanes : lanes) {
 #if defined(BRISEL_SOFTBLEND_AVX2)
         case SoftBlend::Lanes::Avx2:
