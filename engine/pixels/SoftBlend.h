@@ -6,6 +6,7 @@
 // texel in 16.16 steps from half a step in, modulation, premultiplication and blending each
 // truncated), so a pixel comes out as SDL would have drawn it.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -61,12 +62,35 @@ public:
     // empty size.
     bool scale(const Image& image, const PixelRect& source, int w, int h, Image& out);
 
-    // A turned (or mirrored) quad, as two triangles (corners 0 1 2 and 0 2 3): corners in
-    // output pixels and the texel coordinates at each, blended over what is there with the same
-    // arithmetic as copy(). Corners and texel coordinates are cut to whole numbers and a pixel
-    // is covered when its centre lies inside (top-left rule), as SDL's software renderer does.
+    // How a triangle's texels meet what is there, as SDL's blend modes have it: replacing it
+    // (none), blended over it, added to it.
+    enum class Mode { Replace, Blend, Add };
+    // A triangle's corner as SDL's software renderer is handed it: its place in output pixels
+    // and its texel coordinates (the texture coordinate times the image's size).
+    struct Corner {
+        float x = 0, y = 0, u = 0, v = 0;
+    };
+    // Triangles of `corners` (three indices each, in order), each texel multiplied by `color`,
+    // pixel for pixel as SDL's software renderer draws them onto an RGBA surface: corners and
+    // texel coordinates cut to whole numbers, the largest texel coordinate of a triangle cut by
+    // one on each axis where they differ, pixel centres covered by the top-left rule, the texel
+    // at a centre by its barycentric weights rounded towards zero, blended with the arithmetic
+    // of copy(). (Exact while SDL's sums fit its 32 bits: a triangle's doubled area in pixels
+    // times its texel coordinates below 2^29, every quad a game draws.) A triangle with a corner
+    // not finite or an index outside the corners draws nothing.
+    void triangles(const Image& image, const Corner* corners, std::size_t cornerCount,
+                   const int* indices, std::size_t indexCount, const Color4B& color, Mode mode,
+                   const PixelTarget& out);
+    // A turned (or mirrored) quad, as two triangles (corners 0 1 2 and 0 2 3), blended: corners
+    // in output pixels and the texel coordinates at each.
     void turnedCopy(const Image& image, const float corners[8], const float texels[8],
                     const Color4B& color, const PixelTarget& out);
+
+    // `r` (clipped to the output) filled with `color` blended over what is there, byte for byte
+    // as SDL blends an unmodulated copy of a tile of that colour at its own size on this
+    // processor (a fade's translucent fill); false, drawing nothing, where this processor's SDL
+    // blends with arithmetic not written here.
+    bool fill(const PixelRect& r, const Color4B& color, const PixelTarget& out);
 
     // The instructions the blends run on: the widest the processor has, or for tests one width
     // of them (the same pixels come out of every one).

@@ -42,6 +42,20 @@ BRISEL_LANES_TARGET inline Wide blendedUnscaled(Wide s, Wide d) {
     return Lanes::select(Lanes::equal(a, Lanes::all(0)), d, out);
 }
 
+// An unmodulated texel as SDL's x86 blitter blends a copy at its own size (the blended fills of
+// a fade): s * a and d * (255 - a) cut to 256ths apiece and added, the source's alpha counting as
+// 255; clear texels leave what is there and opaque ones replace it.
+BRISEL_LANES_TARGET inline Wide blendedCutApart(Wide s, Wide d) {
+    const Wide most = Lanes::all(255);
+    const Wide a = Lanes::alphaOf(s);
+    const Wide weight = Lanes::select(Lanes::alphaLanes(), most, a);
+    const Wide keep = Lanes::sub(most, a);
+    const Wide mixed = Lanes::add(Lanes::shiftRight8(Lanes::mul(s, weight)),
+                                  Lanes::shiftRight8(Lanes::mul(d, keep)));
+    const Wide out = Lanes::select(Lanes::equal(a, most), s, mixed);
+    return Lanes::select(Lanes::equal(a, Lanes::all(0)), d, out);
+}
+
 // A premultiplied texel (premultiply()) over what is there: the generic blend with its texel
 // half done, the same for the alpha channel as for the colours.
 BRISEL_LANES_TARGET inline Wide blendedPremultiplied(Wide p, Wide d) {
@@ -63,7 +77,7 @@ BRISEL_LANES_TARGET inline bool leavesAsIs(Bytes s) {
 // Whether a group's texels simply replace what is there: all opaque, copied unmodulated.
 template <BlendOp op>
 BRISEL_LANES_TARGET inline bool replacesAsIs(Bytes s) {
-    if constexpr (op == BlendOp::Unscaled) {
+    if constexpr (op == BlendOp::Unscaled || op == BlendOp::CutApart) {
         return Lanes::alphaAll(s, 255);
     } else {
         return false;
@@ -81,6 +95,7 @@ BRISEL_LANES_TARGET inline Bytes blendedGroup(Bytes s, Bytes d, Wide mod) {
         if constexpr (op == BlendOp::Blend) return Lanes::narrow(blended(sw, dw, mod));
         if constexpr (op == BlendOp::Add) return Lanes::narrow(added(sw, dw, mod));
         if constexpr (op == BlendOp::Unscaled) return Lanes::narrow(blendedUnscaled(sw, dw));
+        if constexpr (op == BlendOp::CutApart) return Lanes::narrow(blendedCutApart(sw, dw));
         if constexpr (op == BlendOp::Premultiplied) {
             return Lanes::narrow(blendedPremultiplied(sw, dw));
         }

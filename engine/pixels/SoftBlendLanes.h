@@ -35,6 +35,7 @@ enum class BlendOp {
     Blend,          // modulated, premultiplied and blended over what is there (SDL's generic)
     Add,            // modulated and added (SDL's additive)
     Unscaled,       // unmodulated, as SDL blends a copy at its own size
+    CutApart,       // unmodulated, as SDL's x86 blitter blends a copy at its own size
     Premultiplied,  // a texel made by premultiply() over what is there
     Replace,        // modulated, replacing what is there
 };

@@ -105,41 +105,48 @@ bool SdlRenderer::Impl::blendsDirectly(SDL_BlendMode mode) {
     return mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_NONE || mode == SDL_BLENDMODE_ADD;
 }
 
-bool SdlRenderer::Impl::turnedDirectly(const DrawQuad& q, float sx, float sy, float height) {
+bool SdlRenderer::Impl::turnedDirectly(const DrawQuad& q, SDL_BlendMode mode, float sx, float sy,
+                                       float height) {
     const AffineTransform& t = q.transform;
-    if (!software || !directlyDrawable() || (t.b == 0 && t.c == 0)) return false;
-    const float area = std::fabs((t.a * t.d - t.b * t.c) * sx * sy) * q.size.width * q.size.height;
-    if (!(area >= kLeastTurnedPixels) || !std::isfinite(area)) return false;
-    // The corners and texel coordinates the triangle path would hand SDL.
+    if (!software || !directlyDrawable() || !blendsDirectly(mode) || (t.b == 0 && t.c == 0)) {
+        return false;
+    }
+    SDL_Rect whole{0, 0, surface->w, surface->h}, clip;
+    if (!SDL_IntersectRect(&port, &whole, &clip)) return false;
+    // Corners are counted from the port's corner, the output from the clip's: they must agree.
+    if (clip.x != port.x || clip.y != port.y) return false;
+    // The corners and texel coordinates the triangle path would hand SDL (which multiplies the
+    // texture coordinates by the texture's size itself), with the centre for a fan.
     const float tw = float(q.texture->getWidth()), th = float(q.texture->getHeight());
     float u0 = q.textureRect.getMinX() / tw, u1 = q.textureRect.getMaxX() / tw;
     float v0 = q.textureRect.getMinY() / th, v1 = q.textureRect.getMaxY() / th;
     if (q.flipX) std::swap(u0, u1);
     if (q.flipY) std::swap(v0, v1);
-    const Vec2 local[4] = {Vec2(0, 0), Vec2(q.size.width, 0), Vec2(q.size.width, q.size.height),
-                           Vec2(0, q.size.height)};
-    const float uv[8] = {u0, v1, u1, v1, u1, v0, u0, v0};
-    float corners[8], texels[8];
-    for (int i = 0; i < 4; ++i) {
+    const Vec2 local[5] = {Vec2(0, 0), Vec2(q.size.width, 0), Vec2(q.size.width, q.size.height),
+                           Vec2(0, q.size.height), Vec2(q.size.width / 2, q.size.height / 2)};
+    const float uv[10] = {u0, v1, u1, v1, u1, v0, u0, v0, (u0 + u1) / 2, (v0 + v1) / 2};
+    SoftBlend::Corner corners[5];
+    for (int i = 0; i < 5; ++i) {
         const Vec2 p = t.apply(local[i]);
-        corners[2 * i] = p.x * sx;
-        corners[2 * i + 1] = height - p.y * sy;
-        texels[2 * i] = uv[2 * i] * tw;
-        texels[2 * i + 1] = uv[2 * i + 1] * th;
+        corners[i] = {p.x * sx, height - p.y * sy, uv[2 * i] * tw, uv[2 * i + 1] * th};
     }
-    // A pair SDL could take for an upright rectangle goes the fan way: left to SDL.
+    // As drawRange hands SDL a pair its software renderer could take for an upright rectangle:
+    // a fan round the centre.
+    bool lined = false;
     for (int i = 0; i < 4; ++i) {
-        const int k = (i + 1) % 4;
-        if (corners[2 * i] == corners[2 * k] || corners[2 * i + 1] == corners[2 * k + 1]) {
-            return false;
-        }
+        const SoftBlend::Corner &a = corners[i], &b = corners[(i + 1) % 4];
+        lined = lined || a.x == b.x || a.y == b.y;
     }
+    static const int kTwo[6] = {0, 1, 2, 0, 2, 3};
+    static const int kFan[12] = {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0};
     SDL_RenderFlush(renderer);
-    SDL_Rect whole{0, 0, surface->w, surface->h}, clip;
-    if (!SDL_IntersectRect(&port, &whole, &clip)) return true;
     auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
     PixelTarget out{pixels + clip.y * surface->pitch + clip.x * 4, clip.w, clip.h, surface->pitch};
-    soft.turnedCopy(q.texture->getImage(), corners, texels, q.color, out);
+    const SoftBlend::Mode how = mode == SDL_BLENDMODE_NONE  ? SoftBlend::Mode::Replace
+                                : mode == SDL_BLENDMODE_ADD ? SoftBlend::Mode::Add
+                                                            : SoftBlend::Mode::Blend;
+    soft.triangles(q.texture->getImage(), corners, lined ? 5 : 4, lined ? kFan : kTwo,
+                   lined ? 12 : 6, q.color, how, out);
     return true;
 }
 
@@ -215,7 +222,7 @@ void SdlRenderer::Impl::drawRange(const DrawQuad* first, const DrawQuad* last, f
             }
             const std::size_t at = std::size_t(quad - first);
             if (turnedKeyed[at] && turned->shared(turnedKeys[at])) {
-                if (const TurnedCopies::Turned* image = turned->find(turnedKeys[at])) {
+                if (const TurnedCopies::Turned* image = turned->find(turnedKeys[at], soft)) {
                     flush(batchTexture, batchMode);
                     batchTexture = nullptr;
                     batchSource = nullptr;
@@ -228,7 +235,7 @@ void SdlRenderer::Impl::drawRange(const DrawQuad* first, const DrawQuad* last, f
                     continue;
                 }
             }
-            if (mode != SDL_BLENDMODE_ADD && turnedDirectly(q, sx, sy, height)) {
+            if (turnedDirectly(q, mode, sx, sy, height)) {
                 flush(batchTexture, batchMode);
                 batchTexture = nullptr;
                 batchSource = nullptr;
@@ -299,6 +306,18 @@ std::optional<PixelRect> SdlRenderer::Impl::wholePixelRect(const DrawQuad& q, fl
 
 void SdlRenderer::Impl::blendedFill(const PixelRect& r, const Color4B& color, SDL_BlendMode mode) {
     if (r.w <= 0 || r.h <= 0) return;
+    if (mode == SDL_BLENDMODE_BLEND && directlyDrawable()) {
+        // Written into our surface with the arithmetic of SDL's blitter for the tiles below.
+        SDL_Rect whole{0, 0, surface->w, surface->h}, clip;
+        if (!SDL_IntersectRect(&port, &whole, &clip)) return;
+        if (clip.x == port.x && clip.y == port.y) {
+            SDL_RenderFlush(renderer);  // what SDL still holds must land first
+            auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+            const PixelTarget out{pixels + clip.y * surface->pitch + clip.x * 4, clip.w, clip.h,
+                                  surface->pitch};
+            if (soft.fill(r, color, out)) return;
+        }
+    }
     if (!fillTile) {
         fillTile = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                      kFillTile, kFillTile);

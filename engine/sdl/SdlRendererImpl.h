@@ -227,12 +227,10 @@ struct SdlRenderer::Impl {
     // The blend modes SoftBlend writes as SDL does: blending, replacing, adding.
     static bool blendsDirectly(SDL_BlendMode mode);
 
-    // A large turned quad no other quad shares its look with (the praise banner's rays) costs
-    // SDL's rasteriser several milliseconds: it is drawn here instead, the way SDL draws its
-    // two triangles (SoftBlend::turnedCopy). Smaller ones stay SDL's.
-    static constexpr float kLeastTurnedPixels = 4096;
-
-    bool turnedDirectly(const DrawQuad& q, float sx, float sy, float height);
+    // A turned quad no other quad shares its look with costs SDL's rasteriser two 64-bit
+    // divisions a pixel: it is drawn here instead, pixel for pixel as SDL draws its triangles
+    // (SoftBlend::triangles), in any blend mode SoftBlend writes. False: left to SDL.
+    bool turnedDirectly(const DrawQuad& q, SDL_BlendMode mode, float sx, float sy, float height);
 
     // A blended copy of the image at its own size into our surface, cut at the port's edges.
     void blendDirectly(const Image& image, const PixelRect& target, const Color4B& color);

@@ -1,13 +1,10 @@
 #include "engine/sdl/TurnedCopies.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
-#include "engine/base/Log.h"
 #include "engine/render/Texture.h"
 
 namespace eng {
@@ -27,17 +24,6 @@ std::uint32_t bitsOf(float v) {
     return bits;
 }
 }  // namespace
-
-TurnedCopies::TurnedCopies() = default;
-
-TurnedCopies::~TurnedCopies() {
-    for (auto& [texture, handle] : textures_) {
-        SDL_DestroyTexture(handle);
-        texture->detachBackend(this);
-    }
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (scratch_) SDL_FreeSurface(scratch_);
-}
 
 // Bit for bit, as the hash reads the key: a -0 beside a 0 only misses the cache.
 bool TurnedCopies::Key::operator==(const Key& o) const {
@@ -101,7 +87,7 @@ bool TurnedCopies::shared(const Key& key) const {
     return it != counts_.end() && it->second >= 2;
 }
 
-const TurnedCopies::Turned* TurnedCopies::find(const Key& key) {
+const TurnedCopies::Turned* TurnedCopies::find(const Key& key, SoftBlend& soft) {
     auto it = images_.find(key);
     if (it != images_.end() && it->second.version != key.texture->getVersion()) {
         images_.erase(it);  // new pixels: drawn again
@@ -110,7 +96,7 @@ const TurnedCopies::Turned* TurnedCopies::find(const Key& key) {
     if (it == images_.end()) {
         Entry entry;
         entry.version = key.texture->getVersion();
-        entry.made = make(key, entry.turned);
+        entry.made = make(key, soft, entry.turned);
         it = images_.emplace(key, std::move(entry)).first;
     }
     it->second.lastFrame = frame_;
@@ -124,30 +110,7 @@ void TurnedCopies::endFrame() {
                   [this](const auto& e) { return e.second.lastFrame + kKeepFrames < frame_; });
 }
 
-SDL_Texture* TurnedCopies::scratchTexture(Texture* texture) {
-    auto it = textures_.find(texture);
-    if (it != textures_.end()) {
-        if (texture->getBackendVersion(this) == texture->getVersion()) return it->second;
-        SDL_DestroyTexture(it->second);
-        texture->detachBackend(this);
-        textures_.erase(it);
-    }
-    const Image& image = texture->getImage();
-    SDL_Texture* handle = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
-                                            SDL_TEXTUREACCESS_STATIC, image.width, image.height);
-    if (!handle) return nullptr;
-    SDL_UpdateTexture(handle, nullptr, image.pixels.data(), image.width * 4);
-    SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_NONE);
-    textures_[texture] = handle;
-    texture->setBackendHandle(this, handle, texture->getVersion(), [this, texture](void* h) {
-        SDL_DestroyTexture(static_cast<SDL_Texture*>(h));
-        textures_.erase(texture);
-        std::erase_if(images_, [texture](const auto& e) { return e.first.texture == texture; });
-    });
-    return handle;
-}
-
-bool TurnedCopies::make(const Key& key, Turned& out) {
+bool TurnedCopies::make(const Key& key, SoftBlend& soft, Turned& out) {
     float minX = key.corners[0], minY = key.corners[1], maxX = minX, maxY = minY;
     for (int i = 1; i < 4; ++i) {
         minX = std::min(minX, key.corners[2 * i]);
@@ -159,59 +122,35 @@ bool TurnedCopies::make(const Key& key, Turned& out) {
     const int left = int(std::floor(minX)) - 1, top = int(std::floor(minY)) - 1;
     const int w = int(std::ceil(maxX)) + 1 - left, h = int(std::ceil(maxY)) + 1 - top;
     if (w <= 0 || h <= 0 || w > kMostSide || h > kMostSide) return false;
-    if (!scratch_) {
-        scratch_ =
-            SDL_CreateRGBSurfaceWithFormat(0, kMostSide, kMostSide, 32, SDL_PIXELFORMAT_RGBA32);
-        renderer_ = scratch_ ? SDL_CreateSoftwareRenderer(scratch_) : nullptr;
-        if (!renderer_) {
-            log("TurnedCopies: no scratch renderer: %s", SDL_GetError());
-            return false;
-        }
-    }
-    SDL_Texture* texture = scratchTexture(key.texture);
-    if (!texture) return false;
-    const SDL_Rect area{0, 0, w, h};
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderFillRect(renderer_, &area);
 
+    // The corners and texel coordinates the triangle path would hand SDL, moved into the image.
     const float tw = float(key.texture->getWidth()), th = float(key.texture->getHeight());
     float u0 = key.part[0] / tw, u1 = (key.part[0] + key.part[2]) / tw;
     float v0 = key.part[1] / th, v1 = (key.part[1] + key.part[3]) / th;
     if (key.flipX) std::swap(u0, u1);
     if (key.flipY) std::swap(v0, v1);
-    const SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
-    const SDL_Color white{255, 255, 255, 255};
-    SDL_Vertex v[5];
+    const float uv[8] = {u0, v1, u1, v1, u1, v0, u0, v0};
+    SoftBlend::Corner c[5];
     for (int i = 0; i < 4; ++i) {
-        v[i] = {
-            {key.corners[2 * i] - float(left), key.corners[2 * i + 1] - float(top)}, white, uv[i]};
+        c[i] = {key.corners[2 * i] - float(left), key.corners[2 * i + 1] - float(top),
+                uv[2 * i] * tw, uv[2 * i + 1] * th};
     }
     // Two triangles, or a fan round the centre when two corners line up (SDL would take the
     // quad for an upright rectangle and lose its turn), as the renderer draws turned quads.
     bool lined = false;
     for (int i = 0; i < 4; ++i) {
-        const SDL_FPoint& a = v[i].position;
-        const SDL_FPoint& b = v[(i + 1) % 4].position;
+        const SoftBlend::Corner &a = c[i], &b = c[(i + 1) % 4];
         lined = lined || a.x == b.x || a.y == b.y;
     }
-    if (lined) {
-        v[4] = {{(v[0].position.x + v[2].position.x) / 2, (v[0].position.y + v[2].position.y) / 2},
-                white,
-                {(u0 + u1) / 2, (v0 + v1) / 2}};
-        const int fan[12] = {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0};
-        SDL_RenderGeometry(renderer_, texture, v, 5, fan, 12);
-    } else {
-        const int two[6] = {0, 1, 2, 0, 2, 3};
-        SDL_RenderGeometry(renderer_, texture, v, 4, two, 6);
-    }
-    SDL_RenderFlush(renderer_);
+    c[4] = {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2, ((u0 + u1) / 2) * tw,
+            ((v0 + v1) / 2) * th};
+    static const int kTwo[6] = {0, 1, 2, 0, 2, 3};
+    static const int kFan[12] = {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0};
+    // The texels themselves where the quad covers a pixel, clear elsewhere.
     out.image = Image(w, h);
-    const auto* pixels = static_cast<const std::uint8_t*>(scratch_->pixels);
-    for (int y = 0; y < h; ++y) {
-        std::memcpy(out.image.pixels.data() + std::size_t(y) * w * 4,
-                    pixels + std::size_t(y) * scratch_->pitch, std::size_t(w) * 4);
-    }
+    soft.triangles(key.texture->getImage(), c, lined ? 5 : 4, lined ? kFan : kTwo, lined ? 12 : 6,
+                   Color4B(255, 255, 255, 255), SoftBlend::Mode::Replace,
+                   PixelTarget{out.image.pixels.data(), w, h, w * 4});
     out.left = left;
     out.top = top;
     return true;

@@ -1,24 +1,20 @@
 #pragma once
 // Turned images for the software renderer. The effects of a line clear throw dozens of small
-// shards that turn together: in one frame they share a few turns and scales. SDL's triangle
-// rasteriser costs far more per quad than a copy, so a turned quad whose image, turn and scale
-// other quads of the same frame share is drawn once by that rasteriser into an image of its
-// own, and each of those quads is a blended copy of it, placed at the nearest whole pixel. A
-// quad at a whole-pixel position comes out as the rasteriser would draw it there; elsewhere it
-// lands up to half a pixel away. The cells of a clear burst one after another with the same
-// movement, so a turn one cell's shards take in a frame another's take a frame or two later:
-// turned images not used in `kKeepFrames` frames are dropped.
+// shards that turn together: in one frame they share a few turns and scales. Picking a turned
+// quad's texels costs far more per pixel than a copy, so a turned quad whose image, turn and
+// scale other quads of the same frame share is drawn once, as SDL's rasteriser draws it
+// (SoftBlend::triangles), into an image of its own, and each of those quads is a blended copy
+// of it, placed at the nearest whole pixel. A quad at a whole-pixel position comes out as the
+// rasteriser would draw it there; elsewhere it lands up to half a pixel away. The cells of a clear
+// burst one after another with the same movement, so a turn one cell's shards take in a frame
+// another's take a frame or two later: turned images not used in `kKeepFrames` frames are dropped.
 
 #include <cstdint>
 #include <unordered_map>
 
 #include "engine/image/Image.h"
-#include "engine/pixels/UprightBlit.h"
+#include "engine/pixels/SoftBlend.h"
 #include "engine/render/DrawList.h"
-
-struct SDL_Renderer;
-struct SDL_Surface;
-struct SDL_Texture;
 
 namespace eng {
 
@@ -26,8 +22,7 @@ class Texture;
 
 class TurnedCopies {
 public:
-    TurnedCopies();
-    ~TurnedCopies();
+    TurnedCopies() = default;
     TurnedCopies(const TurnedCopies&) = delete;
     TurnedCopies& operator=(const TurnedCopies&) = delete;
 
@@ -51,9 +46,9 @@ public:
         Image image;  // the texels the rasteriser picked, unmodulated; clear where not covered
         int left = 0, top = 0;  // where the image goes, from the quad's origin pixel
     };
-    // The turned image for the key (made on first use in a frame), or null when it is too big
-    // to keep or SDL cannot draw it.
-    const Turned* find(const Key& key);
+    // The turned image for the key (made on first use in a frame, drawn by `soft`), or null
+    // when it is too big to keep.
+    const Turned* find(const Key& key, SoftBlend& soft);
     // Drops the counts, and the images not used in the last `kKeepFrames` frames.
     void endFrame();
     static constexpr unsigned kKeepFrames = 2;
@@ -68,19 +63,17 @@ private:
     };
     struct Entry {
         Turned turned;
-        bool made = false;  // false: SDL could not draw it
+        bool made = false;  // false: too big
         std::uint64_t lastFrame = 0;
-        unsigned version = 0;  // of the texture's pixels it was made from
+        // Of the texture's pixels it was made from: versions are never shared between textures,
+        // so an image of a texture gone is never taken for one made later at its address.
+        unsigned version = 0;
     };
-    bool make(const Key& key, Turned& out);
-    SDL_Texture* scratchTexture(Texture* texture);
+    static bool make(const Key& key, SoftBlend& soft, Turned& out);
 
     std::unordered_map<Key, int, KeyHash> counts_;
     std::unordered_map<Key, Entry, KeyHash> images_;
     std::uint64_t frame_ = 0;
-    SDL_Surface* scratch_ = nullptr;  // where turned images are drawn
-    SDL_Renderer* renderer_ = nullptr;
-    std::unordered_map<Texture*, SDL_Texture*> textures_;  // scratch renderer's copies
 };
 
 }  // namespace eng

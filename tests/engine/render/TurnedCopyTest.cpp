@@ -1,8 +1,8 @@
 // Turned quads that share their image, turn and scale within a frame (the shards of a line
 // clear) are copies of one turned image: at whole-pixel positions the pixels are the ones SDL's
 // rasteriser draws for each quad, byte for byte, whatever the turn, scale, mirror, tint or
-// opacity; elsewhere each lands at the nearest whole pixel. A turn no other quad shares stays
-// SDL's triangles.
+// opacity; elsewhere each lands at the nearest whole pixel. A turn no other quad shares is drawn
+// where SDL's triangles would draw it, pixel for pixel.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "engine/base/RefPtr.h"
+#include "engine/pixels/SoftBlend.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/PatternImages.h"
 #include "engine/render/Texture.h"
@@ -171,10 +172,10 @@ Image bySdl(const DrawQuad& q, int w, int h) {
     return out;
 }
 
-// Large turned quads no other quad shares (the banner's rays) are drawn directly, as SDL's
-// software renderer draws triangles: the same pixels covered, blended as SDL blends, each with
-// SDL's texel or (where the two round a texel coordinate apart) its neighbour.
-TEST(TurnedCopyTest, LargeLoneTurnsKeepSdlsPixelsButForNeighbouringTexels) {
+// Turned quads no other quad shares (the banner's rays, a lone shard) are drawn directly, as
+// SDL's software renderer draws triangles: the same pixels covered, the same texels, blended as
+// SDL blends.
+TEST(TurnedCopyTest, LoneTurnsAreSdlsPixels) {
     RefPtr<Texture> texture = Texture::create(gradient(60, 44));
     struct Case {
         float degrees, scale;
@@ -185,6 +186,8 @@ TEST(TurnedCopyTest, LargeLoneTurnsKeepSdlsPixelsButForNeighbouringTexels) {
         {17, 1.5f, false, Color4B(255, 255, 255, 255)},
         {-128, 1.2f, false, Color4B(255, 200, 120, 170)},
         {71, 1.9f, true, Color4B(255, 255, 255, 230)},
+        {203, 0.35f, false, Color4B(120, 255, 255, 200)},  // small: SDL's own once
+        {-40, 0.6f, true, Color4B(255, 255, 255, 255)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.degrees << " degrees, scale " << c.scale);
@@ -199,23 +202,15 @@ TEST(TurnedCopyTest, LargeLoneTurnsKeepSdlsPixelsButForNeighbouringTexels) {
         list.add(q);
         const Image got = draw(list);
         const Image want = bySdl(q, 120, 100);
-        int covered = 0, coverageApart = 0, worst = 0;
+        int covered = 0, differing = 0;
         for (int y = 0; y < 100; ++y) {
             for (int x = 0; x < 120; ++x) {
-                const Color4B g = got.pixelAt(x, y), w = want.pixelAt(x, y);
-                const bool inG = g != kBackground, inW = w != kBackground;
-                covered += inW;
-                if (inG != inW) {
-                    ++coverageApart;
-                    continue;
-                }
-                worst = std::max(
-                    {worst, std::abs(g.r - w.r), std::abs(g.g - w.g), std::abs(g.b - w.b)});
+                covered += want.pixelAt(x, y) != kBackground;
+                differing += got.pixelAt(x, y) != want.pixelAt(x, y);
             }
         }
-        ASSERT_GT(covered, 2000);
-        EXPECT_LE(worst, 4) << "a texel far from SDL's, or blended differently";
-        EXPECT_EQ(coverageApart, 0) << "covers other pixels than SDL's triangles";
+        ASSERT_GT(covered, int(60 * 44 * c.scale * c.scale / 2));
+        EXPECT_EQ(differing, 0);
     }
 }
 
@@ -251,15 +246,16 @@ TEST(TurnedCopyTest, TurnedImagesAreKeptForAFewFramesUnused) {
     const DrawQuad quad =
         turnedQuad(texture.get(), 33, 1.2f, false, 30, 40, Color4B(255, 255, 255, 255));
     TurnedCopies turned;
+    SoftBlend soft;
     TurnedCopies::Key key;
     ASSERT_TRUE(TurnedCopies::keyFor(quad, 1, 1, 100, key));
-    const TurnedCopies::Turned* made = turned.find(key);
+    const TurnedCopies::Turned* made = turned.find(key, soft);
     ASSERT_NE(made, nullptr);
     for (unsigned i = 0; i < TurnedCopies::kKeepFrames; ++i) {
         turned.endFrame();
         EXPECT_EQ(turned.imageCount(), 1u) << "dropped " << i + 1 << " frames after its last use";
     }
-    EXPECT_EQ(turned.find(key), made) << "found again, not drawn again";
+    EXPECT_EQ(turned.find(key, soft), made) << "found again, not drawn again";
     for (unsigned i = 0; i <= TurnedCopies::kKeepFrames; ++i) turned.endFrame();
     EXPECT_EQ(turned.imageCount(), 0u);
 }
