@@ -117,6 +117,8 @@
       context.putImageData(new ImageData(rgba, width, height), 0, 0);
       ++shownFrames;
       if (shownFrames === 1) {
+        // When the first frame was put on the canvas, for the start-up figure (tests/web/measure.mjs).
+        if (performance.mark) performance.mark('brisel-first-frame');
         loading.hidden = true;
         resolveReady();
       }
