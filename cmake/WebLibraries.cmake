@@ -48,8 +48,10 @@ find_path(JNI_INCLUDE_DIR jni.h HINTS $ENV{JAVA_HOME}/include ${_jdk_includes} R
 set(JNI_INCLUDE_DIRS ${JNI_INCLUDE_DIR} ${JNI_INCLUDE_DIR}/linux)
 
 # nlohmann-json reports a bad document by throwing; the readers catch it.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 
-# The blending kernels' 128-bit path: WebAssembly SIMD through the SSE2 intrinsics.
-add_compile_options(-msimd128 -msse2)
+# The blending kernels' 128-bit path: WebAssembly SIMD through the SSE2 intrinsics. Copies
+# (memcpy, memset) as WebAssembly's own bulk-memory instructions.
+add_compile_options(-msimd128 -msse2 -mbulk-memory)
+add_link_options(-mbulk-memory)

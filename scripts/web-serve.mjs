@@ -10,7 +10,10 @@ import { createServer } from 'node:http';
 import { createReadStream, promises as fs } from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { createGzip } from 'node:zlib';
+import { promisify } from 'node:util';
+import { gzip as gzipCallback } from 'node:zlib';
+
+const gzip = promisify(gzipCallback);
 
 const mimeTypes = {
   '.html': 'text/html; charset=utf-8',
@@ -30,6 +33,19 @@ const mimeTypes = {
 };
 // Already compressed: gzip would only cost time.
 const storedAsIs = new Set(['.png', '.jpg', '.mp3']);
+
+// Each file's gzip body, made once and kept while the file stays the same (its size and time),
+// as a static host keeps its compressed files: a request is not held up by compressing the
+// game's megabytes again, and the body goes out with its length.
+const compressed = new Map();
+function compressedBody(file, stat) {
+  const kept = compressed.get(file);
+  if (kept && kept.size === stat.size && kept.mtimeMs === stat.mtimeMs) return kept.body;
+  const body = fs.readFile(file).then((bytes) => gzip(bytes, { level: 9 }));
+  compressed.set(file, { size: stat.size, mtimeMs: stat.mtimeMs, body });
+  body.catch(() => compressed.delete(file));
+  return body;
+}
 
 // Where a request path points inside the folder, or null when it would leave it.
 export function resolveInside(root, requestPath) {
@@ -83,18 +99,22 @@ export async function serveFolder(
       const real = await fs.realpath(file);
       if (real !== root && !real.startsWith(root + path.sep)) return send(404, 'not found\n');
       const ext = path.extname(file).toLowerCase();
-      const gzip = !storedAsIs.has(ext) && /\bgzip\b/.test(req.headers['accept-encoding'] ?? '');
+      const zipped = !storedAsIs.has(ext) && /\bgzip\b/.test(req.headers['accept-encoding'] ?? '');
       const headers = {
         'Content-Type': mimeTypes[ext] ?? 'application/octet-stream',
         'Cache-Control': 'no-cache',
       };
-      if (gzip) headers['Content-Encoding'] = 'gzip';
-      else headers['Content-Length'] = stat.size;
+      const body = zipped ? await compressedBody(real, stat) : null;
+      if (zipped) headers['Content-Encoding'] = 'gzip';
+      headers['Content-Length'] = zipped ? body.length : stat.size;
       res.writeHead(200, headers);
       seen.push(req.url);
       if (req.method === 'HEAD') return res.end();
-      const body = createReadStream(file);
-      const out = gzip ? body.pipe(createGzip({ level: 9 })) : body;
+      if (zipped) {
+        countBytes(body);
+        return res.end(body);
+      }
+      const out = createReadStream(file);
       out.on('data', countBytes);
       out.pipe(res);
       out.on('error', () => res.destroy());

@@ -92,7 +92,10 @@ int main(int argc, char** argv) {
         brisel_page_failed();
         return 1;
     }
-    // The browser calls the loop at its frame rate; main returns and the page goes on.
+    // The browser calls the loop at its frame rate; main returns and the page goes on. The first
+    // tick runs now, so that the first frame is on the canvas without waiting for the browser's
+    // next frame.
     emscripten_set_main_loop([] { web::tick(emscripten_get_now()); }, 0, false);
+    web::tick(emscripten_get_now());
     return 0;
 }

@@ -116,6 +116,8 @@
       context.putImageData(new ImageData(rgba, width, height), 0, 0);
       ++shownFrames;
       if (shownFrames === 1) {
+        // When the first frame was put on the canvas, for the start-up figure (tests/web/measure.mjs).
+        if (performance.mark) performance.mark('brisel-first-frame');
         loading.hidden = true;
         resolveReady();
       }
@@ -280,9 +282,11 @@
   };
 
   // --- Loading: the content package and the program, with one progress bar. ---
-  function download(url, sizes, index) {
+  // `seen(response)`, when given, is handed the response before its body is read (a copy of it).
+  function download(url, sizes, index, seen) {
     return fetch(url).then(function (response) {
       if (!response.ok) throw new Error(url + ': HTTP ' + response.status);
+      if (seen) seen(response.clone());
       sizes[index].total = Number(response.headers.get('content-length')) || 0;
       if (!response.body || !response.body.getReader) return response.arrayBuffer();
       var reader = response.body.getReader(), parts = [], got = 0;
@@ -329,12 +333,34 @@
       if (!r.ok) throw new Error(inputUrl + ': HTTP ' + r.status);
       return r.text();
     }) : Promise.resolve(null);
-  Promise.all([download('briselpuzzle.data', sizes, 0), download('briselpuzzle.wasm', sizes, 1), input])
+  // The program is compiled as it downloads, while the content still comes: by the time the
+  // content is in, only its instantiation is left. A host that serves it under another type than
+  // application/wasm gets it compiled from the downloaded bytes instead.
+  var streamed = null;
+  var programBytes = download('briselpuzzle.wasm', sizes, 1, function (response) {
+    if (typeof WebAssembly.compileStreaming === 'function') {
+      streamed = WebAssembly.compileStreaming(response);
+      streamed.catch(function () {});
+    }
+  });
+  var compiled = programBytes.then(function (bytes) {
+    var fromBytes = function () { return WebAssembly.compile(bytes); };
+    return streamed ? streamed.catch(fromBytes) : fromBytes();
+  });
+  Promise.all([download('briselpuzzle.data', sizes, 0), compiled, input])
     .then(function (loaded) {
       var content = loaded[0], program = loaded[1], inputText = loaded[2];
       window.Module = {
         arguments: arguments_,
-        wasmBinary: program,
+        instantiateWasm: function (imports, receive) {
+          WebAssembly.instantiate(program, imports).then(function (instance) {
+            receive(instance, program);
+          }, function (error) {
+            console.warn('the program could not be instantiated: ' + (error && error.message || error));
+            showMessage(say.failed);
+          });
+          return {};
+        },
         getPreloadedPackage: function () { return content; },
         preRun: [function () {
           var FS = Module.FS;

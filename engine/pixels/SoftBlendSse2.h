@@ -3,12 +3,46 @@
 // group, their sixteen channels widened into two registers of eight. Read only by SoftBlend.cpp.
 
 #include <emmintrin.h>
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 namespace eng::lanes {
+
+namespace sse2 {
+
+#if defined(__wasm_simd128__)
+// Compiled to WebAssembly, the interleave with zero is a general shuffle and the high half of a
+// 16-bit product two widening products and a shuffle: its own widening instead, and
+// (x + 1 + (x >> 8)) >> 8, the same quotient for every x below 65535.
+inline __m128i widenLow(__m128i b) {
+    return wasm_u16x8_extend_low_u8x16(b);
+}
+inline __m128i widenHigh(__m128i b) {
+    return wasm_u16x8_extend_high_u8x16(b);
+}
+inline __m128i div255(__m128i x) {
+    const __m128i up = _mm_add_epi16(x, _mm_add_epi16(_mm_srli_epi16(x, 8), _mm_set1_epi16(1)));
+    return _mm_srli_epi16(up, 8);
+}
+#else
+inline __m128i widenLow(__m128i b) {
+    return _mm_unpacklo_epi8(b, _mm_setzero_si128());
+}
+inline __m128i widenHigh(__m128i b) {
+    return _mm_unpackhi_epi8(b, _mm_setzero_si128());
+}
+// (x * 0x8081) >> 23.
+inline __m128i div255(__m128i x) {
+    return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(short(0x8081))), 7);
+}
+#endif
+
+}  // namespace sse2
 
 struct Sse2 {
     static constexpr std::size_t pixels = 4;
@@ -39,10 +73,7 @@ struct Sse2 {
         const __m128i want = _mm_set1_epi32(int(std::uint32_t(v) << 24));
         return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(b, alphaMask), want)) == 0xFFFF;
     }
-    static Wide widen(Bytes b) {
-        const __m128i zero = _mm_setzero_si128();
-        return {_mm_unpacklo_epi8(b, zero), _mm_unpackhi_epi8(b, zero)};
-    }
+    static Wide widen(Bytes b) { return {sse2::widenLow(b), sse2::widenHigh(b)}; }
     static Bytes narrow(const Wide& w) { return _mm_packus_epi16(w.lo, w.hi); }
 
     static Wide channels(std::uint16_t r, std::uint16_t g, std::uint16_t b, std::uint16_t a) {
@@ -77,11 +108,7 @@ struct Sse2 {
     static Wide equal(const Wide& x, const Wide& y) {
         return {_mm_cmpeq_epi16(x.lo, y.lo), _mm_cmpeq_epi16(x.hi, y.hi)};
     }
-    // (x * 0x8081) >> 23.
-    static __m128i div255(__m128i x) {
-        return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(short(0x8081))), 7);
-    }
-    static Wide div255(const Wide& x) { return {div255(x.lo), div255(x.hi)}; }
+    static Wide div255(const Wide& x) { return {sse2::div255(x.lo), sse2::div255(x.hi)}; }
     static Wide shiftRight8(const Wide& x) {
         return {_mm_srli_epi16(x.lo, 8), _mm_srli_epi16(x.hi, 8)};
     }

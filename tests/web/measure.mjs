@@ -1,11 +1,13 @@
 // The page's figures for docs/performance.md, printed (never a test's verdict): the bytes a first
 // visit downloads as served gzip-compressed, the time from the start of the navigation to the
-// first menu frame, and an idle board's ticks, frames drawn and main-thread time over 300 frames
-// of the page (a probe's animation-frame callbacks).
+// first menu frame (the page's mark when it put that frame on the canvas), and an idle board's
+// ticks, frames drawn and main-thread time over 300 frames of the page (a probe's
+// animation-frame callbacks).
 //
 //   node tests/web/measure.mjs [runs]        (BRISEL_WEB_PAGE: the page folder)
 import path from 'node:path';
 import { withBrowser, openGame, phone, pageDir } from './harness.mjs';
+import { serveFolder } from '../../scripts/web-serve.mjs';
 
 // The bare page (bench/web/, built beside the game's page): its first frame after navigation
 // start, in a browser of its own as the game's page has.
@@ -19,6 +21,18 @@ function bareStart() {
   }, { '/bare/': bareDir });
 }
 
+// A static host has its files compressed before the first visitor comes: each file of both
+// pages is asked for once, so that the server keeps its compressed body.
+async function compressBeforehand() {
+  for (const [dir, files] of [[pageDir(), ['index.html', 'page.js', 'briselpuzzle.js', 'briselpuzzle.wasm', 'briselpuzzle.data']],
+                              [bareDir, ['index.html', 'bare_page.js', 'bare_page.wasm', 'bare_page.data']]]) {
+    const server = await serveFolder(dir);
+    for (const file of files) await (await fetch(server.url + file, { headers: { 'Accept-Encoding': 'gzip' } })).arrayBuffer();
+    await server.close();
+  }
+}
+await compressBeforehand();
+
 const runs = Number(process.argv[2] ?? 5);
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
@@ -30,7 +44,9 @@ for (let i = 0; i < runs; ++i) {
   toBare.push(await bareStart());
   await withBrowser(async ({ browser, server }) => {
     const game = await openGame(browser, server);
-    toMenu.push(await game.page.evaluate(() => window.brisel.ready.then(() => performance.now())));
+    // When the page put its first frame on the canvas (its mark), as the bare page tells its own.
+    toMenu.push(await game.page.evaluate(() =>
+      window.brisel.ready.then(() => performance.getEntriesByName('brisel-first-frame')[0].startTime)));
     firstVisit.push({ bytes: server.bytesSent(), files: server.requests().length });
 
     await game.press('btnPlay');
