@@ -27,7 +27,16 @@ test('the install check passes and the manifest follows the language', () =>
       const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
       assert.deepEqual(installabilityErrors, [], `${c.lang}: ${JSON.stringify(installabilityErrors)}`);
 
-      const { url, errors, data } = await cdp.send('Page.getAppManifest');
+      // The page names its language's manifest once it knows the language; the browser may have
+      // read the one the HTML names first, and reads the new one when the link changes.
+      const wanted = `manifest-${c.lang}.webmanifest`;
+      let answer = await cdp.send('Page.getAppManifest');
+      for (let i = 0; i < 300 && !answer.url.endsWith(wanted); ++i) {
+        await game.waitFrames(1);
+        answer = await cdp.send('Page.getAppManifest');
+      }
+      const { url, errors, data } = answer;
+      assert.ok(url.endsWith(wanted), `${c.lang}: the browser took ${url}`);
       assert.deepEqual(errors, [], `${c.lang}: the manifest ${url} has errors`);
       const manifest = JSON.parse(data);
       assert.equal(manifest.name, c.name);
