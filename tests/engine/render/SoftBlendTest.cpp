@@ -13,37 +13,14 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/pixels/SoftBlend.h"
+#include "engine/render/BlendPatterns.h"
 #include "engine/render/DrawList.h"
-#include "engine/render/PatternImages.h"
 #include "engine/render/Texture.h"
 #include "engine/sdl/SdlRenderer.h"
 
 using namespace eng;
 
 namespace {
-
-// Every texel different, alpha running through 0, soft values and 255.
-Image texels(int w, int h) {
-    return enginetest::patternImage(w, h, [w](int x, int y) {
-        int i = y * w + x;
-        uint8_t alpha = i % 7 == 0 ? 0 : i % 5 == 0 ? 255 : uint8_t(i * 37 % 256);
-        return Color4B(uint8_t(x * 11 + 3), uint8_t(y * 13 + 5), uint8_t(i * 29 % 256), alpha);
-    });
-}
-
-// What is under the quad: varied colours, and an alpha below 255 in places (offscreen images).
-void paintBackground(SDL_Surface* surface) {
-    auto* p = static_cast<uint8_t*>(surface->pixels);
-    for (int y = 0; y < surface->h; ++y) {
-        for (int x = 0; x < surface->w; ++x) {
-            uint8_t* d = p + y * surface->pitch + x * 4;
-            d[0] = uint8_t(x * 9);
-            d[1] = uint8_t(y * 7 + 40);
-            d[2] = uint8_t((x + y) * 5);
-            d[3] = (x + y) % 3 == 0 ? 255 : uint8_t(120 + x);
-        }
-    }
-}
 
 struct Case {
     const char* what;
@@ -57,7 +34,7 @@ struct Case {
 std::vector<uint8_t> drawnBySdl(const Image& image, const Case& c, int w, int h) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    paintBackground(surface);
+    enginetest::paintBackground(surface);
     SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
                                              SDL_TEXTUREACCESS_STATIC, image.width, image.height);
     SDL_UpdateTexture(texture, nullptr, image.pixels.data(), image.width * 4);
@@ -84,7 +61,7 @@ std::vector<uint8_t> drawnBySdl(const Image& image, const Case& c, int w, int h)
 template <class Draw>
 std::vector<uint8_t> drawnOnBackground(int w, int h, bool baseline, Draw draw) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    paintBackground(surface);
+    enginetest::paintBackground(surface);
     SoftBlend blend;
     blend.useBaselineInstructions(baseline);
     draw(blend, PixelTarget{static_cast<uint8_t*>(surface->pixels), w, h, surface->pitch});
@@ -113,7 +90,7 @@ std::vector<uint8_t> drawnPremultiplied(const Image& image, const Case& c, int w
 }
 
 TEST(SoftBlendTest, DrawsWhatSdlDraws) {
-    const Image image = texels(22, 18);
+    const Image image = enginetest::everyTexelDifferent(22, 18);
     const PixelRect whole{0, 0, 22, 18};
     const Case cases[] = {
         {"faded at its own size", whole, {5, 4, 22, 18}, {255, 255, 255, 200}, true},
@@ -177,8 +154,8 @@ TEST(SoftBlendTest, DrawsWhatSdlDraws) {
 // premultiplied image) is what SDL's own software renderer draws copying each quad in turn.
 TEST(SoftBlendTest, CopiesOfOneSizeInAFrameDrawWhatSdlDraws) {
     const int w = 64, h = 48;
-    RefPtr<Texture> burst = Texture::create(texels(22, 18));
-    RefPtr<Texture> other = Texture::create(texels(9, 13));
+    RefPtr<Texture> burst = Texture::create(enginetest::everyTexelDifferent(22, 18));
+    RefPtr<Texture> other = Texture::create(enginetest::everyTexelDifferent(9, 13));
     struct Copy {
         Texture* texture;
         PixelRect target;  // in output pixels, y down
@@ -266,7 +243,7 @@ TEST(SoftBlendTest, CopiesOfOneSizeInAFrameDrawWhatSdlDraws) {
 // A ring: clear in the middle and the corners, in runs longer than any group of pixels blended
 // together, so skipping clear texels shows if it skips too much or too little.
 TEST(SoftBlendTest, HollowImagesDrawWhatSdlDraws) {
-    Image ring = texels(30, 30);
+    Image ring = enginetest::everyTexelDifferent(30, 30);
     for (int y = 0; y < 30; ++y) {
         for (int x = 0; x < 30; ++x) {
             int dx = x - 15, dy = y - 15, d = dx * dx + dy * dy;
@@ -288,7 +265,7 @@ TEST(SoftBlendTest, HollowImagesDrawWhatSdlDraws) {
 }
 
 TEST(SoftBlendTest, BadRectanglesDrawNothing) {
-    const Image image = texels(8, 8);
+    const Image image = enginetest::everyTexelDifferent(8, 8);
     const Case cases[] = {
         {"source past the image", {4, 0, 8, 8}, {0, 0, 8, 8}, {255, 255, 255, 200}, true},
         {"negative source", {-1, 0, 4, 4}, {0, 0, 8, 8}, {255, 255, 255, 200}, true},
@@ -305,7 +282,7 @@ TEST(SoftBlendTest, BadRectanglesDrawNothing) {
         SCOPED_TRACE(c.what);
         SDL_Surface* untouched =
             SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
-        paintBackground(untouched);
+        enginetest::paintBackground(untouched);
         auto* p = static_cast<uint8_t*>(untouched->pixels);
         std::vector<uint8_t> before(p, p + untouched->pitch * 16);
         SDL_FreeSurface(untouched);
@@ -319,8 +296,8 @@ TEST(SoftBlendTest, BadRectanglesDrawNothing) {
 // quads reaching past the output and past the image's edge texels, and on one as big as a
 // screen.
 TEST(SoftBlendTest, TurnedQuadsPickTheSameTexelsWithWideInstructions) {
-    const Image small = texels(23, 17);
-    const Image big = texels(420, 420);
+    const Image small = enginetest::everyTexelDifferent(23, 17);
+    const Image big = enginetest::everyTexelDifferent(420, 420);
     auto draw = [](const Image& image, const float corners[8], const float tex[8], Color4B color,
                    int w, int h, bool baseline) {
         return drawnOnBackground(w, h, baseline, [&](SoftBlend& blend, const PixelTarget& out) {
@@ -378,7 +355,7 @@ TEST(SoftBlendTest, TurnedQuadsPickTheSameTexelsWithWideInstructions) {
 // blend: rows of one pixel up to a few groups of the widest lanes and a few over, so the whole
 // groups and the pixels left over after them are both drawn; clear and opaque runs included.
 TEST(SoftBlendTest, EveryWidthDrawsWhatOnePixelAtATimeDraws) {
-    Image image = texels(37, 9);
+    Image image = enginetest::everyTexelDifferent(37, 9);
     for (int x = 0; x < 37; ++x) {
         image.setPixel(x, 1, Color4B(uint8_t(x * 7), 9, 9, 0));                   // clear
         image.setPixel(x, 2, Color4B(uint8_t(x * 5), uint8_t(200 - x), 3, 255));  // opaque
@@ -407,7 +384,7 @@ TEST(SoftBlendTest, EveryWidthDrawsWhatOnePixelAtATimeDraws) {
     const int w = 48, h = 12;
     auto drawn = [&](SoftBlend::Lanes lanes, auto draw) {
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-        paintBackground(surface);
+        enginetest::paintBackground(surface);
         SoftBlend blend;
         blend.useLanes(lanes);
         draw(blend, PixelTarget{static_cast<uint8_t*>(surface->pixels), w, h, surface->pitch});

@@ -12,36 +12,13 @@
 #include <vector>
 
 #include "engine/pixels/SoftBlend.h"
-#include "engine/render/PatternImages.h"
+#include "engine/render/BlendPatterns.h"
 
 using namespace eng;
 
 namespace {
 
 constexpr int kW = 96, kH = 80;
-
-// Every texel different, alpha running through 0, soft values and 255.
-Image atlas() {
-    return enginetest::patternImage(37, 29, [](int x, int y) {
-        const int i = y * 37 + x;
-        const uint8_t alpha = i % 7 == 0 ? 0 : i % 5 == 0 ? 255 : uint8_t(i * 37 % 256);
-        return Color4B(uint8_t(x * 11 + 3), uint8_t(y * 13 + 5), uint8_t(i * 29 % 256), alpha);
-    });
-}
-
-// What is under the quad: varied colours, and an alpha below 255 in places (offscreen images).
-void paintBackground(SDL_Surface* surface) {
-    auto* p = static_cast<uint8_t*>(surface->pixels);
-    for (int y = 0; y < surface->h; ++y) {
-        for (int x = 0; x < surface->w; ++x) {
-            uint8_t* d = p + y * surface->pitch + x * 4;
-            d[0] = uint8_t(x * 9);
-            d[1] = uint8_t(y * 7 + 40);
-            d[2] = uint8_t((x + y) * 5);
-            d[3] = (x + y) % 3 == 0 ? 255 : uint8_t(120 + x);
-        }
-    }
-}
 
 std::vector<uint8_t> pixelsOf(SDL_Surface* s) {
     auto* p = static_cast<uint8_t*>(s->pixels);
@@ -93,7 +70,7 @@ Geometry turnedQuad(float cx, float cy, float degrees, float scale, bool mirrore
 std::vector<uint8_t> drawnBySdl(const Image& image, const Geometry& g, SDL_BlendMode mode) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    paintBackground(surface);
+    enginetest::paintBackground(surface);
     SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
                                              SDL_TEXTUREACCESS_STATIC, image.width, image.height);
     SDL_UpdateTexture(texture, nullptr, image.pixels.data(), image.width * 4);
@@ -111,7 +88,7 @@ std::vector<uint8_t> drawnBySdl(const Image& image, const Geometry& g, SDL_Blend
 std::vector<uint8_t> drawnHere(const Image& image, const Geometry& g, SoftBlend::Mode mode,
                                SoftBlend::Lanes lanes) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
-    paintBackground(surface);
+    enginetest::paintBackground(surface);
     std::vector<SoftBlend::Corner> corners;
     for (const SDL_Vertex& v : g.vertices) {
         // The texel coordinates as SDL works them out from the texture coordinates.
@@ -130,7 +107,7 @@ std::vector<uint8_t> drawnHere(const Image& image, const Geometry& g, SoftBlend:
 }
 
 TEST(TurnedTrianglesTest, TurnedQuadsAreSdlsTrianglesByteForByte) {
-    const Image image = atlas();
+    const Image image = enginetest::everyTexelDifferent(37, 29);
     struct Mode {
         SDL_BlendMode sdl;
         SoftBlend::Mode ours;
@@ -148,7 +125,7 @@ TEST(TurnedTrianglesTest, TurnedQuadsAreSdlsTrianglesByteForByte) {
     // Centres at whole and fractional pixels, one reaching past the output's corner.
     const SDL_FPoint centres[] = {{40, 36}, {51.3f, 30.6f}, {4.5f, 77.2f}};
     SDL_Surface* under = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
-    paintBackground(under);
+    enginetest::paintBackground(under);
     const std::vector<uint8_t> background = pixelsOf(under);
     SDL_FreeSurface(under);
     int cases = 0, drawn = 0;
@@ -197,7 +174,7 @@ TEST(TurnedTrianglesTest, FillsAreSdlsBlendedTiles) {
             SDL_Surface* surface =
                 SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
             SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-            paintBackground(surface);
+            enginetest::paintBackground(surface);
             const std::vector<uint8_t> background = pixelsOf(surface);
             Image tile(r.w, r.h, color);
             SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
@@ -211,7 +188,7 @@ TEST(TurnedTrianglesTest, FillsAreSdlsBlendedTiles) {
             SDL_DestroyRenderer(renderer);
             EXPECT_NE(want, background);
             for (SoftBlend::Lanes lanes : SoftBlend::lanesHere()) {
-                paintBackground(surface);
+                enginetest::paintBackground(surface);
                 SoftBlend blend;
                 blend.useLanes(lanes);
                 const bool drawn = blend.fill(
