@@ -24,6 +24,13 @@ namespace {
 // stale write-ahead log beside a fresh database would be replayed into it.
 const char* const kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
 
+// Whether the database is written through a write-ahead log (see makeWritable).
+#if defined(__EMSCRIPTEN__)
+constexpr bool kWriteAheadLog = false;
+#else
+constexpr bool kWriteAheadLog = true;
+#endif
+
 constexpr const char* kCreateTable = "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value)";
 
 bool pathExists(const std::string& path) {
@@ -408,15 +415,27 @@ bool StoreDatabase::makeWritable(const StoreValues& values, Failure& failure) {
     // time). FULL syncs the log at every commit, so a flush that returned survives a crash, and
     // a crash at any moment leaves the last committed state. A file that cannot take the log
     // (a full disk) stays on its rollback journal: slower, but it saves.
+    //
+    // Not in the browser: there the files live in memory and reach the browser's storage as
+    // copies of those that changed, read one by one across frames, so a log and the database it
+    // belongs to could be kept from two different commits (a commit that folded the log in
+    // between). A rollback journal is gone again at the end of every commit, so any copy holds
+    // one whole commit; and with no disk to sync there, it costs nothing more.
     Failure logFailure;
-    if (!noRoomForLog_ && !execute("PRAGMA journal_mode=WAL", logFailure) &&
-        (logFailure.code & 0xff) != SQLITE_FULL) {
+    if (!kWriteAheadLog) {
+        if (journalMode() == "wal" && !execute("PRAGMA journal_mode=DELETE", failure)) {
+            sqlite3_finalize(upsert_);
+            upsert_ = nullptr;
+            return false;
+        }
+    } else if (!noRoomForLog_ && !execute("PRAGMA journal_mode=WAL", logFailure) &&
+               (logFailure.code & 0xff) != SQLITE_FULL) {
         failure = logFailure;
         sqlite3_finalize(upsert_);
         upsert_ = nullptr;
         return false;
     }
-    if (!noRoomForLog_ && journalMode() != "wal") {
+    if (kWriteAheadLog && !noRoomForLog_ && journalMode() != "wal") {
         log("KeyValueStore: %s cannot take a write-ahead log (%s); it keeps its rollback journal",
             path_.c_str(),
             logFailure.message.empty() ? journalMode().c_str() : logFailure.message.c_str());
