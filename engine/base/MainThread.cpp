@@ -28,14 +28,12 @@ std::function<void()>& wakeUpHook() {
 }  // namespace
 
 void postToMainThread(std::function<void()> task) {
-    std::function<void()> wake;
     {
         std::lock_guard<std::mutex> lock(queueMutex());
         queue().push_back(std::move(task));
-        wake = wakeUpHook();
     }
     posted().notify_all();
-    if (wake) wake();
+    wakeMainThread();
 }
 
 void setMainThreadWakeUp(std::function<void()> wakeUp) {

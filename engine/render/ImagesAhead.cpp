@@ -89,16 +89,9 @@ void ImagesAhead::finish() {
         }
         std::optional<Image> image = std::move(decode->image);
         lock.unlock();
-        if (auto it = cache.textures_.find(decode->key); it != cache.textures_.end()) {
-            held_.emplace_back(it->second.get());  // loaded meanwhile
-        } else if (image) {
-            if (Texture* texture = Texture::create(std::move(*image), decode->key)) {
-                cache.textures_[decode->key] = texture;
-                held_.emplace_back(texture);
-            }
-        } else if (cache.failed_.insert(decode->key).second) {
-            log("TextureCache: cannot decode image '%s' (%s): %s", decode->file.c_str(),
-                decode->key.c_str(), decode->problem.c_str());
+        if (Texture* texture = cache.adoptDecoded(decode->file, decode->key,
+                                                  image ? &*image : nullptr, decode->problem)) {
+            held_.emplace_back(texture);
         }
     }
     decodes_.clear();

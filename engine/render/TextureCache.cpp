@@ -91,22 +91,32 @@ void TextureCache::decodeOnWorker(Job job) {
     });
 }
 
+Texture* TextureCache::adoptDecoded(const std::string& file, const std::string& key, Image* image,
+                                    const std::string& problem) {
+    if (auto it = textures_.find(key); it != textures_.end()) {
+        return it->second.get();  // loaded meanwhile (or before): share it
+    }
+    if (image) {
+        Texture* texture = Texture::create(std::move(*image), key);
+        if (texture) textures_[key] = texture;
+        return texture;
+    }
+    if (failed_.insert(key).second) {
+        log("TextureCache: cannot decode image '%s' (%s): %s", file.c_str(), key.c_str(),
+            problem.c_str());
+    }
+    return nullptr;
+}
+
 void TextureCache::finishAsync(const Job& job, bool decoded, Image* image) {
     --pendingAsync_;
     Texture* texture = nullptr;
     if (job.key.empty()) {
         log("TextureCache: image '%s' not found", job.file.c_str());
-    } else if (auto it = textures_.find(job.key); it != textures_.end()) {
-        // Loaded meanwhile (or before): share it.
-        texture = it->second.get();
-    } else if (decoded && image) {
-        texture = Texture::create(std::move(*image), job.key);
-        if (texture) textures_[job.key] = texture;
     } else if (decoded) {
-        if (failed_.insert(job.key).second) {
-            log("TextureCache: cannot decode image '%s' (%s): %s", job.file.c_str(),
-                job.key.c_str(), job.problem.c_str());
-        }
+        texture = adoptDecoded(job.file, job.key, image, job.problem);
+    } else if (auto it = textures_.find(job.key); it != textures_.end()) {
+        texture = it->second.get();  // loaded at request time: share it
     } else if (failed_.count(job.key)) {
         // Failed before: not decoded again.
     } else {

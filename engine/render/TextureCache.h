@@ -61,6 +61,11 @@ private:
         std::string problem;      // why the decode failed
     };
     void finishAsync(const Job& job, bool decoded, Image* image);
+    // The texture of a file decoded off the main thread (`image`, or null with the `problem`
+    // when it could not be): the one already cached under `key` if another load got there
+    // first, else a new one cached; a failure is remembered and logged once.
+    Texture* adoptDecoded(const std::string& file, const std::string& key, Image* image,
+                          const std::string& problem);
     std::string keyFor(const std::string& file) const;
     void decodeOnWorker(Job job);
 
